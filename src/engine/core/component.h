@@ -1,0 +1,96 @@
+#pragma once
+// Component: the unit of game logic hung on a scene object. One place in the engine
+// (the World) drives the hooks; no component calls another's hooks.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class World;
+class Collider;
+class TypeInfoBase;
+
+// Declares a component type's registry name (the name scenes and logs use).
+#define GAME_COMPONENT(Name)                                            \
+ public:                                                                \
+  static constexpr std::string_view kTypeName = #Name;                  \
+  std::string_view type_name() const override { return kTypeName; }    \
+                                                                        \
+ private:
+
+class Component : public Anchored {
+ public:
+  Component() = default;
+  virtual ~Component();
+
+  virtual std::string_view type_name() const = 0;
+
+  SceneObject& object() const { return *object_; }
+  Transform& transform() const;
+  World& world() const;
+
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool enabled);
+  // Enabled, on an object active in the hierarchy, and not on its way out.
+  bool active_and_enabled() const;
+  bool started() const { return started_; }
+  bool destroy_pending() const { return destroy_pending_; }
+
+  // Timed routines owned by this component (they end with it).
+  RoutineHandle start_routine(Routine routine, std::string_view name = {});
+  void stop_routine(const RoutineHandle& handle);
+  void stop_routines_named(std::string_view name);
+  void stop_all_routines();
+  // Registers the closing step of the routine that is running now: it runs once if the
+  // routine is cut off by a stop, a disable or a deactivation before reaching its end.
+  void closing_step(std::function<void()> step);
+  bool routine_running(std::string_view name) const;
+
+  // Component look-ups on the same object.
+  template <typename T>
+  T* get_component() const;
+
+ protected:
+  // Hooks, each optional.
+  virtual void on_create() {}
+  virtual void on_enable() {}
+  virtual void on_start() {}
+  virtual void on_frame() {}
+  virtual void on_physics_step() {}
+  virtual void on_trigger_enter(Collider& /*other*/) {}
+  virtual void on_trigger_exit(Collider& /*other*/) {}
+  virtual void on_disable() {}
+  virtual void on_destroy() {}
+
+ private:
+  friend class World;
+  friend class SceneObject;
+  friend class Scheduler;
+  friend class LifecycleAccess;
+
+  SceneObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;       // on_create has run
+  bool enabled_fired_ = false; // on_enable has run and on_disable has not
+  bool started_ = false;
+  bool destroy_pending_ = false;
+  bool in_start_queue_ = false;
+  uint32_t world_index_ = 0;   // position in the world's ordered component list
+  std::vector<RoutineState*> routines_;
+};
+
+// Hook access for engine systems that deliver events (physics triggers, and the like).
+class LifecycleAccess {
+ public:
+  static void trigger_enter(Component& c, Collider& other) { c.on_trigger_enter(other); }
+  static void trigger_exit(Component& c, Collider& other) { c.on_trigger_exit(other); }
+};
+
+}  // namespace engine

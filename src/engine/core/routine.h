@@ -1,0 +1,118 @@
+#pragma once
+// Timed routines on C++20 coroutines. A routine is a member function returning Routine,
+// written straight through with waits:
+//
+//   Routine LevelsText::WaitForSec() {
+//     co_await wait_seconds(float(waitTime));
+//     destroy(object());
+//   }
+//
+// Started with Component::start_routine, it runs at once up to its first wait. Waits are in
+// game time; a wait of zero or less, or next_frame(), ends on the next frame (never in the
+// same one, so a loop of short waits cannot hang a frame). A routine ends when its body
+// returns, when it is stopped, or when its component is disabled, deactivated or destroyed.
+//
+// g++ 12 miscompiles two patterns, so never write them: `co_await (c ? a() : b())` (bind the
+// awaited handle to a named local first) and a capturing lambda passed as a temporary inside a
+// co_await expression (store the closure in a named local first).
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class Scheduler;
+struct RoutineState;
+
+class [[nodiscard]] Routine {
+ public:
+  struct promise_type {
+    RoutineState* state = nullptr;
+    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept;
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine() = default;
+  Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+  Routine& operator=(Routine&& other) noexcept;
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine();
+
+  // Hands the coroutine frame over to the scheduler.
+  Handle release() { return std::exchange(handle_, {}); }
+
+ private:
+  explicit Routine(Handle h) : handle_(h) {}
+  Handle handle_;
+};
+
+enum class WaitKind : uint8_t { None, Seconds, NextFrame, Routine };
+
+// Internal bookkeeping of one running routine; owned by the scheduler.
+struct RoutineState {
+  Routine::Handle handle;
+  Scheduler* scheduler = nullptr;
+  Component* owner = nullptr;
+  std::string name;
+  uint64_t order = 0;          // start sequence: resume order within a frame
+  uint32_t generation = 0;
+  WaitKind wait = WaitKind::None;
+  double wake_time = 0;        // game time at which a Seconds wait ends
+  uint64_t wait_frame = 0;     // frame in which the wait began
+  RoutineState* awaiting = nullptr;      // the routine this one waits for
+  std::vector<RoutineState*> waiters;    // routines waiting for this one
+  std::function<void()> closing;         // closing step, run if cut off before the end
+  bool executing = false;
+  bool done = false;       // finished or stopped: never resumed again
+  bool cut_off = false;    // stopped before its end
+  bool wake_now = false;   // the awaited routine was stopped: resume at the next chance
+};
+
+// A weak handle to a started routine. Empty when the start was refused.
+class RoutineHandle {
+ public:
+  RoutineHandle() = default;
+  RoutineHandle(RoutineState* s, uint32_t generation) : state_(s), generation_(generation) {}
+
+  bool valid() const { return state_ != nullptr; }
+  // True while the routine has neither finished nor been stopped.
+  bool running() const;
+  explicit operator bool() const { return valid(); }
+
+  // `co_await handle` waits until that routine has ended (finished or stopped).
+  bool await_ready() const noexcept { return !running(); }
+  void await_suspend(Routine::Handle waiter) const noexcept;
+  void await_resume() const noexcept {}
+
+ private:
+  friend class Scheduler;
+  RoutineState* state_ = nullptr;
+  uint32_t generation_ = 0;
+};
+
+struct WaitSeconds {
+  float seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+struct WaitNextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+inline WaitSeconds wait_seconds(float seconds) { return WaitSeconds{seconds}; }
+inline WaitNextFrame next_frame() { return {}; }
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#include "engine/core/scene_object.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+SceneObject::SceneObject(World& world, std::string name, uint64_t id)
+    : world_(&world), instance_id_(id), name_(std::move(name)) {}
+
+SceneObject::~SceneObject() {
+  // Components go in reverse order; the transform (first) goes last.
+  while (!components_.empty()) components_.pop_back();
+}
+
+void SceneObject::set_tag(std::string tag) { tag_ = tag.empty() ? "Untagged" : std::move(tag); }
+
+void SceneObject::set_layer(int layer) {
+  if (layer < 0 || layer > 31) {
+    log_errorf("Layer {} of '{}' is outside 0..31; kept {}", layer, name_, layer_);
+    return;
+  }
+  layer_ = layer;
+}
+
+void SceneObject::set_active(bool active) {
+  if (active_self_ == active) return;
+  active_self_ = active;
+  world_->refresh_active(*this);
+}
+
+Component& SceneObject::attach_component(std::unique_ptr<Component> c, bool run_lifecycle) {
+  Component& ref = *c;
+  ref.object_ = this;
+  components_.push_back(std::move(c));
+  world_->register_component(ref);
+  if (run_lifecycle && lifecycle_ready_) world_->run_created(ref);
+  return ref;
+}
+
+}  // namespace engine

@@ -1,0 +1,230 @@
+#include "engine/core/scheduler.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/component.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+
+namespace engine {
+namespace {
+// Waits are compared in double game time; this absorbs the rounding of summed frame times.
+constexpr double kTimeEpsilon = 1e-9;
+// A stopped routine wakes its waiters; they are resumed in extra passes of the same frame,
+// at most this many, so a chain of stops cannot spin.
+constexpr int kMaxWakePasses = 16;
+}  // namespace
+
+Scheduler::~Scheduler() {
+  for (RoutineState& s : pool_) {
+    if (s.handle) s.handle.destroy();
+  }
+}
+
+RoutineState* Scheduler::allocate() {
+  RoutineState* s;
+  if (!free_.empty()) {
+    s = free_.back();
+    free_.pop_back();
+  } else {
+    s = &pool_.emplace_back();
+  }
+  const uint32_t generation = s->generation + 1;
+  *s = RoutineState{};
+  s->generation = generation;
+  s->scheduler = this;
+  return s;
+}
+
+RoutineHandle Scheduler::start(Component& owner, Routine routine, std::string_view name) {
+  Routine::Handle h = routine.release();
+  if (!h) return {};
+  const SceneObject& obj = owner.object();
+  if (owner.destroy_pending() || obj.destroy_pending()) {
+    log_errorf("Routine '{}' of {} on '{}' not started: the component is being destroyed", name,
+               owner.type_name(), obj.name());
+    h.destroy();
+    return {};
+  }
+  if (!obj.active_in_hierarchy()) {
+    log_errorf("Routine '{}' of {} on '{}' not started: the object is inactive", name, owner.type_name(),
+               obj.name());
+    h.destroy();
+    return {};
+  }
+  RoutineState* s = allocate();
+  s->handle = h;
+  s->owner = &owner;
+  s->name = std::string(name);
+  s->order = next_order_++;
+  h.promise().state = s;
+  owner.routines_.push_back(s);
+  live_.push_back(s);
+  RoutineHandle handle(s, s->generation);
+  resume(s);
+  return handle;
+}
+
+void Scheduler::resume(RoutineState* s) {
+  s->wait = WaitKind::None;
+  s->wake_now = false;
+  s->executing = true;
+  stack_.push_back(s);
+  s->handle.resume();
+  stack_.pop_back();
+  s->executing = false;
+  if (!s->done && s->handle.done()) finish(s);
+  if (s->done) graveyard_.push_back(s);
+}
+
+void Scheduler::finish(RoutineState* s) {
+  s->done = true;
+  s->closing = nullptr;
+  detach_from_owner(s);
+  // Waiters resume in the frame in which the awaited routine ends.
+  std::vector<RoutineState*> waiters = std::move(s->waiters);
+  s->waiters.clear();
+  for (RoutineState* w : waiters) {
+    if (w->done || w->awaiting != s) continue;
+    w->awaiting = nullptr;
+    if (w->executing) continue;  // it is further up the stack and will carry on by itself
+    resume(w);
+  }
+}
+
+void Scheduler::cut(RoutineState* s, bool run_closing) {
+  if (s->done) return;
+  s->done = true;
+  s->cut_off = true;
+  detach_from_owner(s);
+  if (s->awaiting) {
+    std::erase(s->awaiting->waiters, s);
+    s->awaiting = nullptr;
+  }
+  // A waiter of a stopped routine resumes as if it had ended, so it never hangs.
+  for (RoutineState* w : s->waiters) {
+    if (w->done || w->awaiting != s) continue;
+    w->awaiting = nullptr;
+    w->wake_now = true;
+  }
+  s->waiters.clear();
+  std::function<void()> closing = std::move(s->closing);
+  s->closing = nullptr;
+  if (!s->executing) graveyard_.push_back(s);
+  if (run_closing && closing) closing();
+}
+
+void Scheduler::detach_from_owner(RoutineState* s) {
+  if (s->owner) std::erase(s->owner->routines_, s);
+}
+
+void Scheduler::stop(const RoutineHandle& handle) {
+  if (handle.running()) cut(handle.state_, true);
+}
+
+void Scheduler::stop_named(Component& owner, std::string_view name) {
+  std::vector<RoutineState*> snapshot = owner.routines_;
+  for (RoutineState* s : snapshot) {
+    if (s->name == name) cut(s, true);
+  }
+}
+
+void Scheduler::stop_all(Component& owner) {
+  std::vector<RoutineState*> snapshot = owner.routines_;
+  for (RoutineState* s : snapshot) cut(s, true);
+}
+
+void Scheduler::end_all(Component& owner) {
+  std::vector<RoutineState*> snapshot = owner.routines_;
+  for (RoutineState* s : snapshot) cut(s, false);
+}
+
+void Scheduler::set_closing(Component& owner, std::function<void()> step) {
+  RoutineState* s = current();
+  assert(s && s->owner == &owner && "closing_step called outside the component's own routine");
+  if (!s || s->owner != &owner) return;
+  if (!s->done) s->closing = std::move(step);
+}
+
+bool Scheduler::running_named(const Component& owner, std::string_view name) const {
+  return std::any_of(owner.routines_.begin(), owner.routines_.end(),
+                     [&](const RoutineState* s) { return !s->done && s->name == name; });
+}
+
+void Scheduler::wait_seconds(RoutineState* s, float seconds) {
+  if (seconds <= 0.0f || !(seconds == seconds)) {
+    wait_next_frame(s);
+    return;
+  }
+  s->wait = WaitKind::Seconds;
+  s->wake_time = *now_ + double(seconds);
+  s->wait_frame = *frame_;
+}
+
+void Scheduler::wait_next_frame(RoutineState* s) {
+  s->wait = WaitKind::NextFrame;
+  s->wait_frame = *frame_;
+}
+
+void Scheduler::wait_for(RoutineState* waiter, RoutineState* awaited) {
+  if (waiter->done) return;
+  waiter->wait = WaitKind::Routine;
+  waiter->awaiting = awaited;
+  awaited->waiters.push_back(waiter);
+}
+
+bool Scheduler::ready(const RoutineState* s) const {
+  if (s->done || s->executing) return false;
+  if (s->wake_now) return true;
+  switch (s->wait) {
+    case WaitKind::Seconds: return s->wait_frame < *frame_ && *now_ + kTimeEpsilon >= s->wake_time;
+    case WaitKind::NextFrame: return s->wait_frame < *frame_;
+    case WaitKind::Routine:
+    case WaitKind::None: return false;
+  }
+  return false;
+}
+
+void Scheduler::resume_pass() {
+  const size_t n = live_.size();
+  for (size_t i = 0; i < n; ++i) {
+    RoutineState* s = live_[i];
+    if (ready(s)) resume(s);
+  }
+  for (int pass = 0; pass < kMaxWakePasses; ++pass) {
+    bool any = false;
+    const size_t m = live_.size();
+    for (size_t i = 0; i < m; ++i) {
+      RoutineState* s = live_[i];
+      if (s->wake_now && ready(s)) {
+        resume(s);
+        any = true;
+      }
+    }
+    if (!any) break;
+  }
+  sweep();
+}
+
+void Scheduler::sweep() {
+  if (!stack_.empty() || graveyard_.empty()) return;
+  std::vector<RoutineState*> dead = std::move(graveyard_);
+  graveyard_.clear();
+  for (RoutineState* s : dead) {
+    if (!s->handle) continue;  // already freed (listed twice)
+    Routine::Handle h = std::exchange(s->handle, {});
+    s->owner = nullptr;
+    s->closing = nullptr;
+    s->waiters.clear();
+    h.destroy();  // may run destructors of the routine's locals
+    free_.push_back(s);
+  }
+  std::erase_if(live_, [](const RoutineState* s) { return !s->handle; });
+}
+
+int Scheduler::live_count() const {
+  return int(std::count_if(live_.begin(), live_.end(), [](const RoutineState* s) { return !s->done; }));
+}
+
+}  // namespace engine

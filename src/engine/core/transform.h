@@ -1,0 +1,83 @@
+#pragma once
+// Transform: local placement, parent and ordered children; world placement derived.
+// Left-handed: +x right, +y up, +z forward.
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/type_registry.h"
+
+namespace engine {
+
+using Vec3 = glm::vec3;
+using Quat = glm::quat;
+
+class Transform final : public Component {
+  GAME_COMPONENT(Transform)
+
+ public:
+  Transform() = default;
+  static void describe(TypeInfo<Transform>& t);
+
+  // Local placement (relative to the parent).
+  const Vec3& local_position() const { return local_position_; }
+  const Quat& local_rotation() const { return local_rotation_; }
+  const Vec3& local_scale() const { return local_scale_; }
+  void set_local_position(const Vec3& p) { local_position_ = p; }
+  void set_local_rotation(const Quat& q) { local_rotation_ = q; }
+  void set_local_scale(const Vec3& s) { local_scale_ = s; }
+  Vec3 local_euler_angles() const;
+  void set_local_euler_angles(const Vec3& degrees);
+
+  // World placement.
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 lossy_scale() const;
+  void set_position(const Vec3& p);
+  void set_rotation(const Quat& q);
+  Vec3 euler_angles() const;
+  void set_euler_angles(const Vec3& degrees);
+
+  Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+  Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+  Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+  // Turns the object so that its +z points along `direction` with world up (a zero
+  // direction leaves the rotation as it is).
+  void set_forward(const Vec3& direction);
+
+  void translate_world(const Vec3& delta) { set_position(position() + delta); }
+  void translate_local(const Vec3& delta) { set_position(position() + rotation() * delta); }
+  // Turns by `degrees` about an axis given in the object's own axes, or in world axes.
+  void rotate_local(const Vec3& axis, float degrees);
+  void rotate_world(const Vec3& axis, float degrees);
+
+  // Directions and points between local and world space. Directions ignore scale.
+  Vec3 transform_direction(const Vec3& local_dir) const { return rotation() * local_dir; }
+  Vec3 inverse_transform_direction(const Vec3& world_dir) const;
+  Vec3 transform_point(const Vec3& local_point) const;
+  Vec3 inverse_transform_point(const Vec3& world_point) const;
+
+  // Hierarchy. None means the scene root. Refuses (error log) a parent that would make a cycle.
+  Transform* parent() const { return parent_; }
+  bool set_parent(Transform* parent, bool keep_world = true);
+  Transform& root();
+  const std::vector<Transform*>& children() const { return children_; }
+  int child_count() const { return int(children_.size()); }
+  Transform* child(int index) const;
+  int sibling_index() const;
+  // True when this is `other` or lies below it.
+  bool is_child_of(const Transform& other) const;
+
+ private:
+  friend class World;
+  friend class SceneObject;
+  Vec3 local_position_{0, 0, 0};
+  Quat local_rotation_{1, 0, 0, 0};
+  Vec3 local_scale_{1, 1, 1};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+}  // namespace engine

@@ -1,0 +1,374 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+World::World() : scheduler_(&time_.time, &time_.frame) {}
+
+World::~World() {
+  // Routines first (their frames may refer to components), then the objects, children
+  // before parents are irrelevant here: nothing runs hooks during teardown.
+  for (Component* c : components_) {
+    if (c) scheduler_.end_all(*c);
+  }
+  scheduler_.sweep();
+  for (auto& o : objects_) o->transform_->children_.clear();
+  objects_.clear();
+  services_.clear();
+}
+
+// ---------------------------------------------------------------- objects
+
+SceneObject& World::make_object(std::string name, bool lifecycle_ready) {
+  auto obj = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name), next_instance_id_++));
+  SceneObject& o = *obj;
+  o.lifecycle_ready_ = lifecycle_ready;
+  objects_.push_back(std::move(obj));
+  auto t = std::make_unique<Transform>();
+  o.transform_ = t.get();
+  o.attach_component(std::move(t), false);
+  o.transform_->created_ = true;
+  return o;
+}
+
+SceneObject& World::create_object(std::string name, Transform* parent) {
+  SceneObject& o = make_object(std::move(name), true);
+  if (parent) o.transform_->set_parent(parent, false);
+  return o;
+}
+
+SceneObject& World::create_object_deferred(std::string name, std::string file_id) {
+  SceneObject& o = make_object(std::move(name), false);
+  o.file_id_ = std::move(file_id);
+  return o;
+}
+
+void World::run_creation(const std::vector<SceneObject*>& objects) {
+  // Active flags first, so each object's hooks see the hierarchy as it will be.
+  for (SceneObject* o : objects) {
+    o->lifecycle_ready_ = true;
+    const Transform* p = o->transform_->parent_;
+    o->active_in_hierarchy_ = o->active_self_ && !o->hidden_ && (!p || p->object().active_in_hierarchy_);
+  }
+  for (SceneObject* o : objects) {
+    if (!o->active_in_hierarchy_ || o->destroy_pending_) continue;
+    std::vector<Component*> comps;
+    for (auto& c : o->components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+      if (!c->created_ && !c->destroy_pending_) {
+        c->created_ = true;
+        c->on_create();
+      }
+    }
+    for (Component* c : comps) {
+      if (c->enabled_ && !c->enabled_fired_ && c->active_and_enabled()) enable_component(*c);
+    }
+  }
+}
+
+void World::set_hidden(SceneObject& object) {
+  object.hidden_ = true;
+  object.active_in_hierarchy_ = false;
+  for (Transform* child : object.transform_->children_) set_hidden(child->object());
+}
+
+void World::register_component(Component& c) {
+  c.world_index_ = uint32_t(components_.size());
+  components_.push_back(&c);
+}
+
+void World::run_created(Component& c) {
+  if (!c.object_->lifecycle_ready_ || !c.object_->active_in_hierarchy_) return;
+  if (!c.created_) {
+    c.created_ = true;
+    c.on_create();
+  }
+  if (c.enabled_ && !c.enabled_fired_ && c.active_and_enabled()) enable_component(c);
+}
+
+void World::enable_component(Component& c) {
+  c.enabled_fired_ = true;
+  if (!c.started_ && !c.in_start_queue_) {
+    c.in_start_queue_ = true;
+    start_queue_.push_back(&c);
+  }
+  c.on_enable();
+}
+
+void World::disable_component(Component& c) {
+  // A disabled component's routines end, with their closing steps.
+  scheduler_.stop_all(c);
+  if (c.enabled_fired_) {
+    c.enabled_fired_ = false;
+    c.on_disable();
+  }
+}
+
+void World::refresh_active(SceneObject& o) {
+  if (o.hidden_ || !o.lifecycle_ready_) return;
+  const Transform* p = o.transform_->parent_;
+  const bool now = o.active_self_ && (!p || p->object().active_in_hierarchy_);
+  if (now == o.active_in_hierarchy_) return;
+  o.active_in_hierarchy_ = now;
+  if (now) {
+    activate(o);
+  } else {
+    deactivate(o);
+  }
+  std::vector<Transform*> children = o.transform_->children_;
+  for (Transform* child : children) refresh_active(child->object());
+}
+
+void World::activate(SceneObject& o) {
+  if (o.destroy_pending_) return;
+  std::vector<Component*> comps;
+  for (auto& c : o.components_) comps.push_back(c.get());
+  for (Component* c : comps) {
+    if (!c->created_ && !c->destroy_pending_) {
+      c->created_ = true;
+      c->on_create();
+    }
+  }
+  for (Component* c : comps) {
+    if (!o.active_in_hierarchy_) return;  // a hook turned it off again
+    if (c->enabled_ && !c->enabled_fired_ && !c->destroy_pending_) enable_component(*c);
+  }
+}
+
+void World::deactivate(SceneObject& o) {
+  std::vector<Component*> comps;
+  for (auto& c : o.components_) comps.push_back(c.get());
+  for (Component* c : comps) {
+    if (c->destroy_pending_) continue;
+    scheduler_.stop_all(*c);
+    if (c->enabled_fired_) {
+      c->enabled_fired_ = false;
+      c->on_disable();
+    }
+  }
+}
+
+void World::set_survives_loads(SceneObject& object) {
+  // Only root objects survive; a child is moved to the root, keeping its world placement.
+  if (object.transform_->parent_) object.transform_->set_parent(nullptr, true);
+  object.survives_loads_ = true;
+}
+
+SceneObject* World::find(std::string_view name) const {
+  for (const auto& o : objects_) {
+    if (o->active_in_hierarchy_ && !o->destroy_pending_ && !o->hidden_ && o->name_ == name) return o.get();
+  }
+  return nullptr;
+}
+
+SceneObject* World::find_with_tag(std::string_view tag) const {
+  for (const auto& o : objects_) {
+    if (o->active_in_hierarchy_ && !o->destroy_pending_ && !o->hidden_ && o->tag_ == tag) return o.get();
+  }
+  return nullptr;
+}
+
+std::vector<SceneObject*> World::find_all_with_tag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  for (const auto& o : objects_) {
+    if (o->active_in_hierarchy_ && !o->destroy_pending_ && !o->hidden_ && o->tag_ == tag) out.push_back(o.get());
+  }
+  return out;
+}
+
+std::vector<SceneObject*> World::objects() const {
+  std::vector<SceneObject*> out;
+  out.reserve(objects_.size());
+  for (const auto& o : objects_) out.push_back(o.get());
+  return out;
+}
+
+std::vector<SceneObject*> World::root_objects() const {
+  std::vector<SceneObject*> out;
+  for (const auto& o : objects_) {
+    if (!o->transform_->parent_) out.push_back(o.get());
+  }
+  return out;
+}
+
+int World::live_object_count() const { return int(objects_.size()); }
+
+// ---------------------------------------------------------------- destruction
+
+void World::mark_destroy(SceneObject& o) {
+  if (o.destroy_pending_) return;
+  o.destroy_pending_ = true;
+  for (auto& c : o.components_) {
+    scheduler_.end_all(*c);
+  }
+  for (Transform* child : o.transform_->children_) mark_destroy(child->object());
+}
+
+void World::destroy(SceneObject& object) {
+  if (object.destroy_pending_) return;
+  mark_destroy(object);
+  destroy_objects_.push_back(&object);
+}
+
+void World::destroy(Component& component) {
+  if (dynamic_cast<Transform*>(&component)) {
+    log_errorf("Destroying the transform of '{}' is not allowed; destroy the object instead",
+               component.object().name());
+    return;
+  }
+  if (component.destroy_pending_ || component.object().destroy_pending_) return;
+  component.destroy_pending_ = true;
+  scheduler_.end_all(component);
+  destroy_components_.push_back(&component);
+}
+
+void World::remove_component(Component& c) {
+  if (c.enabled_fired_) {
+    c.enabled_fired_ = false;
+    c.on_disable();
+  }
+  if (c.created_) c.on_destroy();
+  scheduler_.end_all(c);
+  components_[c.world_index_] = nullptr;
+  if (c.in_start_queue_) std::erase(start_queue_, &c);
+}
+
+void World::remove_object(SceneObject& o) {
+  // Children first, so that a parent's removal sees its subtree already gone.
+  std::vector<Transform*> children = o.transform_->children_;
+  for (Transform* child : children) remove_object(child->object());
+  for (auto& c : o.components_) remove_component(*c);
+  if (Transform* p = o.transform_->parent_) std::erase(p->children_, o.transform_);
+  o.transform_->parent_ = nullptr;
+  scheduler_.sweep();  // coroutine frames go before the components they belong to
+  auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == &o; });
+  if (it != objects_.end()) it->reset();
+}
+
+void World::process_destroys() {
+  if (removing_) return;
+  removing_ = true;
+  scheduler_.sweep();
+  bool removed_any = false;
+  while (!destroy_objects_.empty() || !destroy_components_.empty()) {
+    std::vector<Component*> comps = std::move(destroy_components_);
+    destroy_components_.clear();
+    for (Component* c : comps) {
+      if (c->object().destroy_pending_) continue;  // goes with its object
+      remove_component(*c);
+      SceneObject& o = c->object();
+      auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](const auto& p) { return p.get() == c; });
+      scheduler_.sweep();
+      if (it != o.components_.end()) o.components_.erase(it);
+      removed_any = true;
+    }
+    std::vector<SceneObject*> objs = std::move(destroy_objects_);
+    destroy_objects_.clear();
+    for (SceneObject* o : objs) {
+      // An object whose ancestor is also queued is removed with that ancestor.
+      bool ancestor_queued = false;
+      for (Transform* p = o->transform_->parent_; p; p = p->parent_) {
+        if (std::find(objs.begin(), objs.end(), &p->object()) != objs.end()) ancestor_queued = true;
+      }
+      if (ancestor_queued) continue;
+      remove_object(*o);
+      removed_any = true;
+    }
+    scheduler_.sweep();
+    std::erase_if(objects_, [](const auto& p) { return !p; });
+  }
+  if (removed_any) {
+    std::erase(components_, nullptr);
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->world_index_ = uint32_t(i);
+  }
+  removing_ = false;
+}
+
+void World::unload_scene_objects() {
+  for (const auto& o : objects_) {
+    if (o && !o->transform_->parent_ && !o->survives_loads_ && !o->hidden_) destroy(*o);
+  }
+  process_destroys();
+}
+
+// ---------------------------------------------------------------- frame
+
+void World::start_pass() {
+  // Components enabled during this pass are started in it too, before their first frame.
+  for (size_t i = 0; i < start_queue_.size();) {
+    Component* c = start_queue_[i];
+    if (c->destroy_pending_ || c->object_->destroy_pending_) {
+      c->in_start_queue_ = false;
+      start_queue_.erase(start_queue_.begin() + std::ptrdiff_t(i));
+      continue;
+    }
+    if (!c->active_and_enabled()) {
+      ++i;
+      continue;
+    }
+    c->in_start_queue_ = false;
+    start_queue_.erase(start_queue_.begin() + std::ptrdiff_t(i));
+    c->started_ = true;
+    c->on_start();
+  }
+}
+
+void World::physics_pass() {
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->active_and_enabled()) c->on_physics_step();
+  }
+}
+
+void World::frame_pass() {
+  // Components added during this pass get their first frame next frame.
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->active_and_enabled()) c->on_frame();
+  }
+}
+
+void World::step(float frame_time) {
+  ++time_.frame;
+  float raw = frame_time > 0.0f ? std::min(frame_time, time_.max_delta) : 0.0f;
+  time_.unscaled_delta = raw;
+  time_.unscaled_time += double(raw);
+  time_.delta = raw * time_.time_scale;
+  time_.frame_delta = time_.delta;
+  time_.time += double(time_.delta);
+
+  main_loop_.drain();                                   // 1
+  for (auto& s : services_) s->sample_input(*this);     // 2
+  start_pass();                                         // 3
+
+  time_.physics_accumulator += double(time_.delta);     // 4
+  const double step = double(time_.fixed_delta);
+  while (time_.physics_accumulator + 1e-9 >= step) {
+    time_.physics_accumulator -= step;
+    time_.in_physics_step = true;
+    time_.delta = time_.fixed_delta;
+    physics_pass();
+    for (auto& s : services_) s->physics_step(*this, time_.fixed_delta);
+    time_.in_physics_step = false;
+    time_.delta = time_.frame_delta;
+  }
+  if (time_.physics_accumulator < 0) time_.physics_accumulator = 0;
+
+  for (auto& s : services_) s->dispatch_ui(*this);      // 5
+  frame_pass();                                         // 6
+  scheduler_.resume_pass();                             // 7
+  for (auto& s : services_) s->after_routines(*this);
+
+  process_destroys();                                   // 8
+  std::vector<std::function<void()>> work = std::move(end_of_frame_work_);
+  end_of_frame_work_.clear();
+  for (auto& w : work) w();
+  for (auto& s : services_) s->end_of_frame(*this);
+}
+
+}  // namespace engine

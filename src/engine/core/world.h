@@ -1,0 +1,175 @@
+#pragma once
+// The World runs the game: it owns every scene object, drives the component lifecycle,
+// and runs a frame as a fixed list of phases:
+//   1. queued callbacks   2. input   3. start   4. physics steps (component work, then the
+//   services: agents, movers, trigger events)   5. user-interface clicks   6. frame work
+//   7. routines   8. end of frame: destroys, then a pending scene load.
+#include <cassert>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/main_loop_queue.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+// A service of the world (physics, navigation, audio, input, user interface, scenes...).
+// Services are added in the order their phase work must run.
+class WorldService {
+ public:
+  virtual ~WorldService() = default;
+  virtual void sample_input(World&) {}                // phase 2
+  virtual void physics_step(World&, float /*dt*/) {}  // phase 4, after components' step work
+  virtual void dispatch_ui(World&) {}                 // phase 5
+  virtual void after_routines(World&) {}              // after phase 7 (audio playback clocks)
+  virtual void end_of_frame(World&) {}                // phase 8, after destroys
+};
+
+namespace detail {
+inline int next_service_id() {
+  static int counter = 0;
+  return counter++;
+}
+template <typename T>
+int service_id() {
+  static const int id = next_service_id();
+  return id;
+}
+}  // namespace detail
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // ---- services ----
+  template <typename T>
+  T& add_service(std::unique_ptr<T> service) {
+    T& ref = *service;
+    const int id = detail::service_id<T>();
+    if (int(service_index_.size()) <= id) service_index_.resize(id + 1, nullptr);
+    service_index_[id] = service.get();
+    services_.push_back(std::move(service));
+    return ref;
+  }
+  template <typename T>
+  T* find_service() const {
+    const int id = detail::service_id<T>();
+    return id < int(service_index_.size()) ? static_cast<T*>(service_index_[id]) : nullptr;
+  }
+  template <typename T>
+  T& service() const {
+    T* s = find_service<T>();
+    assert(s && "service not installed in this world");
+    return *s;
+  }
+
+  // ---- objects ----
+  SceneObject& create_object(std::string name = "GameObject", Transform* parent = nullptr);
+  // For loaders: the object's components are attached without hooks, and run_creation
+  // later runs them in one pass.
+  SceneObject& create_object_deferred(std::string name, std::string file_id = {});
+  void run_creation(const std::vector<SceneObject*>& objects);
+  void set_hidden(SceneObject& object);  // for loaded templates
+
+  // Marks for destruction at the end of the frame; the target stays readable until then.
+  // Idempotent. Destroying a transform is refused.
+  void destroy(SceneObject& object);
+  void destroy(Component& component);
+
+  void set_survives_loads(SceneObject& object);
+
+  // Active, live, visible objects only.
+  SceneObject* find(std::string_view name) const;
+  SceneObject* find_with_tag(std::string_view tag) const;
+  std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
+  template <typename T>
+  T* find_component() const;
+  template <typename T>
+  std::vector<T*> find_components() const;
+
+  // Every live object in creation order (includes inactive and hidden ones).
+  std::vector<SceneObject*> objects() const;
+  std::vector<SceneObject*> root_objects() const;
+
+  // ---- frame ----
+  void step(float frame_time);
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Scheduler& scheduler() { return scheduler_; }
+  MainLoopQueue& main_loop() { return main_loop_; }
+
+  // Scene unload: every object that does not survive is removed at once (used by the scene
+  // manager at the end of a frame, after the destroys).
+  void unload_scene_objects();
+  // Runs the end-of-frame removals now (also used by the scene manager and tests).
+  void process_destroys();
+  // Work to do at the end of the frame, after the destroys (scene loads go here).
+  void at_end_of_frame(std::function<void()> work) { end_of_frame_work_.push_back(std::move(work)); }
+
+  int live_object_count() const;
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+  friend class Transform;
+
+  SceneObject& make_object(std::string name, bool lifecycle_ready);
+  void register_component(Component& c);
+  void run_created(Component& c);           // on_create, then on_enable if due
+  void refresh_active(SceneObject& o);       // after an active or parent change
+  void activate(SceneObject& o);
+  void deactivate(SceneObject& o);
+  void enable_component(Component& c);
+  void disable_component(Component& c);
+  void mark_destroy(SceneObject& o);
+  void remove_object(SceneObject& o);
+  void remove_component(Component& c);
+  void start_pass();
+  void physics_pass();
+  void frame_pass();
+
+  Time time_;
+  Scheduler scheduler_;
+  MainLoopQueue main_loop_;
+  uint64_t next_instance_id_ = 1;
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<Component*> components_;    // creation order; null where removed
+  std::vector<Component*> start_queue_;
+  std::vector<SceneObject*> destroy_objects_;
+  std::vector<Component*> destroy_components_;
+  std::vector<std::function<void()>> end_of_frame_work_;
+  std::vector<std::unique_ptr<WorldService>> services_;
+  std::vector<WorldService*> service_index_;
+  bool removing_ = false;
+};
+
+template <typename T>
+T* World::find_component() const {
+  for (Component* c : components_) {
+    if (!c || !c->active_and_enabled() || c->object().hidden()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) return t;
+  }
+  return nullptr;
+}
+
+template <typename T>
+std::vector<T*> World::find_components() const {
+  std::vector<T*> out;
+  for (Component* c : components_) {
+    if (!c || !c->active_and_enabled() || c->object().hidden()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  }
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,276 @@
+// The semantics of timed routines, one row per rule.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/routine.h"
+#include "engine/core/scene_object.h"
+#include "support/test_world.h"
+
+using namespace engine;
+
+namespace {
+
+struct Trace {
+  World* world = nullptr;
+  std::vector<std::string> lines;
+  void add(const std::string& s) { lines.push_back("f" + std::to_string(world->time().frame) + ":" + s); }
+};
+
+class Probe : public Component {
+  GAME_COMPONENT(Probe)
+
+ public:
+  Trace* trace = nullptr;
+  RoutineHandle child;
+
+  Routine Wait(float seconds, std::string tag) {
+    trace->add(tag + ">");
+    co_await wait_seconds(seconds);
+    trace->add(tag + "<");
+  }
+  Routine Frames(int n, std::string tag) {
+    for (int i = 0; i < n; ++i) {
+      trace->add(tag + std::to_string(i));
+      co_await next_frame();
+    }
+    trace->add(tag + "end");
+  }
+  Routine Parent(float child_seconds) {
+    trace->add("parent>");
+    child = start_routine(Wait(child_seconds, "child"), "Child");
+    co_await child;
+    trace->add("parent<");
+  }
+  Routine SelfStop() {
+    trace->add("self>");
+    stop_all_routines();
+    trace->add("self-continues");
+    co_await next_frame();
+    trace->add("self-resumed");
+  }
+  Routine WithClosing(std::string tag) {
+    std::function<void()> closing = [this, tag] { trace->add(tag + "-closed"); };
+    closing_step(std::move(closing));
+    co_await wait_seconds(10);
+    trace->add(tag + "-end");
+  }
+  Routine ClosingThatEnds() {
+    std::function<void()> closing = [this] { trace->add("closed"); };
+    closing_step(std::move(closing));
+    co_await next_frame();
+    trace->add("ended");
+  }
+};
+
+struct Fixture {
+  testing_support::TestWorld tw{0.1f};
+  Trace trace;
+  SceneObject* obj = nullptr;
+  Probe* p = nullptr;
+  Fixture() {
+    trace.world = &tw.world();
+    obj = &tw.make("probe");
+    p = &obj->add_component<Probe>();
+    p->trace = &trace;
+  }
+};
+
+struct Row {
+  const char* rule;
+  std::function<void(Fixture&)> run;
+  std::vector<std::string> expected;
+};
+
+std::vector<Row> rows() {
+  return {
+      {"a start runs the body up to its first wait before returning",
+       [](Fixture& f) {
+         f.p->start_routine(f.p->Wait(1, "w"), "Wait");
+         f.trace.add("after-start");
+       },
+       {"f0:w>", "f0:after-start"}},
+      {"a wait of seconds ends on the first frame whose game time is at or past its end",
+       [](Fixture& f) {
+         f.tw.frame();
+         f.p->start_routine(f.p->Wait(0.25f, "w"), "Wait");
+         f.tw.frames(4);
+       },
+       {"f1:w>", "f4:w<"}},
+      {"a wait of zero seconds ends on the next frame",
+       [](Fixture& f) {
+         f.p->start_routine(f.p->Wait(0, "w"), "Wait");
+         f.tw.frames(2);
+       },
+       {"f0:w>", "f1:w<"}},
+      {"a negative wait lasts one frame",
+       [](Fixture& f) {
+         f.p->start_routine(f.p->Wait(-1, "w"), "Wait");
+         f.tw.frames(2);
+       },
+       {"f0:w>", "f1:w<"}},
+      {"next_frame resumes once per frame",
+       [](Fixture& f) {
+         f.p->start_routine(f.p->Frames(2, "n"), "Frames");
+         f.tw.frames(3);
+       },
+       {"f0:n0", "f1:n1", "f2:nend"}},
+      {"a routine waiting for a nested one resumes in the frame the nested one ends",
+       [](Fixture& f) {
+         f.p->start_routine(f.p->Parent(0.2f), "Parent");
+         f.tw.frames(3);
+       },
+       {"f0:parent>", "f0:child>", "f2:child<", "f2:parent<"}},
+      {"a waiter whose nested routine is stopped on its own resumes",
+       [](Fixture& f) {
+         f.p->start_routine(f.p->Parent(5), "Parent");
+         f.tw.frame();
+         f.p->stop_routine(f.p->child);
+         f.tw.frame();
+       },
+       {"f0:parent>", "f0:child>", "f2:parent<"}},
+      {"stop-all stops both the waiter and the nested routine: neither resumes",
+       [](Fixture& f) {
+         f.p->start_routine(f.p->Parent(0.2f), "Parent");
+         f.tw.frame();
+         f.p->stop_all_routines();
+         f.tw.frames(5);
+       },
+       {"f0:parent>", "f0:child>"}},
+      {"stop by handle ends that routine only",
+       [](Fixture& f) {
+         RoutineHandle a = f.p->start_routine(f.p->Frames(3, "a"), "A");
+         f.p->start_routine(f.p->Frames(1, "b"), "B");
+         f.p->stop_routine(a);
+         f.tw.frames(2);
+       },
+       {"f0:a0", "f0:b0", "f1:bend"}},
+      {"stop by name ends every routine of that name on the component",
+       [](Fixture& f) {
+         f.p->start_routine(f.p->Frames(3, "a"), "Named");
+         f.p->start_routine(f.p->Frames(3, "b"), "Named");
+         f.p->start_routine(f.p->Frames(1, "c"), "Other");
+         f.p->stop_routines_named("Named");
+         f.tw.frames(2);
+       },
+       {"f0:a0", "f0:b0", "f0:c0", "f1:cend"}},
+      {"stop-all ends every routine of the component",
+       [](Fixture& f) {
+         f.p->start_routine(f.p->Frames(3, "a"), "A");
+         f.p->start_routine(f.p->Frames(3, "b"), "B");
+         f.p->stop_all_routines();
+         f.tw.frames(2);
+       },
+       {"f0:a0", "f0:b0"}},
+      {"a routine that stops itself finishes its current step, then is never resumed",
+       [](Fixture& f) {
+         f.p->start_routine(f.p->SelfStop(), "SelfStop");
+         f.tw.frames(3);
+       },
+       {"f0:self>", "f0:self-continues"}},
+      {"disabling the component ends its routines",
+       [](Fixture& f) {
+         f.p->start_routine(f.p->Frames(3, "a"), "A");
+         f.tw.frame();
+         f.p->set_enabled(false);
+         f.p->set_enabled(true);
+         f.tw.frames(3);
+       },
+       {"f0:a0", "f1:a1"}},
+      {"deactivating an ancestor ends the routines below it",
+       [](Fixture& f) {
+         SceneObject& parent = f.tw.make("parent");
+         f.obj->transform().set_parent(&parent.transform());
+         f.p->start_routine(f.p->Frames(3, "a"), "A");
+         parent.set_active(false);
+         parent.set_active(true);
+         f.tw.frames(3);
+       },
+       {"f0:a0"}},
+      {"destroying the object ends its routines at once",
+       [](Fixture& f) {
+         f.p->start_routine(f.p->Frames(3, "a"), "A");
+         f.tw->destroy(*f.obj);
+         f.tw.frames(2);
+       },
+       {"f0:a0"}},
+      {"unloading the scene ends its routines",
+       [](Fixture& f) {
+         f.p->start_routine(f.p->Frames(3, "a"), "A");
+         f.tw->unload_scene_objects();
+         f.tw.frames(2);
+       },
+       {"f0:a0"}},
+      {"closing steps run when a routine is cut off by stop, disable or deactivation",
+       [](Fixture& f) {
+         f.p->start_routine(f.p->WithClosing("stop"), "S");
+         f.p->stop_routines_named("S");
+         f.p->start_routine(f.p->WithClosing("disable"), "D");
+         f.p->set_enabled(false);
+         f.p->set_enabled(true);
+         f.p->start_routine(f.p->WithClosing("deactivate"), "A");
+         f.obj->set_active(false);
+       },
+       {"f0:stop-closed", "f0:disable-closed", "f0:deactivate-closed"}},
+      {"closing steps do not run on destroy or unload, nor when the routine ends by itself",
+       [](Fixture& f) {
+         f.p->start_routine(f.p->ClosingThatEnds(), "E");
+         f.tw.frame();
+         f.p->start_routine(f.p->WithClosing("destroy"), "X");
+         f.tw->destroy(*f.obj);
+         f.tw.frame();
+       },
+       {"f1:ended"}},
+      {"a start on an inactive object is refused",
+       [](Fixture& f) {
+         f.obj->set_active(false);
+         RoutineHandle h = f.p->start_routine(f.p->Frames(1, "a"), "A");
+         if (!h.valid()) f.trace.add("refused");
+         f.tw.frame();
+       },
+       {"f0:refused"}},
+      {"a start on an object marked for destruction is refused",
+       [](Fixture& f) {
+         f.tw->destroy(*f.obj);
+         RoutineHandle h = f.p->start_routine(f.p->Frames(1, "a"), "A");
+         if (!h.valid()) f.trace.add("refused");
+       },
+       {"f0:refused"}},
+      {"routines resume in start order within a frame",
+       [](Fixture& f) {
+         f.p->start_routine(f.p->Wait(0.1f, "first"), "1");
+         f.p->start_routine(f.p->Wait(0.1f, "second"), "2");
+         f.p->start_routine(f.p->Wait(0.1f, "third"), "3");
+         f.tw.frame();
+       },
+       {"f0:first>", "f0:second>", "f0:third>", "f1:first<", "f1:second<", "f1:third<"}},
+  };
+}
+
+}  // namespace
+
+TEST(Routines, EachRuleOfTheScheduler) {
+  for (const Row& row : rows()) {
+    SCOPED_TRACE(row.rule);
+    Fixture f;
+    row.run(f);
+    EXPECT_EQ(f.trace.lines, row.expected);
+  }
+}
+
+TEST(Routines, RefusedStartsAreLogged) {
+  Fixture f;
+  f.obj->set_active(false);
+  (void)f.p->start_routine(f.p->Frames(1, "a"), "A");
+  EXPECT_TRUE(f.tw.log.contains_substring("not started: the object is inactive"));
+}
+
+TEST(Routines, ManyShortWaitsNeverHangAFrame) {
+  // A loop of zero waits must advance one step per frame.
+  Fixture f;
+  f.p->start_routine(f.p->Frames(1000, "n"), "Loop");
+  f.tw.frames(10);
+  EXPECT_EQ(f.trace.lines.size(), 11u);
+}
