@@ -1,0 +1,60 @@
+#pragma once
+// The persistent preferences: integers, floats and texts by key, in one JSON file
+// ("prefs.json") in the data folder. Every change is committed at once with an atomic
+// write, so an unlock survives the app being killed right after it.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+class DataFolder;
+
+class Preferences {
+ public:
+  static constexpr std::string_view kFileName = "prefs.json";
+  // A damaged file is kept under this name for inspection (the latest one only).
+  static constexpr std::string_view kCorruptFileName = "prefs.json.corrupt";
+
+  // Loads the file. A missing file is an empty store. A damaged one (not JSON, the wrong
+  // shape, bad entries) is logged with the file and what is wrong, a copy is kept aside
+  // as prefs.json.corrupt, and the store goes on with the entries that were sound (the
+  // file is rewritten with them). When no copy can be kept, the damaged file is left as
+  // it is and nothing is saved over it.
+  explicit Preferences(const DataFolder& folder);
+
+  // The default when the key is absent or holds another type.
+  std::int32_t get_int(std::string_view key, std::int32_t default_value = 0) const;
+  float get_float(std::string_view key, float default_value = 0.0f) const;
+  std::string get_string(std::string_view key, std::string_view default_value = {}) const;
+  bool has_key(std::string_view key) const;
+
+  // Each change takes effect in memory and is written at once. They return whether it
+  // reached the disk; a failed write is logged and the value is kept in memory. A value
+  // JSON cannot hold (a float that is not finite, a text or key that is not UTF-8) is
+  // logged and refused, with no change.
+  bool set_int(std::string_view key, std::int32_t value);
+  bool set_float(std::string_view key, float value);
+  bool set_string(std::string_view key, std::string_view value);
+  bool delete_key(std::string_view key);
+  bool delete_all();
+
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  using Value = std::variant<std::int32_t, float, std::string>;
+  void load();
+  bool set_value(std::string_view key, Value value);
+  bool commit() const;
+
+  std::filesystem::path file_;
+  std::filesystem::path corrupt_file_;
+  std::map<std::string, Value, std::less<>> values_;
+  // Set when a damaged file could not be kept aside: it is then never overwritten.
+  bool keep_damaged_ = false;
+};
+
+}  // namespace engine

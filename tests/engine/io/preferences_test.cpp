@@ -1,0 +1,212 @@
+#include "engine/io/preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <variant>
+
+#include "engine/core/log.h"
+#include "engine/io/data_folder.h"
+#include "temp_folder.h"
+
+namespace engine {
+namespace {
+
+using testing::read_text;
+using testing::TempFolder;
+using testing::write_text;
+
+class PreferencesTest : public ::testing::Test {
+ protected:
+  PreferencesTest() { folder_.set_data_dir(tmp_.path() / "data"); }
+  std::filesystem::path prefs_file() const { return folder_.file("prefs.json"); }
+  std::filesystem::path corrupt_file() const { return folder_.file("prefs.json.corrupt"); }
+
+  TempFolder tmp_;
+  DataFolder folder_{"test.game"};
+};
+
+TEST_F(PreferencesTest, ValuesPersistAcrossStoreInstances) {
+  const std::string text = "Ann \"the brave\" \xc3\xa9\xe2\x82\xac\n";
+  {
+    LogCapture log;
+    Preferences prefs(folder_);
+    EXPECT_FALSE(prefs.has_key("levelAt"));
+    EXPECT_TRUE(prefs.set_int("levelAt", 3));
+    EXPECT_TRUE(prefs.set_int("lowest", std::numeric_limits<std::int32_t>::min()));
+    EXPECT_TRUE(prefs.set_float("volume", 0.1f));
+    EXPECT_TRUE(prefs.set_float("whole", 2.0f));
+    EXPECT_TRUE(prefs.set_string("name", text));
+    EXPECT_TRUE(prefs.set_int("levelAt", 4));  // overwrite
+    EXPECT_EQ(log.lines().size(), 0u);
+  }
+  LogCapture log;
+  Preferences again(folder_);
+  EXPECT_EQ(again.get_int("levelAt", 1), 4);
+  EXPECT_EQ(again.get_int("lowest", 0), std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(again.get_float("volume", 0.0f), 0.1f);
+  EXPECT_EQ(again.get_float("whole", 0.0f), 2.0f);
+  EXPECT_EQ(again.get_int("whole", 7), 7);  // a whole float stays a float on disk
+  EXPECT_EQ(again.get_string("name", ""), text);
+  EXPECT_EQ(log.lines().size(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(corrupt_file()));
+}
+
+TEST_F(PreferencesTest, AbsentOrOtherTypeGivesTheDefault) {
+  Preferences prefs(folder_);
+  prefs.set_int("levelAt", 5);
+  prefs.set_float("volume", 0.5f);
+  prefs.set_string("SceneToLoad", "Level2");
+  EXPECT_EQ(prefs.get_int("missing", 1), 1);
+  EXPECT_EQ(prefs.get_int("volume", 1), 1);
+  EXPECT_EQ(prefs.get_int("SceneToLoad", 0), 0);
+  EXPECT_EQ(prefs.get_float("levelAt", 9.5f), 9.5f);
+  EXPECT_EQ(prefs.get_string("levelAt", "none"), "none");
+  EXPECT_EQ(prefs.get_string("SceneToLoad", "none"), "Level2");
+  // Replacing a value with one of another type changes its type.
+  prefs.set_string("levelAt", "six");
+  EXPECT_EQ(prefs.get_int("levelAt", -1), -1);
+  EXPECT_EQ(prefs.get_string("levelAt"), "six");
+}
+
+TEST_F(PreferencesTest, DeletionsPersist) {
+  {
+    Preferences prefs(folder_);
+    prefs.set_int("a", 1);
+    prefs.set_int("b", 2);
+    EXPECT_TRUE(prefs.delete_key("a"));
+    EXPECT_TRUE(prefs.delete_key("never there"));
+  }
+  {
+    Preferences prefs(folder_);
+    EXPECT_FALSE(prefs.has_key("a"));
+    EXPECT_EQ(prefs.get_int("b", 0), 2);
+    EXPECT_TRUE(prefs.delete_all());
+  }
+  Preferences prefs(folder_);
+  EXPECT_FALSE(prefs.has_key("b"));
+}
+
+TEST_F(PreferencesTest, ValuesJsonCannotHoldAreRefused) {
+  Preferences prefs(folder_);
+  prefs.set_float("volume", 0.5f);
+  LogCapture log;
+  EXPECT_FALSE(prefs.set_float("volume", std::numeric_limits<float>::quiet_NaN()));
+  EXPECT_FALSE(prefs.set_float("volume", std::numeric_limits<float>::infinity()));
+  EXPECT_FALSE(prefs.set_string("name", "\xff\xfe"));
+  EXPECT_FALSE(prefs.set_int("\xc3", 1));
+  EXPECT_EQ(log.count_level(LogLevel::Error), 4);
+  EXPECT_TRUE(log.contains_substring("Preference 'volume' not set"));
+  EXPECT_EQ(prefs.get_float("volume"), 0.5f);
+  EXPECT_FALSE(prefs.has_key("name"));
+  Preferences again(folder_);
+  EXPECT_EQ(again.get_float("volume"), 0.5f);
+}
+
+TEST_F(PreferencesTest, DamagedFileIsLoggedKeptAsideAndSoundEntriesSurvive) {
+  const std::string good =
+      R"({"entries": {"levelAt": {"int": 4}, "volume": {"float": 0.25}, "title": {"string": "ok"}}, "format": 1})";
+  using Value = std::variant<int, float, std::string>;
+  struct Row {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> logged;  // each a part of some error line
+    std::map<std::string, Value> survivors;
+  };
+  const std::vector<Row> rows = {
+      {"not JSON", "levelAt = 3\n", {"not valid JSON", "syntax error"}, {}},
+      {"empty", "", {"not valid JSON"}, {}},
+      {"truncated between entries", good.substr(0, good.find("\"title\"")), {"not valid JSON", "unexpected end of input"}, {}},
+      {"truncated in a text", good.substr(0, good.find("ok") + 1), {"not valid JSON", "missing closing quote"}, {}},
+      {"a JSON array", "[1, 2]", {"the top level is array instead of an object"}, {}},
+      {"no format", R"({"entries": {}})", {"\"format\" is missing"}, {}},
+      {"newer format", R"({"format": 2, "entries": {"a": {"int": 1}}})", {"format 2 is not supported"}, {}},
+      {"entries not an object", R"({"format": 1, "entries": [1]})", {"\"entries\" is array"}, {}},
+      {"bad entries among good ones",
+       R"({"format": 1, "entries": {
+           "levelAt": {"int": 4}, "volume": {"float": 0.25}, "title": {"string": "ok"},
+           "big": {"int": 5000000000}, "half": {"int": 1.5}, "huge": {"float": 1e300},
+           "name": {"string": 7}, "flag": {"bool": true}, "bare": 3, "two": {"int": 1, "float": 2.0}}})",
+       {"entry 'big' dropped: int value 5000000000 is outside the 32-bit range",
+        "entry 'half' dropped: int value 1.5 is not a whole number",
+        "entry 'huge' dropped: float value 1e+300 is outside the float range",
+        "entry 'name' dropped: string value 7 is not a text",
+        "entry 'flag' dropped: unknown value type \"bool\"",
+        "entry 'bare' dropped: expected an object such as {\"int\": 1}, found number",
+        "entry 'two' dropped: expected one member", "7 bad entries", "the 3 sound entries are kept"},
+       {{"levelAt", 4}, {"volume", 0.25f}, {"title", std::string("ok")}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(folder_.root());
+    std::filesystem::create_directories(folder_.root());
+    write_text(prefs_file(), row.bytes);
+
+    LogCapture log;
+    Preferences prefs(folder_);
+    ASSERT_GE(log.count_level(LogLevel::Error), 1);
+    for (const std::string& part : row.logged) EXPECT_TRUE(log.contains_substring(part)) << part;
+    // The summary names the file, and where the damaged copy went.
+    const std::string& summary = log.lines().back().text;
+    EXPECT_NE(summary.find(prefs_file().string() + "' is damaged"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("kept as '" + corrupt_file().string() + "'"), std::string::npos) << summary;
+
+    EXPECT_EQ(read_text(corrupt_file()), row.bytes);
+    for (const auto& [key, value] : row.survivors) {
+      if (auto* i = std::get_if<int>(&value)) {
+        EXPECT_EQ(prefs.get_int(key, -1), *i) << key;
+      } else if (auto* f = std::get_if<float>(&value)) {
+        EXPECT_EQ(prefs.get_float(key, -1.0f), *f) << key;
+      } else {
+        EXPECT_EQ(prefs.get_string(key, "-"), std::get<std::string>(value)) << key;
+      }
+    }
+    EXPECT_FALSE(prefs.has_key("big"));
+
+    // The file now holds what survived, so the next run starts clean from it.
+    LogCapture next_log;
+    Preferences next(folder_);
+    EXPECT_EQ(next_log.lines().size(), 0u) << next_log.lines()[0].text;
+    for (const auto& [key, value] : row.survivors) EXPECT_TRUE(next.has_key(key)) << key;
+  }
+}
+
+TEST_F(PreferencesTest, DamagedFileThatCannotBeKeptAsideIsNeverOverwritten) {
+  std::filesystem::create_directories(corrupt_file() / "in-the-way");
+  write_text(prefs_file(), "{not json");
+  LogCapture log;
+  Preferences prefs(folder_);
+  EXPECT_TRUE(log.contains_substring("could not be kept aside"));
+  EXPECT_FALSE(prefs.set_int("levelAt", 2));
+  EXPECT_TRUE(log.contains_substring("Preferences not saved"));
+  EXPECT_EQ(prefs.get_int("levelAt", 0), 2);  // held for this run
+  EXPECT_EQ(read_text(prefs_file()), "{not json");
+}
+
+TEST_F(PreferencesTest, WriteFailureIsLoggedAndTheValueKeptInMemory) {
+  // A folder below a regular file cannot be created, even by root.
+  write_text(tmp_ / "blocker", "x");
+  folder_.set_data_dir(tmp_ / "blocker" / "data");
+  Preferences prefs(folder_);
+  LogCapture log;
+  EXPECT_FALSE(prefs.set_int("levelAt", 3));
+  ASSERT_EQ(log.count_level(LogLevel::Error), 1);
+  EXPECT_NE(log.lines()[0].text.find("Preferences could not be saved"), std::string::npos);
+  EXPECT_NE(log.lines()[0].text.find("blocker/data"), std::string::npos) << log.lines()[0].text;
+  EXPECT_EQ(prefs.get_int("levelAt", 1), 3);
+}
+
+TEST_F(PreferencesTest, UnreadableFileIsLoggedAndTheStoreStartsEmpty) {
+  std::filesystem::create_directories(prefs_file());  // a folder where the file should be
+  LogCapture log;
+  Preferences prefs(folder_);
+  ASSERT_EQ(log.count_level(LogLevel::Error), 1);
+  EXPECT_NE(log.lines()[0].text.find("Preferences could not be loaded"), std::string::npos);
+  EXPECT_NE(log.lines()[0].text.find(prefs_file().string()), std::string::npos);
+  EXPECT_EQ(prefs.get_int("levelAt", 1), 1);
+}
+
+}  // namespace
+}  // namespace engine
