@@ -17,8 +17,32 @@ void Transform::describe(TypeInfo<Transform>& t) {
       .property("scale", &Transform::local_scale, &Transform::set_local_scale);
 }
 
+void Transform::touch() { changed_epoch_ = world().bump_transform_epoch(); }
+
+void Transform::set_local_position(const Vec3& p) {
+  local_position_ = p;
+  touch();
+}
+
+void Transform::set_local_rotation(const Quat& q) {
+  local_rotation_ = q;
+  touch();
+}
+
+void Transform::set_local_scale(const Vec3& s) {
+  local_scale_ = s;
+  touch();
+}
+
+bool Transform::changed_since(uint64_t epoch) const {
+  for (const Transform* t = this; t; t = t->parent_) {
+    if (t->changed_epoch_ > epoch) return true;
+  }
+  return false;
+}
+
 Vec3 Transform::local_euler_angles() const { return euler_angles_of(local_rotation_); }
-void Transform::set_local_euler_angles(const Vec3& degrees) { local_rotation_ = euler(degrees); }
+void Transform::set_local_euler_angles(const Vec3& degrees) { set_local_rotation(euler(degrees)); }
 
 Quat Transform::rotation() const {
   Quat q = local_rotation_;
@@ -38,12 +62,10 @@ Vec3 Transform::position() const {
   return p;
 }
 
-void Transform::set_position(const Vec3& p) {
-  local_position_ = parent_ ? parent_->inverse_transform_point(p) : p;
-}
+void Transform::set_position(const Vec3& p) { set_local_position(parent_ ? parent_->inverse_transform_point(p) : p); }
 
 void Transform::set_rotation(const Quat& q) {
-  local_rotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+  set_local_rotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q);
 }
 
 Vec3 Transform::euler_angles() const { return euler_angles_of(rotation()); }
@@ -55,7 +77,7 @@ void Transform::set_forward(const Vec3& direction) {
 }
 
 void Transform::rotate_local(const Vec3& axis, float degrees) {
-  local_rotation_ = glm::normalize(local_rotation_ * angle_axis(degrees, axis));
+  set_local_rotation(glm::normalize(local_rotation_ * angle_axis(degrees, axis)));
 }
 
 void Transform::rotate_world(const Vec3& axis, float degrees) {
@@ -106,6 +128,7 @@ bool Transform::set_parent(Transform* parent, bool keep_world) {
     auto safe_div = [](float a, float b) { return b != 0.0f ? a / b : a; };
     local_scale_ = {safe_div(world_scale.x, ps.x), safe_div(world_scale.y, ps.y), safe_div(world_scale.z, ps.z)};
   }
+  touch();
   world().refresh_active(object());
   return true;
 }

@@ -25,9 +25,9 @@ class Transform final : public Component {
   const Vec3& local_position() const { return local_position_; }
   const Quat& local_rotation() const { return local_rotation_; }
   const Vec3& local_scale() const { return local_scale_; }
-  void set_local_position(const Vec3& p) { local_position_ = p; }
-  void set_local_rotation(const Quat& q) { local_rotation_ = q; }
-  void set_local_scale(const Vec3& s) { local_scale_ = s; }
+  void set_local_position(const Vec3& p);
+  void set_local_rotation(const Quat& q);
+  void set_local_scale(const Vec3& s);
   Vec3 local_euler_angles() const;
   void set_local_euler_angles(const Vec3& degrees);
 
@@ -70,6 +70,11 @@ class Transform final : public Component {
   // True when this is `other` or lies below it.
   bool is_child_of(const Transform& other) const;
 
+  // The world's transform epoch at this transform's last change of placement or parent.
+  // A cache of world placement is stale when this or an ancestor changed after it was made.
+  uint64_t changed_epoch() const { return changed_epoch_; }
+  bool changed_since(uint64_t epoch) const;
+
  private:
   friend class World;
   friend class SceneObject;
@@ -78,6 +83,8 @@ class Transform final : public Component {
   Vec3 local_scale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  uint64_t changed_epoch_ = 0;
+  void touch();
 };
 
 }  // namespace engine

@@ -118,6 +118,10 @@ class World {
 
   int live_object_count() const;
 
+  // Bumped by every change of a transform's placement or parent (caches compare against it).
+  uint64_t transform_epoch() const { return transform_epoch_; }
+  uint64_t bump_transform_epoch() { return ++transform_epoch_; }
+
  private:
   friend class SceneObject;
   friend class Component;
@@ -151,6 +155,7 @@ class World {
   std::vector<std::unique_ptr<WorldService>> services_;
   std::vector<WorldService*> service_index_;
   bool removing_ = false;
+  uint64_t transform_epoch_ = 0;
 };
 
 template <typename T>

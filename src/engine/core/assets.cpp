@@ -1,0 +1,55 @@
+#include "engine/core/assets.h"
+
+#include <filesystem>
+
+namespace engine {
+
+AssetKinds& AssetKinds::instance() {
+  static AssetKinds kinds;
+  return kinds;
+}
+
+const AssetLoader* AssetKinds::find(std::string_view kind) const {
+  auto it = loaders_.find(kind);
+  return it == loaders_.end() ? nullptr : &it->second;
+}
+
+bool is_content_path(std::string_view relative) {
+  if (relative.empty()) return false;
+  const std::filesystem::path p{std::string(relative)};
+  if (p.is_absolute() || p.has_root_name()) return false;
+  for (const auto& part : p) {
+    if (part == "..") return false;
+  }
+  return true;
+}
+
+std::optional<AssetHandle> Assets::load(std::string_view kind, std::string_view relative_path, std::string& error) {
+  const std::string key = std::string(kind) + ":" + std::string(relative_path);
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  const AssetLoader* loader = AssetKinds::instance().find(kind);
+  if (!loader) {
+    error = "unknown asset kind '" + std::string(kind) + "'";
+    return std::nullopt;
+  }
+  if (!is_content_path(relative_path)) {
+    error = "asset path '" + std::string(relative_path) + "' must be relative to the content folder";
+    return std::nullopt;
+  }
+  const std::string full = (std::filesystem::path(root_) / std::string(relative_path)).string();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(full, ec)) {
+    error = "missing asset file '" + std::string(relative_path) + "'";
+    return std::nullopt;
+  }
+  std::shared_ptr<void> ptr = (*loader)(full, std::string(relative_path), error);
+  if (!ptr) {
+    if (error.empty()) error = "cannot load '" + std::string(relative_path) + "'";
+    return std::nullopt;
+  }
+  AssetHandle h{std::string(kind), std::string(relative_path), std::move(ptr)};
+  cache_.emplace(key, h);
+  return h;
+}
+
+}  // namespace engine
