@@ -11,6 +11,8 @@ find_package(OpenGL REQUIRED)
 find_package(OpenAL REQUIRED)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+# Header-only use (Perlin noise); the implementation is compiled into the engine.
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 # Debian's Bullet config package names a library it does not ship; pkg-config is sound.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 
