@@ -1,18 +1,13 @@
 #pragma once
 // Transform: local placement, parent and ordered children; world placement derived.
 // Left-handed: +x right, +y up, +z forward.
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec3.hpp>
-
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
+#include "engine/math/types.h"
 
 namespace engine {
-
-using Vec3 = glm::vec3;
-using Quat = glm::quat;
 
 class Transform final : public Component {
   GAME_COMPONENT(Transform)

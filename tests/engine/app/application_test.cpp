@@ -60,7 +60,10 @@ TEST(Application, EnabledHandsOnlyWebLinksToTheOpenerAsOneArgument) {
   app.open_link("file:///etc/passwd");
   app.open_link("https://example.com/with space");
   app.wait_for_link_openers();
-  EXPECT_EQ(read_text(tmp / "opened"), tricky + "\nHTTP://EXAMPLE.COM/\n");
+  // The two openers run side by side, so their lines may land in either order.
+  const std::string opened = read_text(tmp / "opened");
+  EXPECT_TRUE(opened == tricky + "\nHTTP://EXAMPLE.COM/\n" || opened == "HTTP://EXAMPLE.COM/\n" + tricky + "\n")
+      << opened;
   EXPECT_FALSE(std::filesystem::exists(tmp / "pwned"));
   EXPECT_EQ(app.opened_links().size(), 5u);  // all recorded
   EXPECT_TRUE(log.contains("Open link: market://details?id=game"));
