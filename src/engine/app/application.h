@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -40,7 +41,7 @@ std::optional<std::int32_t> parse_meminfo_total_mb(std::string_view meminfo);
 // The system's total memory in MB (sysconf, else /proc/meminfo), 0 when neither tells.
 std::int32_t system_memory_mb();
 
-class Application {
+class Application : public WorldService {
  public:
   explicit Application(std::string identifier, ApplicationOptions options = {});
   ~Application();

@@ -3,6 +3,7 @@
 // Nothing is drawn here: the viewer reads the current level and the factor each frame.
 #include <string>
 #include <vector>
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -13,7 +14,7 @@ struct QualityLevel {
   bool fixed_dpi_resolution_scaling = false;
 };
 
-class QualitySettings {
+class QualitySettings : public WorldService {
  public:
   // `initial_level` out of range is bad project data: logged, and level 0 is used (none
   // when there are no levels at all).

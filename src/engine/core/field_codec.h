@@ -10,6 +10,8 @@
 #include "engine/core/component.h"
 #include "engine/core/event_list.h"
 #include "engine/core/values.h"
+#include "engine/math/layer_mask.h"
+#include "engine/math/types.h"
 
 namespace engine {
 
@@ -116,13 +118,37 @@ struct GlmCodec {
   }
 };
 template <>
-struct FieldCodec<glm::vec2> : GlmCodec<glm::vec2, FieldKind::Vec2> {};
+struct FieldCodec<glm::vec2> : GlmCodec<glm::vec2, FieldKind::Vector2> {};
 template <>
-struct FieldCodec<glm::vec3> : GlmCodec<glm::vec3, FieldKind::Vec3> {};
+struct FieldCodec<glm::vec3> : GlmCodec<glm::vec3, FieldKind::Vector3> {};
 template <>
-struct FieldCodec<glm::vec4> : GlmCodec<glm::vec4, FieldKind::Vec4> {};
+struct FieldCodec<glm::vec4> : GlmCodec<glm::vec4, FieldKind::Vector4> {};
 template <>
-struct FieldCodec<glm::quat> : GlmCodec<glm::quat, FieldKind::Quat> {};
+struct FieldCodec<glm::quat> : GlmCodec<glm::quat, FieldKind::Rotation> {};
+
+template <>
+struct FieldCodec<Color> {
+  static FieldType type() { return detail::make_type(FieldKind::Color); }
+  static FieldValue get(const Color& c) { return FieldValue(glm::vec4(c.r, c.g, c.b, c.a)); }
+  static bool set(Color& out, const FieldValue& v) {
+    auto* g = v.as<glm::vec4>();
+    if (!g) return false;
+    out = Color{g->x, g->y, g->z, g->w};
+    return true;
+  }
+};
+
+template <>
+struct FieldCodec<LayerMask> {
+  static FieldType type() { return detail::make_type(FieldKind::LayerMask); }
+  static FieldValue get(const LayerMask& m) { return FieldValue(int64_t(m.bits)); }
+  static bool set(LayerMask& out, const FieldValue& v) {
+    auto* i = v.as<int64_t>();
+    if (!i) return false;
+    out.bits = uint32_t(*i);
+    return true;
+  }
+};
 
 template <typename E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {

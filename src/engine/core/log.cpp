@@ -20,6 +20,11 @@ std::shared_ptr<spdlog::logger>& logger() {
   return instance;
 }
 
+std::function<double()>& clock() {
+  static std::function<double()> c;
+  return c;
+}
+
 std::vector<LogCapture*>& captures() {
   static std::vector<LogCapture*> list;
   return list;
@@ -39,7 +44,11 @@ std::string_view to_string(LogLevel level) {
 void log_line(LogLevel level, std::string_view text) {
   auto& l = logger();
   if (!l->sinks().empty()) {
-    l->log(spdlog::level::info, "{}: {}", to_string(level), text);
+    if (clock()) {
+      l->log(spdlog::level::info, "[{:9.3f}] {}: {}", clock()(), to_string(level), text);
+    } else {
+      l->log(spdlog::level::info, "{}: {}", to_string(level), text);
+    }
   }
   for (LogCapture* c : captures()) c->lines_.push_back({level, std::string(text)});
 }
@@ -47,6 +56,8 @@ void log_line(LogLevel level, std::string_view text) {
 void log_info(std::string_view text) { log_line(LogLevel::Info, text); }
 void log_warning(std::string_view text) { log_line(LogLevel::Warning, text); }
 void log_error(std::string_view text) { log_line(LogLevel::Error, text); }
+
+void set_log_clock(std::function<double()> c) { clock() = std::move(c); }
 
 bool configure_log(const LogSinkOptions& options, std::string* error) {
   auto& l = logger();

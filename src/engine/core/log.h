@@ -48,6 +48,10 @@ struct LogSinkOptions {
 // when the file cannot be opened.
 bool configure_log(const LogSinkOptions& options, std::string* error = nullptr);
 
+// Lines written to the console and the file start with the game time this clock gives
+// (none while it is empty). The clock must outlive its use: clear it before its world goes.
+void set_log_clock(std::function<double()> clock);
+
 // Captures every line while alive; used by tests and by the runner's summary.
 class LogCapture {
  public:

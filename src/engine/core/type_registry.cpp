@@ -40,11 +40,11 @@ std::string FieldType::describe() const {
     case FieldKind::Float: return "float";
     case FieldKind::Double: return "double";
     case FieldKind::String: return "text";
-    case FieldKind::Vec2: return "vector2";
-    case FieldKind::Vec3: return "vector3";
-    case FieldKind::Vec4: return "vector4";
+    case FieldKind::Vector2: return "vector2";
+    case FieldKind::Vector3: return "vector3";
+    case FieldKind::Vector4: return "vector4";
     case FieldKind::Color: return "colour";
-    case FieldKind::Quat: return "rotation";
+    case FieldKind::Rotation: return "rotation";
     case FieldKind::Enum: {
       std::string s = "one of";
       for (size_t i = 0; i < enum_names.size(); ++i) s += (i ? ", " : " ") + enum_names[i];

@@ -55,7 +55,7 @@ struct FieldValue {
 };
 
 enum class FieldKind : uint8_t {
-  Bool, Int, Float, Double, String, Vec2, Vec3, Vec4, Color, Quat, Enum, LayerMask,
+  Bool, Int, Float, Double, String, Vector2, Vector3, Vector4, Color, Rotation, Enum, LayerMask,
   Object, Transform, Component, Asset, EventList, List
 };
 

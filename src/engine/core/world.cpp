@@ -26,6 +26,7 @@ SceneObject& World::make_object(std::string name, bool lifecycle_ready) {
   auto obj = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name), next_instance_id_++));
   SceneObject& o = *obj;
   o.lifecycle_ready_ = lifecycle_ready;
+  o.active_in_hierarchy_ = lifecycle_ready;  // a loader's objects come alive in run_creation
   objects_.push_back(std::move(obj));
   auto t = std::make_unique<Transform>();
   o.transform_ = t.get();
@@ -67,6 +68,24 @@ void World::run_creation(const std::vector<SceneObject*>& objects) {
       if (c->enabled_ && !c->enabled_fired_ && c->active_and_enabled()) enable_component(*c);
     }
   }
+}
+
+void World::discard_unstarted(const std::vector<SceneObject*>& objects) {
+  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+    SceneObject* o = *it;
+    assert(!o->lifecycle_ready_ && "only objects whose hooks never ran can be discarded");
+    for (auto& c : o->components_) {
+      components_[c->world_index_] = nullptr;
+      if (c->in_start_queue_) std::erase(start_queue_, c.get());
+    }
+    if (Transform* p = o->transform_->parent_) std::erase(p->children_, o->transform_);
+    for (Transform* child : o->transform_->children_) child->parent_ = nullptr;
+    o->transform_->children_.clear();
+    auto found = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == o; });
+    if (found != objects_.end()) objects_.erase(found);
+  }
+  std::erase(components_, nullptr);
+  for (size_t i = 0; i < components_.size(); ++i) components_[i]->world_index_ = uint32_t(i);
 }
 
 void World::set_hidden(SceneObject& object) {
@@ -288,8 +307,9 @@ void World::process_destroys() {
 }
 
 void World::unload_scene_objects() {
+  // Objects a loader is still building (the next scene) are not part of the old scene.
   for (const auto& o : objects_) {
-    if (o && !o->transform_->parent_ && !o->survives_loads_ && !o->hidden_) destroy(*o);
+    if (o && !o->transform_->parent_ && !o->survives_loads_ && !o->hidden_ && o->lifecycle_ready_) destroy(*o);
   }
   process_destroys();
 }
@@ -343,7 +363,7 @@ void World::step(float frame_time) {
   time_.time += double(time_.delta);
 
   main_loop_.drain();                                   // 1
-  for (auto& s : services_) s->sample_input(*this);     // 2
+  for (size_t i = 0; i < services_.size(); ++i) services_[i]->sample_input(*this);     // 2
   start_pass();                                         // 3
 
   time_.physics_accumulator += double(time_.delta);     // 4
@@ -353,22 +373,22 @@ void World::step(float frame_time) {
     time_.in_physics_step = true;
     time_.delta = time_.fixed_delta;
     physics_pass();
-    for (auto& s : services_) s->physics_step(*this, time_.fixed_delta);
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->physics_step(*this, time_.fixed_delta);
     time_.in_physics_step = false;
     time_.delta = time_.frame_delta;
   }
   if (time_.physics_accumulator < 0) time_.physics_accumulator = 0;
 
-  for (auto& s : services_) s->dispatch_ui(*this);      // 5
+  for (size_t i = 0; i < services_.size(); ++i) services_[i]->dispatch_ui(*this);      // 5
   frame_pass();                                         // 6
   scheduler_.resume_pass();                             // 7
-  for (auto& s : services_) s->after_routines(*this);
+  for (size_t i = 0; i < services_.size(); ++i) services_[i]->after_routines(*this);
 
   process_destroys();                                   // 8
   std::vector<std::function<void()>> work = std::move(end_of_frame_work_);
   end_of_frame_work_.clear();
   for (auto& w : work) w();
-  for (auto& s : services_) s->end_of_frame(*this);
+  for (size_t i = 0; i < services_.size(); ++i) services_[i]->end_of_frame(*this);
 }
 
 }  // namespace engine

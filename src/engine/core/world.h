@@ -17,6 +17,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/time.h"
+#include "engine/math/random.h"
 
 namespace engine {
 
@@ -30,6 +31,8 @@ class WorldService {
   virtual void dispatch_ui(World&) {}                 // phase 5
   virtual void after_routines(World&) {}              // after phase 7 (audio playback clocks)
   virtual void end_of_frame(World&) {}                // phase 8, after destroys
+  // A scene's objects exist and are placed, but none of their hooks has run (navmesh bakes).
+  virtual void scene_objects_created(World&) {}
 };
 
 namespace detail {
@@ -66,6 +69,11 @@ class World {
     const int id = detail::service_id<T>();
     return id < int(service_index_.size()) ? static_cast<T*>(service_index_[id]) : nullptr;
   }
+  std::vector<WorldService*> services() const {
+    std::vector<WorldService*> out;
+    for (const auto& s : services_) out.push_back(s.get());
+    return out;
+  }
   template <typename T>
   T& service() const {
     T* s = find_service<T>();
@@ -79,6 +87,8 @@ class World {
   // later runs them in one pass.
   SceneObject& create_object_deferred(std::string name, std::string file_id = {});
   void run_creation(const std::vector<SceneObject*>& objects);
+  // Removes deferred objects whose hooks never ran (a load that failed), at once.
+  void discard_unstarted(const std::vector<SceneObject*>& objects);
   void set_hidden(SceneObject& object);  // for loaded templates
 
   // Marks for destruction at the end of the frame; the target stays readable until then.
@@ -107,6 +117,8 @@ class World {
   const Time& time() const { return time_; }
   Scheduler& scheduler() { return scheduler_; }
   MainLoopQueue& main_loop() { return main_loop_; }
+  // The one random source of the game; seeded for repeatable runs.
+  Random& random() { return random_; }
 
   // Scene unload: every object that does not survive is removed at once (used by the scene
   // manager at the end of a frame, after the destroys).
@@ -145,6 +157,7 @@ class World {
   Time time_;
   Scheduler scheduler_;
   MainLoopQueue main_loop_;
+  Random random_;
   uint64_t next_instance_id_ = 1;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;    // creation order; null where removed

@@ -5,10 +5,11 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include "engine/core/world.h"
 
 namespace engine {
 
-class DataFolder {
+class DataFolder : public WorldService {
  public:
   // The identifier names the default folder. One that is not a plain folder name
   // (empty, ".", "..", or with characters other than letters, digits, '.', '_', '-')

@@ -8,12 +8,13 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include "engine/core/world.h"
 
 namespace engine {
 
 class DataFolder;
 
-class Preferences {
+class Preferences : public WorldService {
  public:
   static constexpr std::string_view kFileName = "prefs.json";
   // A damaged file is kept under this name for inspection (the latest one only).

@@ -1,0 +1,51 @@
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "apps/game/commands.h"
+#include "engine/runtime/engine_setup.h"
+
+int main(int argc, char** argv) {
+  CLI::App cli{"The game: play a level, run it headless, or check the content."};
+  cli.require_subcommand(1);
+  std::string content = engine::default_content_dir();
+  cli.add_option("--content", content, "content folder (project.json, scenes/, templates/)");
+
+  app::RunOptions run;
+  CLI::App* run_cmd = cli.add_subcommand("run", "run the game from a scene");
+  run_cmd->add_option("scene", run.scene, "scene name from the build list (default: build index 0)");
+  run_cmd->add_flag("--headless", run.headless, "no window, no audio device");
+  auto* seconds = run_cmd->add_option("--seconds", run.seconds, "game seconds to run")->check(CLI::PositiveNumber);
+  auto* frames = run_cmd->add_option("--frames", run.frames, "frames to run")->check(CLI::PositiveNumber);
+  seconds->excludes(frames);
+  run_cmd->add_option("--fps", run.fps, "fixed frames per second of headless runs")->check(CLI::Range(1.0, 1000.0));
+  run_cmd->add_option("--seed", run.seed, "seed of the random source");
+  run_cmd->add_option("--input", run.input_file, "input script (JSON timeline)")->check(CLI::ExistingFile);
+  run_cmd->add_option("--data-dir", run.data_dir, "folder for preferences and saved games");
+  run_cmd->add_flag("--offline", run.offline, "report no network");
+  run_cmd->add_option("--device-memory-mb", run.device_memory_mb, "report this much device memory");
+  run_cmd->add_flag("--open-links", run.open_links, "hand opened web links to the desktop");
+  run_cmd->add_option("--log-file", run.log_file, "write the log, alone, to this file");
+
+  std::vector<std::string> targets;
+  CLI::App* validate_cmd = cli.add_subcommand("validate", "check scenes and templates (default: all of them)");
+  validate_cmd->add_option("targets", targets, "scene names or files");
+
+  CLI::App* types_cmd = cli.add_subcommand("types", "list every component type");
+  std::string type_name;
+  CLI::App* describe_cmd = cli.add_subcommand("describe", "show a component type's fields and operations");
+  describe_cmd->add_option("type", type_name, "the type's name")->required();
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = cli.exit(e);
+    return code == 0 ? app::kExitOk : app::kExitBadInput;
+  }
+  run.content_dir = content;
+  if (*run_cmd) return app::run_command(run);
+  if (*validate_cmd) return app::validate_command(content, targets);
+  if (*types_cmd) return app::types_command();
+  if (*describe_cmd) return app::describe_command(type_name);
+  return app::kExitBadInput;
+}

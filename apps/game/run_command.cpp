@@ -1,0 +1,77 @@
+// `game run`: a headless run of a scene with a fixed frame time, printing the log and a
+// summary line. The same content, seed and input script give the same log, byte for byte.
+#include <fmt/format.h>
+
+#include <iostream>
+
+#include "apps/game/commands.h"
+#include "engine/app/application.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/runtime/engine_setup.h"
+#include "engine/scene/scene_manager.h"
+
+namespace app {
+
+int run_command(const RunOptions& options) {
+  engine::LogSinkOptions sinks;
+  sinks.console = true;
+  sinks.file = options.log_file;
+  std::string why;
+  if (!engine::configure_log(sinks, &why)) {
+    std::cerr << "game run: cannot write the log file '" << options.log_file << "': " << why << "\n";
+    return kExitBadInput;
+  }
+  engine::LogCapture counts;  // for the summary
+  int code = kExitOk;
+  std::string scene;
+  int64_t frames_run = 0;
+  double game_seconds = 0;
+  {
+    engine::World world;
+    engine::set_log_clock([&world] { return world.time().time; });
+    engine::EngineOptions eo;
+    eo.content_dir = options.content_dir;
+    eo.data_dir = options.data_dir;
+    eo.offline = options.offline;
+    eo.device_memory_mb = options.device_memory_mb;
+    eo.open_links = options.open_links;
+    eo.seed = options.seed;
+    engine::LoadErrors errors;
+    if (!engine::install_engine(world, eo, errors)) {
+      for (const auto& e : errors) std::cerr << e.text() << "\n";
+      engine::set_log_clock({});
+      return kExitBadInput;
+    }
+    auto& scenes = world.service<engine::SceneManager>();
+    scene = options.scene.empty() ? scenes.scene_name(0).value_or("") : options.scene;
+    if (!scenes.build_index_of(scene)) {
+      std::cerr << "game run: '" << scene << "' is not a scene of the build list\n";
+      engine::set_log_clock({});
+      return kExitBadInput;
+    }
+    if (!scenes.load_now(scene)) {
+      engine::set_log_clock({});
+      return kExitBadInput;
+    }
+    const float dt = float(1.0 / options.fps);
+    const double seconds = options.seconds.value_or(10.0);
+    const auto& application = world.service<engine::Application>();
+    while (true) {
+      if (options.frames ? frames_run >= *options.frames : world.time().time + 1e-9 >= seconds) break;
+      if (application.quit_requested()) break;
+      world.step(dt);
+      ++frames_run;
+    }
+    game_seconds = world.time().time;
+    scene = scenes.active_scene_name();
+    engine::set_log_clock({});
+  }
+  const int errors = counts.count_level(engine::LogLevel::Error);
+  const int warnings = counts.count_level(engine::LogLevel::Warning);
+  std::cout << fmt::format("run: {} frames, {:.2f} s of game time, last scene {}, {} errors, {} warnings\n",
+                           frames_run, game_seconds, scene, errors, warnings);
+  return code;
+}
+
+}  // namespace app

@@ -1,0 +1,47 @@
+#include "engine/runtime/engine_setup.h"
+
+#include <filesystem>
+
+#include "engine/app/application.h"
+#include "engine/app/quality.h"
+#include "engine/core/assets.h"
+#include "engine/core/project_settings.h"
+#include "engine/core/register_core_types.h"
+#include "engine/io/data_folder.h"
+#include "engine/io/preferences.h"
+#include "engine/math/scalar.h"
+#include "engine/scene/project_loader.h"
+#include "engine/scene/scene_manager.h"
+
+namespace engine {
+
+void register_engine_modules() { register_engine_types(); }
+
+std::string default_content_dir() { return (std::filesystem::path(GAME_SOURCE_DIR) / "content").string(); }
+
+bool install_engine(World& world, const EngineOptions& options, LoadErrors& errors) {
+  register_engine_modules();
+  check_float_environment();
+  auto settings = std::make_unique<ProjectSettings>();
+  if (!load_project_settings(options.content_dir, *settings, errors)) return false;
+  world.time().fixed_delta = settings->physics_step;
+  world.random().seed(options.seed);
+
+  ProjectSettings& s = world.add_service(std::move(settings));
+  world.add_service(std::make_unique<Assets>(options.content_dir));
+  auto& folder = world.add_service(std::make_unique<DataFolder>(s.application_id));
+  if (!options.data_dir.empty()) folder.set_data_dir(options.data_dir);
+  world.add_service(std::make_unique<Preferences>(folder));
+  ApplicationOptions app;
+  app.offline = options.offline;
+  app.open_links = options.open_links;
+  app.device_memory_mb = options.device_memory_mb;
+  world.add_service(std::make_unique<Application>(s.application_id, app));
+  std::vector<QualityLevel> levels;
+  for (const QualityLevelSetting& q : s.quality_levels) levels.push_back({q.name, q.fixed_dpi_scaling});
+  world.add_service(std::make_unique<QualitySettings>(levels, s.default_quality_level, s.target_dpi));
+  world.add_service(std::make_unique<SceneManager>(world));
+  return true;
+}
+
+}  // namespace engine

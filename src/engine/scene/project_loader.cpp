@@ -1,0 +1,315 @@
+#include "engine/scene/project_loader.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+
+#include "engine/io/atomic_file.h"
+#include "engine/scene/json_text.h"
+
+namespace engine {
+namespace {
+
+using json = nlohmann::json;
+const std::string kFile = "project.json";
+
+class Reader {
+ public:
+  Reader(const std::string& content_dir, ProjectSettings& out, LoadErrors& errors)
+      : dir_(content_dir), out_(out), errors_(errors) {}
+
+  void read(const json& root) {
+    if (!root.is_object()) return error("", "project settings are a JSON object");
+    if (!root.contains("format") || root["format"] != 1) error("/format", "missing or unsupported format (expected 1)");
+    static const std::vector<std::string> known = {
+        "format", "application_id", "build_list", "levels_total", "tags", "layers", "navigation_areas",
+        "quality_levels", "default_quality_level", "target_dpi", "advert_units", "physics_step",
+        "queries_hit_triggers", "input"};
+    for (auto it = root.begin(); it != root.end(); ++it) {
+      if (std::find(known.begin(), known.end(), it.key()) == known.end())
+        error(json_pointer_join("", it.key()), fmt::format("unknown key '{}'", it.key()));
+    }
+    text(root, "application_id", out_.application_id);
+    build_list(root);
+    integer(root, "levels_total", out_.levels_total, 1, 100000);
+    tags(root);
+    layers(root);
+    areas(root);
+    quality(root);
+    number(root, "target_dpi", out_.target_dpi, 1, 10000);
+    units(root);
+    number(root, "physics_step", out_.physics_step, 0.001, 1);
+    if (auto it = root.find("queries_hit_triggers"); it != root.end()) {
+      if (it->is_boolean()) {
+        out_.queries_hit_triggers = it->get<bool>();
+      } else {
+        error("/queries_hit_triggers", "expected true or false");
+      }
+    }
+    input(root);
+  }
+
+ private:
+  void error(const std::string& p, std::string m) { errors_.push_back({kFile, p, std::move(m)}); }
+
+  void text(const json& j, const char* key, std::string& out) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    if (!it->is_string()) return error(std::string("/") + key, "expected a text");
+    out = it->get<std::string>();
+  }
+  void number(const json& j, const char* key, float& out, double lo, double hi) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    if (!it->is_number()) return error(std::string("/") + key, "expected a number");
+    const double v = it->get<double>();
+    if (v < lo || v > hi) return error(std::string("/") + key, fmt::format("value {} is outside its limits [{}, {}]", v, lo, hi));
+    out = float(v);
+  }
+  void integer(const json& j, const char* key, int& out, int64_t lo, int64_t hi) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    if (!it->is_number_integer()) return error(std::string("/") + key, "expected a whole number");
+    const int64_t v = it->get<int64_t>();
+    if (v < lo || v > hi) return error(std::string("/") + key, fmt::format("value {} is outside its limits [{}, {}]", v, lo, hi));
+    out = int(v);
+  }
+
+  void build_list(const json& root) {
+    auto it = root.find("build_list");
+    if (it == root.end() || !it->is_array() || it->empty())
+      return error("/build_list", "expected a non-empty list of scene names");
+    for (size_t i = 0; i < it->size(); ++i) {
+      const std::string p = fmt::format("/build_list/{}", i);
+      const json& n = (*it)[i];
+      if (!n.is_string() || n.get<std::string>().empty()) {
+        error(p, "a scene is named by a non-empty text");
+        continue;
+      }
+      const std::string name = n.get<std::string>();
+      if (name.find('@') != std::string::npos || name.find('/') != std::string::npos ||
+          name.find("..") != std::string::npos) {
+        error(p, fmt::format("scene name '{}' may not contain '@', '/' or '..'", name));
+        continue;
+      }
+      if (std::find(out_.build_list.begin(), out_.build_list.end(), name) != out_.build_list.end()) {
+        error(p, fmt::format("scene '{}' is listed twice", name));
+        continue;
+      }
+      std::error_code ec;
+      if (!dir_.empty() && !std::filesystem::is_regular_file(std::filesystem::path(dir_) / "scenes" / (name + ".json"), ec))
+        error(p, fmt::format("unknown scene '{}': there is no scenes/{}.json", name, name));
+      out_.build_list.push_back(name);
+    }
+  }
+
+  void tags(const json& root) {
+    auto it = root.find("tags");
+    if (it == root.end()) return;
+    if (!it->is_array()) return error("/tags", "expected a list of tag names");
+    out_.tags.clear();
+    for (size_t i = 0; i < it->size(); ++i) {
+      if (!(*it)[i].is_string()) {
+        error(fmt::format("/tags/{}", i), "a tag is a text");
+        continue;
+      }
+      out_.tags.push_back((*it)[i].get<std::string>());
+    }
+    for (const char* required : {"Untagged", "Player", "Usable"}) {
+      if (!out_.has_tag(required)) error("/tags", fmt::format("the tag '{}' is required", required));
+    }
+  }
+
+  void layers(const json& root) {
+    auto it = root.find("layers");
+    if (it == root.end()) {
+      out_.layers[0] = "Default";
+      return;
+    }
+    if (!it->is_object()) return error("/layers", "expected an object of layer index -> name");
+    for (auto l = it->begin(); l != it->end(); ++l) {
+      const std::string p = json_pointer_join("/layers", l.key());
+      int index = -1;
+      try {
+        size_t used = 0;
+        index = std::stoi(l.key(), &used);
+        if (used != l.key().size()) index = -1;
+      } catch (...) {
+        index = -1;
+      }
+      if (index < 0 || index > 31) {
+        error(p, fmt::format("layer index '{}' is outside 0..31", l.key()));
+        continue;
+      }
+      if (!l->is_string()) {
+        error(p, "a layer name is a text");
+        continue;
+      }
+      out_.layers[size_t(index)] = l->get<std::string>();
+    }
+  }
+
+  void areas(const json& root) {
+    auto it = root.find("navigation_areas");
+    if (it == root.end()) return;
+    if (!it->is_array()) return error("/navigation_areas", "expected a list of areas");
+    for (size_t i = 0; i < it->size(); ++i) {
+      const std::string p = fmt::format("/navigation_areas/{}", i);
+      const json& a = (*it)[i];
+      if (!a.is_object() || !a.contains("index") || !a["index"].is_number_integer() || !a.contains("name") ||
+          !a["name"].is_string()) {
+        error(p, "an area needs an \"index\" (0..15) and a \"name\"");
+        continue;
+      }
+      NavAreaSetting s;
+      const int64_t index = a["index"].get<int64_t>();
+      if (index < 0 || index > 15) {
+        error(p + "/index", fmt::format("area index {} is outside 0..15 (the navmesh has 16 area flags)", index));
+        continue;
+      }
+      s.index = int(index);
+      s.name = a["name"].get<std::string>();
+      if (a.contains("cost")) {
+        if (!a["cost"].is_number() || a["cost"].get<double>() <= 0) {
+          error(p + "/cost", "the cost is a number above 0");
+          continue;
+        }
+        s.cost = a["cost"].get<float>();
+      }
+      if (out_.nav_area(s.index)) {
+        error(p + "/index", fmt::format("area index {} is listed twice", s.index));
+        continue;
+      }
+      out_.nav_areas.push_back(s);
+    }
+  }
+
+  void quality(const json& root) {
+    auto it = root.find("quality_levels");
+    if (it != root.end()) {
+      if (!it->is_array()) return error("/quality_levels", "expected a list of quality levels");
+      for (size_t i = 0; i < it->size(); ++i) {
+        const json& q = (*it)[i];
+        const std::string p = fmt::format("/quality_levels/{}", i);
+        if (!q.is_object() || !q.contains("name") || !q["name"].is_string()) {
+          error(p, "a quality level needs a \"name\"");
+          continue;
+        }
+        QualityLevelSetting s;
+        s.name = q["name"].get<std::string>();
+        if (q.contains("fixed_dpi_scaling")) {
+          if (!q["fixed_dpi_scaling"].is_boolean()) {
+            error(p + "/fixed_dpi_scaling", "expected true or false");
+            continue;
+          }
+          s.fixed_dpi_scaling = q["fixed_dpi_scaling"].get<bool>();
+        }
+        out_.quality_levels.push_back(s);
+      }
+    }
+    integer(root, "default_quality_level", out_.default_quality_level, 0,
+            std::max<int64_t>(0, int64_t(out_.quality_levels.size()) - 1));
+  }
+
+  void units(const json& root) {
+    auto it = root.find("advert_units");
+    if (it == root.end()) return;
+    if (!it->is_object()) return error("/advert_units", "expected an object of format -> unit identifier");
+    for (auto u = it->begin(); u != it->end(); ++u) {
+      if (!u->is_string()) {
+        error(json_pointer_join("/advert_units", u.key()), "a unit identifier is a text");
+        continue;
+      }
+      out_.advert_units[u.key()] = u->get<std::string>();
+    }
+  }
+
+  void input(const json& root) {
+    auto it = root.find("input");
+    if (it == root.end()) return;
+    if (!it->is_object()) return error("/input", "expected {\"axes\": [...], \"buttons\": [...]}");
+    if (auto axes = it->find("axes"); axes != it->end()) {
+      if (!axes->is_array()) {
+        error("/input/axes", "expected a list of axes");
+      } else {
+        for (size_t i = 0; i < axes->size(); ++i) axis((*axes)[i], fmt::format("/input/axes/{}", i));
+      }
+    }
+    if (auto buttons = it->find("buttons"); buttons != it->end()) {
+      if (!buttons->is_array()) {
+        error("/input/buttons", "expected a list of buttons");
+      } else {
+        for (size_t i = 0; i < buttons->size(); ++i) button((*buttons)[i], fmt::format("/input/buttons/{}", i));
+      }
+    }
+  }
+
+  void axis(const json& a, const std::string& p) {
+    if (!a.is_object() || !a.contains("name") || !a["name"].is_string()) return error(p, "an axis needs a \"name\"");
+    AxisSetting s;
+    s.name = a["name"].get<std::string>();
+    const std::string source = a.value("source", std::string("keys"));
+    if (source == "keys") {
+      s.source = AxisSetting::Source::Keys;
+    } else if (source == "mouse x") {
+      s.source = AxisSetting::Source::MouseX;
+    } else if (source == "mouse y") {
+      s.source = AxisSetting::Source::MouseY;
+    } else if (source == "mouse wheel") {
+      s.source = AxisSetting::Source::MouseWheel;
+    } else {
+      return error(p + "/source", fmt::format("unknown axis source '{}' (keys, mouse x, mouse y, mouse wheel)", source));
+    }
+    for (auto [key, field] : {std::pair{"positive", &s.positive}, std::pair{"negative", &s.negative},
+                              std::pair{"alt_positive", &s.alt_positive}, std::pair{"alt_negative", &s.alt_negative}}) {
+      text(a, key, *field);
+    }
+    number(a, "sensitivity", s.sensitivity, 0, 1e6);
+    number(a, "gravity", s.gravity, 0, 1e6);
+    number(a, "dead", s.dead, 0, 1);
+    if (a.contains("snap") && a["snap"].is_boolean()) s.snap = a["snap"].get<bool>();
+    out_.axes.push_back(s);
+  }
+
+  void button(const json& b, const std::string& p) {
+    if (!b.is_object() || !b.contains("name") || !b["name"].is_string() || !b.contains("keys") || !b["keys"].is_array())
+      return error(p, "a button needs a \"name\" and a list of \"keys\"");
+    ButtonSetting s;
+    s.name = b["name"].get<std::string>();
+    for (const json& k : b["keys"]) {
+      if (k.is_string()) s.keys.push_back(k.get<std::string>());
+    }
+    out_.buttons.push_back(s);
+  }
+
+  std::string dir_;
+  ProjectSettings& out_;
+  LoadErrors& errors_;
+};
+
+}  // namespace
+
+bool parse_project_settings(std::string_view text, const std::string& content_dir, ProjectSettings& out,
+                            LoadErrors& errors) {
+  const size_t before = errors.size();
+  json root;
+  std::string why;
+  if (!parse_json_text(text, root, why)) {
+    errors.push_back({kFile, "", why});
+    return false;
+  }
+  Reader(content_dir, out, errors).read(root);
+  return errors.size() == before;
+}
+
+bool load_project_settings(const std::string& content_dir, ProjectSettings& out, LoadErrors& errors) {
+  std::string why;
+  auto text = read_file((std::filesystem::path(content_dir) / kFile).string(), &why);
+  if (!text) {
+    errors.push_back({kFile, "", why.empty() ? "file not found in " + content_dir : why});
+    return false;
+  }
+  return parse_project_settings(*text, content_dir, out, errors);
+}
+
+}  // namespace engine
