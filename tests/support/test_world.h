@@ -2,9 +2,12 @@
 // A small world harness for tests: fixed frame time, log capture, object builders,
 // and runs for N frames or until a game time.
 #include <string>
+#include <string_view>
 
 #include "engine/core/log.h"
+#include "engine/core/project_settings.h"
 #include "engine/core/world.h"
+#include "engine/scene/load_error.h"
 
 namespace testing_support {
 
@@ -26,6 +29,18 @@ class TestWorld {
   void run_for(double seconds) { run_until(world_->time().time + seconds); }
 
   engine::SceneObject& make(std::string name = "object", engine::SceneObject* parent = nullptr);
+
+  // Project settings for tests: the tags Untagged, Player, Usable; layers Default (0),
+  // Player (8), NPC (12) and Triggers (14); added on first use.
+  engine::ProjectSettings& settings();
+  // The content folder assets and templates are read from (default: none).
+  void set_content_dir(const std::string& dir);
+
+  // Loads a scene from JSON text and runs its creation hooks. Returns the problems (empty
+  // on success).
+  engine::LoadErrors load(std::string_view json, const std::string& label = "test.json");
+  // The object a scene file gave this id, or null.
+  engine::SceneObject* by_id(std::string_view id) const;
 
   engine::LogCapture log;
 

@@ -33,6 +33,15 @@ constexpr std::string_view component_type_name() {
   }
 }
 
+template <typename T>
+bool is_component_of_type(const Component& c) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return true;
+  } else {
+    return dynamic_cast<const T*>(&c) != nullptr;
+  }
+}
+
 template <typename M, typename Enable = void>
 struct FieldCodec;
 
@@ -185,7 +194,7 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T> && !s
   static FieldType type() {
     FieldType t = detail::make_type(FieldKind::Component);
     t.type_name = std::string(component_type_name<T>());
-    t.accepts = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    t.accepts = [](const Component& c) { return is_component_of_type<T>(c); };
     return t;
   }
   static FieldValue get(const Ref<T>& r) { return FieldValue(Ref<Component>(r.get())); }
@@ -317,7 +326,7 @@ template <typename T>
 struct ArgCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static constexpr ArgKind kind = ArgKind::Component;
   static constexpr std::string_view type_name() { return component_type_name<T>(); }
-  static bool accepts(const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }
+  static bool accepts(const Component& c) { return is_component_of_type<T>(c); }
   static Ref<T> from(const ArgValue& v) {
     if (!std::holds_alternative<Ref<Component>>(v)) return {};
     return Ref<T>(dynamic_cast<T*>(std::get<Ref<Component>>(v).get()));
@@ -327,7 +336,7 @@ template <typename T>
 struct ArgCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static constexpr ArgKind kind = ArgKind::Component;
   static constexpr std::string_view type_name() { return component_type_name<T>(); }
-  static bool accepts(const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }
+  static bool accepts(const Component& c) { return is_component_of_type<T>(c); }
   static T* from(const ArgValue& v) { return ArgCodec<Ref<T>>::from(v).get(); }
 };
 

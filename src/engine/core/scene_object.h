@@ -25,6 +25,7 @@ class SceneObject : public Anchored {
   void set_name(std::string name) { name_ = std::move(name); }
   // The id the object had in its scene or template file (empty for objects made by code).
   const std::string& file_id() const { return file_id_; }
+  void set_file_id(std::string id) { file_id_ = std::move(id); }
 
   // "Untagged" means no tag.
   const std::string& tag() const { return tag_; }

@@ -144,7 +144,8 @@ class Loader {
       obj->transform().set_local_position(tpl->transform().local_position());
       obj->transform().set_local_rotation(tpl->transform().local_rotation());
       created.insert(created.end(), made.begin(), made.end());
-      if (j.contains("name") || !id.empty()) obj->set_name(name);
+      if (j.contains("name")) obj->set_name(name);  // otherwise the template's own name
+      obj->set_file_id(id);
     } else {
       obj = &world_.create_object_deferred(name, id);
       created.push_back(obj);
