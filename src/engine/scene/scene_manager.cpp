@@ -68,6 +68,7 @@ bool SceneManager::load_now(std::string_view name, LoadErrors* errors, const Aft
   ++generation_;
   world_.time().level_load_time = world_.time().time;
   for (WorldService* s : world_.services()) s->scene_objects_created(world_);
+  log_infof("Scene '{}' loaded (build index {}, {} objects)", name, active_index_, loaded.objects.size());
   world_.run_creation(loaded.objects);
   if (after) after(world_);
   return true;

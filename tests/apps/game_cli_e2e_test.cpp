@@ -1,0 +1,77 @@
+// The `game` command line, run as a separate process.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+  int code;
+  std::string out;
+};
+
+Result run_game(const std::string& args) {
+  const std::string cmd = std::string(GAME_BINARY_DIR) + "/game " + args + " 2>&1";
+  Result r{-1, {}};
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  while (size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+  const int status = ::pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string read(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct Temp {
+  fs::path dir = fs::temp_directory_path() / ("game-cli-" + std::to_string(::getpid()));
+  Temp() { fs::create_directories(dir); }
+  ~Temp() { fs::remove_all(dir); }
+};
+
+}  // namespace
+
+TEST(GameCli, TwoHeadlessRunsWithTheSameSeedWriteTheSameLog) {
+  Temp t;
+  const std::string common = " run --headless --seconds 3 --seed 7 --data-dir " + (t.dir / "data").string();
+  Result a = run_game(common + " --log-file " + (t.dir / "a.log").string());
+  Result b = run_game(common + " --log-file " + (t.dir / "b.log").string());
+  ASSERT_EQ(a.code, 0) << a.out;
+  ASSERT_EQ(b.code, 0) << b.out;
+  EXPECT_NE(a.out.find("run: 180 frames, 3.00 s of game time"), std::string::npos) << a.out;
+  const std::string log = read(t.dir / "a.log");
+  EXPECT_NE(log.find("info: Scene 'MainMenu' loaded"), std::string::npos) << log;
+  EXPECT_EQ(log, read(t.dir / "b.log"));
+}
+
+TEST(GameCli, ValidateNamesTheFileAndPointerOfAProblemAndExitsTwo) {
+  Temp t;
+  const fs::path bad = t.dir / "Broken.json";
+  std::ofstream(bad) << R"({"format": 1, "objects": [{"id": "a", "components": [{"type": "Transform", "size": 2}]}]})";
+  Result r = run_game("validate " + bad.string());
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.out.find(bad.string() + ":/objects/0/components/0/size: Transform has no field 'size'"), std::string::npos)
+      << r.out;
+  Result ok = run_game("validate");
+  EXPECT_EQ(ok.code, 0) << ok.out;
+}
+
+TEST(GameCli, BadArgumentsExitTwo) {
+  EXPECT_EQ(run_game("run --no-such-flag").code, 2);
+  EXPECT_EQ(run_game("run NoSuchScene --frames 1").code, 2);
+  EXPECT_EQ(run_game("describe NoSuchType").code, 2);
+  Result d = run_game("describe Transform");
+  EXPECT_EQ(d.code, 0);
+  EXPECT_NE(d.out.find("position"), std::string::npos);
+}
