@@ -196,6 +196,7 @@ TypeRegistry::TypeRegistry() {
   };
   base->ops.push_back(std::move(set_enabled));
   component_base_ = base.get();
+  by_type_[base->type] = base.get();
   types_.push_back(std::move(base));
 
   ObjectOpInfo set_active;
@@ -218,10 +219,8 @@ const TypeInfoBase* TypeRegistry::find(std::string_view name) const {
 }
 
 const TypeInfoBase* TypeRegistry::find(std::type_index type) const {
-  for (const auto& t : types_) {
-    if (t->type == type) return t.get();
-  }
-  return nullptr;
+  auto it = by_type_.find(type);
+  return it == by_type_.end() ? nullptr : it->second;
 }
 
 std::vector<const TypeInfoBase*> TypeRegistry::all() const {

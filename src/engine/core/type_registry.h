@@ -13,6 +13,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/field_codec.h"
@@ -179,6 +180,7 @@ class TypeRegistry {
   template <typename T>
   TypeInfoBase& make(const TypeInfoBase* base);
   std::vector<std::unique_ptr<TypeInfoBase>> types_;
+  std::unordered_map<std::type_index, const TypeInfoBase*> by_type_;  // messages look types up often
   std::vector<ObjectOpInfo> object_ops_;
   const TypeInfoBase* component_base_ = nullptr;
 };

@@ -22,6 +22,7 @@ TypeInfoBase& TypeRegistry::make(const TypeInfoBase* base) {
   info->type = typeid(T);
   info->base = base ? base : component_base_;
   TypeInfoBase& ref = *info;
+  by_type_[ref.type] = &ref;
   types_.push_back(std::move(info));
   return ref;
 }
