@@ -57,6 +57,7 @@ Input::Input(std::vector<AxisSetting> axes, std::vector<ButtonSetting> buttons) 
 }
 
 Input& Input::install(World& world) {
+  if (Input* existing = world.find_service<Input>()) return *existing;
   const ProjectSettings* settings = world.find_service<ProjectSettings>();
   std::vector<AxisSetting> axes = settings && !settings->axes.empty() ? settings->axes : default_input_axes();
   std::vector<ButtonSetting> buttons =

@@ -35,7 +35,8 @@ class Input : public WorldService {
   // Bad definitions (unknown key names, negative rates) are logged once here and left out
   // or clamped; the rest of the definitions still work.
   explicit Input(std::vector<AxisSetting> axes, std::vector<ButtonSetting> buttons);
-  // The project's axes and buttons, or the defaults where the project defines none.
+  // The project's axes and buttons, or the defaults where the project defines none. A world
+  // that already has the service keeps it.
   static Input& install(World& world);
 
   template <typename S>
