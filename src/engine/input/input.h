@@ -1,0 +1,121 @@
+#pragma once
+// The Input service: named axes and buttons from the project settings, keys, mouse buttons,
+// pointer and wheel deltas, and the cursor's state. It samples its source once per frame in
+// the input phase; everything read during the frame (physics steps included) sees that one
+// sample, so a "pressed this frame" edge holds for the whole frame and only that frame.
+//
+// Key axes: raw reads -1, 0 or 1 from the keys held now. The smoothed value moves towards
+// that target at `sensitivity` units per second, falls back to 0 at `gravity`, jumps to 0
+// first when the opposite way is pressed and `snap` is set, and reads 0 inside `dead`.
+// Smoothing runs on unscaled time, so menus and a paused game still answer the keys.
+// Pointer axes ("Mouse X", "Mouse Y", "Mouse ScrollWheel"): this frame's delta times
+// `sensitivity`, raw and smoothed alike. Several definitions of one name combine: the one
+// with the largest magnitude wins (a key pair and an analogue stick on "Horizontal").
+#include <glm/vec2.hpp>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/project_settings.h"
+#include "engine/core/world.h"
+#include "engine/input/input_source.h"
+#include "engine/input/keys.h"
+
+namespace engine {
+
+enum class CursorLock { None, Locked };
+
+class Input : public WorldService {
+ public:
+  // Bad definitions (unknown key names, negative rates) are logged once here and left out
+  // or clamped; the rest of the definitions still work.
+  explicit Input(std::vector<AxisSetting> axes, std::vector<ButtonSetting> buttons);
+  // The project's axes and buttons, or the defaults where the project defines none. A world
+  // that already has the service keeps it.
+  static Input& install(World& world);
+
+  template <typename S>
+  S& set_source(std::unique_ptr<S> source) {
+    S& ref = *source;
+    source_ = std::move(source);
+    return ref;
+  }
+  InputSource* source() const { return source_.get(); }
+
+  void sample_input(World& world) override;
+
+  // ---- named axes and buttons (unknown names log one error each and read 0 / false) ----
+  float axis(std::string_view name) const;
+  float axis_raw(std::string_view name) const;
+  bool button_held(std::string_view name) const;
+  bool button_pressed(std::string_view name) const;   // went down this frame
+  bool button_released(std::string_view name) const;  // went up this frame
+
+  // ---- keys by name or value; mouse buttons 0..2 ----
+  // A key tapped within one frame reads pressed and released in that frame, not held.
+  bool key_held(Key key) const { return keys_[size_t(key)].held; }
+  bool key_pressed(Key key) const { return keys_[size_t(key)].pressed; }
+  bool key_released(Key key) const { return keys_[size_t(key)].released; }
+  bool key_held(std::string_view name) const;
+  bool key_pressed(std::string_view name) const;
+  bool key_released(std::string_view name) const;
+  bool mouse_held(int button) const;
+  bool mouse_pressed(int button) const;
+  bool mouse_released(int button) const;
+
+  glm::vec2 pointer_delta() const { return pointer_delta_; }  // pixels this frame, +y up
+  float scroll_delta() const { return scroll_delta_; }        // notches this frame
+
+  // ---- cursor (the viewer applies it; headless runs only keep it) ----
+  bool cursor_visible() const { return cursor_visible_; }
+  void set_cursor_visible(bool visible) { cursor_visible_ = visible; }
+  CursorLock cursor_lock() const { return cursor_lock_; }
+  void set_cursor_lock(CursorLock lock) { cursor_lock_ = lock; }
+
+ private:
+  struct Edge {
+    bool held = false;
+    bool pressed = false;
+    bool released = false;
+  };
+  struct Axis {
+    std::string name;
+    AxisSetting::Source source = AxisSetting::Source::Keys;
+    std::vector<Key> positive, negative;
+    float sensitivity = 3, gravity = 3, dead = 0.001f;
+    bool snap = true;
+    float raw = 0, value = 0;  // this frame's readings
+    float smoothed = 0;        // the smoothing state before the dead zone
+  };
+  struct Button {
+    std::string name;
+    std::vector<Key> keys;
+    Edge direct;  // driven by name (scripts, on-screen controls)
+    Edge state;
+  };
+
+  void apply(const InputFrame& frame);
+  void update_axis(Axis& a, float dt);
+  const Axis* find_axis(std::string_view name, float Axis::*reading, float& out) const;
+  const Button* find_button(std::string_view name) const;
+  std::optional<Key> named_key(std::string_view name) const;
+  void report_unknown(std::string_view what, std::string_view name) const;
+
+  std::vector<Axis> axes_;
+  std::vector<Button> buttons_;
+  std::vector<std::pair<std::string, float>> analogue_;  // axis name -> value held until changed
+  std::array<Edge, kKeyCount> keys_{};
+  glm::vec2 pointer_delta_{0.0f, 0.0f};
+  float scroll_delta_ = 0.0f;
+  bool cursor_visible_ = true;
+  CursorLock cursor_lock_ = CursorLock::None;
+  std::unique_ptr<InputSource> source_;
+  mutable std::set<std::string, std::less<>> reported_;  // unknown names, logged once each
+};
+
+}  // namespace engine

@@ -1,0 +1,390 @@
+#include "engine/input/input_script.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+
+namespace engine {
+
+namespace {
+
+using nlohmann::json;
+using Action = InputScriptEvent::Action;
+
+constexpr int kVersion = 1;
+
+struct ActionName {
+  std::string_view name;
+  Action action;
+};
+constexpr std::array<ActionName, 10> kActions{{
+    {"key_down", Action::KeyDown},
+    {"key_up", Action::KeyUp},
+    {"tap", Action::Tap},
+    {"button_down", Action::ButtonDown},
+    {"button_up", Action::ButtonUp},
+    {"tap_button", Action::TapButton},
+    {"axis", Action::Axis},
+    {"mouse", Action::Mouse},
+    {"scroll", Action::Scroll},
+    {"click", Action::Click},
+}};
+constexpr std::string_view kActionList =
+    "key_down, key_up, tap, button_down, button_up, tap_button, axis, mouse, scroll, click";
+
+const ActionName* find_action(std::string_view name) {
+  for (const ActionName& a : kActions) {
+    if (a.name == name) return &a;
+  }
+  return nullptr;
+}
+
+// A short rendering of a bad value for messages.
+std::string shown(const json& v) {
+  std::string s = v.dump();
+  if (s.size() > 40) s = s.substr(0, 37) + "...";
+  return s;
+}
+
+bool finite_number(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+
+class Parser {
+ public:
+  Parser(std::string_view file, std::vector<std::string>& errors) : file_(file), errors_(errors) {}
+
+  void error(const std::string& pointer, std::string_view message) {
+    if (pointer.empty()) {
+      errors_.push_back(fmt::format("{}: {}", file_, message));
+    } else {
+      errors_.push_back(fmt::format("{}:{}: {}", file_, pointer, message));
+    }
+    ok_ = false;
+  }
+  bool ok() const { return ok_; }
+
+  void root(const json& doc, std::vector<InputScriptEvent>& out) {
+    if (!doc.is_object()) {
+      error("", "an input script is a JSON object with \"version\" and \"events\"");
+      return;
+    }
+    for (const auto& [key, value] : doc.items()) {
+      if (key != "version" && key != "events" && key != "comment") {
+        error("/" + escaped(key), fmt::format("unknown member '{}'; a script has \"version\", \"events\" and may "
+                                              "have \"comment\"",
+                                              key));
+      }
+    }
+    comment(doc, "");
+    if (!doc.contains("version")) {
+      error("", fmt::format("missing \"version\" (this reader knows version {})", kVersion));
+    } else if (const json& v = doc["version"]; !v.is_number_integer() || v.get<int64_t>() != kVersion) {
+      error("/version", fmt::format("version {} is not known; this reader knows version {}", shown(v), kVersion));
+    }
+    if (!doc.contains("events")) {
+      error("", "missing \"events\" (a list of events)");
+      return;
+    }
+    const json& events = doc["events"];
+    if (!events.is_array()) {
+      error("/events", "must be a list of events");
+      return;
+    }
+    for (size_t i = 0; i < events.size(); ++i) event(events[i], fmt::format("/events/{}", i), out);
+  }
+
+ private:
+  static std::string escaped(const std::string& key) {
+    std::string s;
+    for (char c : key) {
+      if (c == '~') {
+        s += "~0";
+      } else if (c == '/') {
+        s += "~1";
+      } else {
+        s += c;
+      }
+    }
+    return s;
+  }
+
+  void comment(const json& obj, const std::string& pointer) {
+    if (obj.contains("comment") && !obj["comment"].is_string()) error(pointer + "/comment", "must be text");
+  }
+
+  void event(const json& e, const std::string& p, std::vector<InputScriptEvent>& out) {
+    if (!e.is_object()) {
+      error(p, "an event must be an object such as {\"at\": 1.5, \"tap\": \"space\"}");
+      return;
+    }
+    const size_t errors_before = errors_.size();
+    InputScriptEvent ev;
+    ev.where = file_ + ":" + p;
+    std::vector<const ActionName*> actions;
+    for (const auto& [key, value] : e.items()) {
+      if (const ActionName* a = find_action(key)) {
+        actions.push_back(a);
+      } else if (key != "at" && key != "frame" && key != "value" && key != "comment") {
+        error(p + "/" + escaped(key),
+              fmt::format("unknown member '{}'; an event has \"at\" or \"frame\", one of {}, and may have \"comment\"",
+                          key, kActionList));
+      }
+    }
+    comment(e, p);
+
+    const bool has_at = e.contains("at"), has_frame = e.contains("frame");
+    if (has_at && has_frame) {
+      error(p, "has both \"at\" and \"frame\"; give one");
+    } else if (!has_at && !has_frame) {
+      error(p, "needs \"at\" (seconds of game time) or \"frame\" (frame number from 1)");
+    } else if (has_at) {
+      const json& v = e["at"];
+      if (finite_number(v) && v.get<double>() >= 0.0) {
+        ev.at = v.get<double>();
+      } else {
+        error(p + "/at", fmt::format("must be a number of seconds >= 0, not {}", shown(v)));
+      }
+    } else {
+      const json& v = e["frame"];
+      if ((v.is_number_unsigned() || v.is_number_integer()) && v.get<int64_t>() >= 1) {
+        ev.frame = v.get<uint64_t>();
+      } else {
+        error(p + "/frame", fmt::format("must be a whole frame number from 1, not {}", shown(v)));
+      }
+    }
+
+    if (actions.empty()) {
+      error(p, fmt::format("has no action; give one of {}", kActionList));
+    } else if (actions.size() > 1) {
+      error(p, fmt::format("has more than one action ('{}' and '{}'); give one per event", actions[0]->name,
+                           actions[1]->name));
+    } else {
+      action(e, p, *actions[0], ev);
+    }
+    if (e.contains("value") && (actions.size() != 1 || actions[0]->action != Action::Axis)) {
+      error(p + "/value", "\"value\" belongs to an \"axis\" event");
+    }
+    if (errors_.size() == errors_before) out.push_back(std::move(ev));
+  }
+
+  void action(const json& e, const std::string& p, const ActionName& a, InputScriptEvent& ev) {
+    ev.action = a.action;
+    const std::string ap = p + "/" + std::string(a.name);
+    const json& v = e[std::string(a.name)];
+    switch (a.action) {
+      case Action::KeyDown:
+      case Action::KeyUp:
+      case Action::Tap: {
+        if (!v.is_string()) {
+          error(ap, fmt::format("must be a key name such as \"space\" or \"mouse 0\", not {}", shown(v)));
+        } else if (auto k = key_from_name(v.get<std::string>())) {
+          ev.key = *k;
+        } else {
+          error(ap, fmt::format("unknown key '{}'", v.get<std::string>()));
+        }
+        return;
+      }
+      case Action::ButtonDown:
+      case Action::ButtonUp:
+      case Action::TapButton:
+        if (v.is_string() && !v.get<std::string>().empty()) {
+          ev.name = v.get<std::string>();
+        } else {
+          error(ap, fmt::format("must be the name of a button of the project, such as \"Jump\", not {}", shown(v)));
+        }
+        return;
+      case Action::Axis:
+        if (v.is_string() && !v.get<std::string>().empty()) {
+          ev.name = v.get<std::string>();
+        } else {
+          error(ap, fmt::format("must be the name of an axis of the project, such as \"Horizontal\", not {}",
+                                shown(v)));
+        }
+        if (!e.contains("value")) {
+          error(p, "an \"axis\" event needs a number \"value\"");
+        } else if (finite_number(e["value"])) {
+          ev.value = e["value"].get<float>();
+        } else {
+          error(p + "/value", fmt::format("must be a number, not {}", shown(e["value"])));
+        }
+        return;
+      case Action::Mouse:
+        if (v.is_array() && v.size() == 2 && finite_number(v[0]) && finite_number(v[1])) {
+          ev.delta = {v[0].get<float>(), v[1].get<float>()};
+        } else {
+          error(ap, fmt::format("must be [dx, dy] in pixels, not {}", shown(v)));
+        }
+        return;
+      case Action::Scroll:
+        if (finite_number(v)) {
+          ev.value = v.get<float>();
+        } else {
+          error(ap, fmt::format("must be a number of wheel notches, not {}", shown(v)));
+        }
+        return;
+      case Action::Click: {
+        const std::string path = v.is_string() ? v.get<std::string>() : std::string();
+        bool empty_segment = path.empty() || path.front() == '/' || path.back() == '/' ||
+                             path.find("//") != std::string::npos;
+        if (!v.is_string()) {
+          error(ap, fmt::format("must be an object path such as \"Canvas/Panel/Button\", not {}", shown(v)));
+        } else if (empty_segment) {
+          error(ap, fmt::format("'{}' has an empty name in it; write names from a root object joined by '/'", path));
+        } else {
+          ev.name = path;
+        }
+        return;
+      }
+    }
+  }
+
+  std::string file_;
+  std::vector<std::string>& errors_;
+  bool ok_ = true;
+};
+
+bool usable(const SceneObject& o) { return o.active_in_hierarchy() && !o.hidden() && !o.destroy_pending(); }
+
+}  // namespace
+
+std::optional<InputScript> InputScript::parse(std::string_view text, std::string_view file,
+                                              std::vector<std::string>& errors) {
+  Parser parser(file, errors);
+  json doc;
+  try {
+    doc = json::parse(text.begin(), text.end());
+  } catch (const json::parse_error& e) {
+    // The library's text starts with its own tag in brackets; the rest says where and what.
+    std::string what = e.what();
+    if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos) {
+      what = what.substr(close + 2);
+    }
+    parser.error("", "not JSON: " + what);
+    return std::nullopt;
+  }
+  InputScript script;
+  script.file_ = std::string(file);
+  parser.root(doc, script.events_);
+  if (!parser.ok()) return std::nullopt;
+  return script;
+}
+
+std::optional<InputScript> InputScript::load(const std::string& path, std::vector<std::string>& errors) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    errors.push_back(fmt::format("{}: cannot read the input script", path));
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return parse(text.str(), path, errors);
+}
+
+SceneObject* find_object_by_path(const World& world, std::string_view path, std::string* why) {
+  SceneObject* at = nullptr;
+  std::string walked;
+  size_t begin = 0;
+  while (begin <= path.size()) {
+    size_t end = path.find('/', begin);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view name = path.substr(begin, end - begin);
+    SceneObject* next = nullptr;
+    if (!at) {
+      for (SceneObject* o : world.root_objects()) {
+        if (usable(*o) && o->name() == name) {
+          next = o;
+          break;
+        }
+      }
+    } else {
+      for (Transform* child : at->transform().children()) {
+        if (usable(child->object()) && child->object().name() == name) {
+          next = &child->object();
+          break;
+        }
+      }
+    }
+    if (!next) {
+      if (why) {
+        *why = walked.empty() ? fmt::format("there is no active root object '{}'", name)
+                              : fmt::format("'{}' has no active child '{}'", walked, name);
+      }
+      return nullptr;
+    }
+    at = next;
+    walked += (walked.empty() ? "" : "/") + std::string(name);
+    begin = end + 1;
+  }
+  return at;
+}
+
+InputScriptPlayer::InputScriptPlayer(InputScript script) : script_(std::move(script)) {
+  pending_.reserve(script_.events().size());
+  for (size_t i = 0; i < script_.events().size(); ++i) pending_.push_back(i);
+}
+
+void InputScriptPlayer::poll(World& world, InputFrame& frame) {
+  // A tap's release comes first, so a key tapped again on the very next frame goes down anew.
+  for (Key k : release_keys_) frame.key(k, false);
+  for (std::string& b : release_buttons_) frame.button(std::move(b), false);
+  release_keys_.clear();
+  release_buttons_.clear();
+
+  const Time& t = world.time();
+  std::vector<size_t> still;
+  for (size_t i : pending_) {
+    const InputScriptEvent& e = script_.events()[i];
+    // The small allowance absorbs the rounding of summed frame times (0.1 + 0.2 != 0.3).
+    const bool due = e.frame ? t.frame >= *e.frame : t.time + 1e-9 >= *e.at;
+    if (due) {
+      fire(world, e, frame);
+    } else {
+      still.push_back(i);
+    }
+  }
+  pending_ = std::move(still);
+}
+
+void InputScriptPlayer::fire(World& world, const InputScriptEvent& e, InputFrame& frame) {
+  switch (e.action) {
+    case Action::KeyDown: frame.key(e.key, true); return;
+    case Action::KeyUp: frame.key(e.key, false); return;
+    case Action::Tap:
+      frame.key(e.key, true);
+      release_keys_.push_back(e.key);
+      return;
+    case Action::ButtonDown: frame.button(e.name, true); return;
+    case Action::ButtonUp: frame.button(e.name, false); return;
+    case Action::TapButton:
+      frame.button(e.name, true);
+      release_buttons_.push_back(e.name);
+      return;
+    case Action::Axis: frame.axis(e.name, e.value); return;
+    case Action::Mouse: frame.pointer_delta += e.delta; return;
+    case Action::Scroll: frame.scroll_delta += e.value; return;
+    case Action::Click: {
+      std::string why;
+      SceneObject* target = find_object_by_path(world, e.name, &why);
+      if (!target) {
+        log_errorf("Input script {}: cannot click '{}': {}", e.where, e.name, why);
+        return;
+      }
+      Button* button = target->get_component<Button>();
+      if (!button) {
+        log_errorf("Input script {}: cannot click '{}': the object has no button", e.where, e.name);
+        return;
+      }
+      button->click();
+      return;
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#pragma once
+// Input scripts: a small JSON timeline of input that drives headless runs (`game run
+// --input FILE`) and tests. Played as an InputSource, it gives the same input frame by frame
+// for the same script and frame time.
+//
+//   {
+//     "version": 1,
+//     "comment": "walk forward, jump, then press the revive button",
+//     "events": [
+//       { "frame": 1,   "key_down": "w" },
+//       { "at": 0.5,    "tap": "space" },
+//       { "at": 1.0,    "key_up": "w" },
+//       { "at": 1.0,    "axis": "Horizontal", "value": -0.5 },
+//       { "frame": 90,  "mouse": [12, -3] },
+//       { "frame": 91,  "scroll": 1 },
+//       { "at": 2.0,    "button_down": "Fire2" },
+//       { "at": 2.5,    "button_up": "Fire2" },
+//       { "at": 3.0,    "tap_button": "Crouch" },
+//       { "at": 4.0,    "click": "Canvas/Panel/ReviveButton" }
+//     ]
+//   }
+//
+// When: "at" fires on the first frame whose game time (scaled seconds since the start, the
+// frame's own time included) reaches it; "frame" fires on that frame (1 is the first). An
+// event past due when the player starts fires on its first frame. Events due on the same
+// frame fire in file order.
+// What (one per event):
+//   key_down, key_up  a key or mouse button by name ("w", "left shift", "mouse 0")
+//   tap               key_down now and key_up on the next frame
+//   button_down, button_up, tap_button  a named button of the project, driven directly
+//   axis + value      an analogue position (-1..1) for a named axis, held until changed;
+//                     value 0 hands the axis back to its keys
+//   mouse             [dx, dy]: pointer motion in pixels for that frame only (+y up)
+//   scroll            wheel notches for that frame only (+ away from the user)
+//   click             a button by its path of object names from a root object, active
+//                     objects only; a path that leads nowhere, or to an object without a
+//                     button, is logged and the script goes on
+// "comment" (text) is allowed at the top and in any event; any other member is an error.
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/input_source.h"
+#include "engine/input/keys.h"
+
+namespace engine {
+
+class SceneObject;
+
+struct InputScriptEvent {
+  enum class Action : uint8_t { KeyDown, KeyUp, Tap, ButtonDown, ButtonUp, TapButton, Axis, Mouse, Scroll, Click };
+  std::optional<double> at;        // seconds of game time [Limit: >= 0]
+  std::optional<uint64_t> frame;   // frame number [Limit: >= 1]
+  Action action = Action::KeyDown;
+  Key key = Key::A;                // key actions
+  std::string name;                // button or axis name, or the click's object path
+  float value = 0.0f;              // axis position or scroll notches
+  glm::vec2 delta{0.0f, 0.0f};     // mouse
+  std::string where;               // "file:/events/3", for messages
+};
+
+class InputScript {
+ public:
+  // Empty when the text is not a valid script; every problem found is appended to `errors`
+  // as "file:json-pointer: what is wrong".
+  static std::optional<InputScript> parse(std::string_view text, std::string_view file,
+                                          std::vector<std::string>& errors);
+  static std::optional<InputScript> load(const std::string& path, std::vector<std::string>& errors);
+
+  const std::string& file() const { return file_; }
+  const std::vector<InputScriptEvent>& events() const { return events_; }
+
+ private:
+  std::string file_;
+  std::vector<InputScriptEvent> events_;
+};
+
+class InputScriptPlayer : public InputSource {
+ public:
+  explicit InputScriptPlayer(InputScript script);
+
+  void poll(World& world, InputFrame& frame) override;
+  // Every event has fired and no tap waits for its release.
+  bool finished() const { return pending_.empty() && release_keys_.empty() && release_buttons_.empty(); }
+
+ private:
+  void fire(World& world, const InputScriptEvent& e, InputFrame& frame);
+
+  InputScript script_;
+  std::vector<size_t> pending_;  // events not fired yet, in file order
+  std::vector<Key> release_keys_;
+  std::vector<std::string> release_buttons_;
+};
+
+// The active object at a path of names from a root object ("Canvas/Panel/ReviveButton");
+// the first match in creation order at each level. Null when there is none; `why` then says
+// where the path ran out.
+SceneObject* find_object_by_path(const World& world, std::string_view path, std::string* why = nullptr);
+
+}  // namespace engine
