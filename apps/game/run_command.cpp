@@ -8,6 +8,8 @@
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
 #include "engine/runtime/engine_setup.h"
 #include "engine/scene/scene_manager.h"
 
@@ -42,6 +44,16 @@ int run_command(const RunOptions& options) {
       for (const auto& e : errors) std::cerr << e.text() << "\n";
       engine::set_log_clock({});
       return kExitBadInput;
+    }
+    if (!options.input_file.empty()) {
+      std::vector<std::string> script_errors;
+      auto script = engine::InputScript::load(options.input_file, script_errors);
+      if (!script) {
+        for (const auto& e : script_errors) std::cerr << e << "\n";
+        engine::set_log_clock({});
+        return kExitBadInput;
+      }
+      world.service<engine::Input>().set_source(std::make_unique<engine::InputScriptPlayer>(std::move(*script)));
     }
     auto& scenes = world.service<engine::SceneManager>();
     scene = options.scene.empty() ? scenes.scene_name(0).value_or("") : options.scene;

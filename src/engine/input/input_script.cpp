@@ -76,17 +76,17 @@ class Parser {
       return;
     }
     for (const auto& [key, value] : doc.items()) {
-      if (key != "version" && key != "events" && key != "comment") {
+      if (key != "format" && key != "events" && key != "comment") {
         error("/" + escaped(key), fmt::format("unknown member '{}'; a script has \"version\", \"events\" and may "
                                               "have \"comment\"",
                                               key));
       }
     }
     comment(doc, "");
-    if (!doc.contains("version")) {
-      error("", fmt::format("missing \"version\" (this reader knows version {})", kVersion));
-    } else if (const json& v = doc["version"]; !v.is_number_integer() || v.get<int64_t>() != kVersion) {
-      error("/version", fmt::format("version {} is not known; this reader knows version {}", shown(v), kVersion));
+    if (!doc.contains("format")) {
+      error("", fmt::format("missing \"format\" (this reader knows format {})", kVersion));
+    } else if (const json& v = doc["format"]; !v.is_number_integer() || v.get<int64_t>() != kVersion) {
+      error("/format", fmt::format("format {} is not known; this reader knows format {}", shown(v), kVersion));
     }
     if (!doc.contains("events")) {
       error("", "missing \"events\" (a list of events)");

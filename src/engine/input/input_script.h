@@ -4,7 +4,7 @@
 // for the same script and frame time.
 //
 //   {
-//     "version": 1,
+//     "format": 1,
 //     "comment": "walk forward, jump, then press the revive button",
 //     "events": [
 //       { "frame": 1,   "key_down": "w" },

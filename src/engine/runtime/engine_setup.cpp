@@ -7,6 +7,9 @@
 #include "engine/core/assets.h"
 #include "engine/core/project_settings.h"
 #include "engine/core/register_core_types.h"
+#include "engine/input/input.h"
+#include "engine/ui/register_ui_types.h"
+#include "engine/ui/user_interface.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/preferences.h"
 #include "engine/math/scalar.h"
@@ -15,7 +18,10 @@
 
 namespace engine {
 
-void register_engine_modules() { register_engine_types(); }
+void register_engine_modules() {
+  register_engine_types();
+  register_ui_types();
+}
 
 std::string default_content_dir() { return (std::filesystem::path(GAME_SOURCE_DIR) / "content").string(); }
 
@@ -40,6 +46,9 @@ bool install_engine(World& world, const EngineOptions& options, LoadErrors& erro
   std::vector<QualityLevel> levels;
   for (const QualityLevelSetting& q : s.quality_levels) levels.push_back({q.name, q.fixed_dpi_scaling});
   world.add_service(std::make_unique<QualitySettings>(levels, s.default_quality_level, s.target_dpi));
+  // Frame-phase services, in the order their work must run.
+  Input::install(world);
+  UserInterface::install(world);
   world.add_service(std::make_unique<SceneManager>(world));
   return true;
 }

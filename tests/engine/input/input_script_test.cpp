@@ -18,7 +18,7 @@ using namespace engine;
 
 namespace {
 
-std::string events(const std::string& list) { return R"({"version": 1, "events": [)" + list + "]}"; }
+std::string events(const std::string& list) { return R"({"format": 1, "events": [)" + list + "]}"; }
 
 TEST(InputScript, ErrorsNameTheFileAndTheJsonPointer) {
   struct Row {
@@ -29,10 +29,10 @@ TEST(InputScript, ErrorsNameTheFileAndTheJsonPointer) {
       {"{\"version\": 1,", "s.json: not JSON: parse error at line 1, column 15"},
       {"[]", "s.json: an input script is a JSON object with \"version\" and \"events\""},
       {R"({"events": []})", "s.json: missing \"version\" (this reader knows version 1)"},
-      {R"({"version": 2, "events": []})", "s.json:/version: version 2 is not known; this reader knows version 1"},
-      {R"({"version": 1})", "s.json: missing \"events\""},
-      {R"({"version": 1, "events": {}})", "s.json:/events: must be a list of events"},
-      {R"({"version": 1, "events": [], "speed": 2})", "s.json:/speed: unknown member 'speed'"},
+      {R"({"format": 2, "events": []})", "s.json:/format: format 2 is not known; this reader knows format 1"},
+      {R"({"format": 1})", "s.json: missing \"events\""},
+      {R"({"format": 1, "events": {}})", "s.json:/events: must be a list of events"},
+      {R"({"format": 1, "events": [], "speed": 2})", "s.json:/speed: unknown member 'speed'"},
       {events("3"), "s.json:/events/0: an event must be an object"},
       {events(R"({"tap": "space"})"), "s.json:/events/0: needs \"at\" (seconds of game time) or \"frame\""},
       {events(R"({"at": 1, "frame": 2, "tap": "x"})"), "s.json:/events/0: has both \"at\" and \"frame\"; give one"},
