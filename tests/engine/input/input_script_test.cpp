@@ -28,7 +28,7 @@ TEST(InputScript, ErrorsNameTheFileAndTheJsonPointer) {
   const std::vector<Row> rows{
       {"{\"version\": 1,", "s.json: not JSON: parse error at line 1, column 15"},
       {"[]", "s.json: an input script is a JSON object with \"version\" and \"events\""},
-      {R"({"events": []})", "s.json: missing \"version\" (this reader knows version 1)"},
+      {R"({"events": []})", "s.json: missing \"format\" (this reader knows format 1)"},
       {R"({"format": 2, "events": []})", "s.json:/format: format 2 is not known; this reader knows format 1"},
       {R"({"format": 1})", "s.json: missing \"events\""},
       {R"({"format": 1, "events": {}})", "s.json:/events: must be a list of events"},
