@@ -1,6 +1,7 @@
 #include "game/game_setup.h"
 
 #include "engine/runtime/engine_setup.h"
+#include "game/quality/ram_quality_settings.h"
 
 namespace game {
 
@@ -9,6 +10,7 @@ void register_game_types() {
   if (done) return;
   done = true;
   engine::register_engine_modules();
+  register_quality_types();
 }
 
 }  // namespace game
