@@ -1,6 +1,7 @@
 #include "game/game_setup.h"
 
 #include "engine/runtime/engine_setup.h"
+#include "game/camera/register_camera_types.h"
 #include "game/quality/ram_quality_settings.h"
 
 namespace game {
@@ -11,6 +12,7 @@ void register_game_types() {
   done = true;
   engine::register_engine_modules();
   register_quality_types();
+  register_camera_types();
 }
 
 }  // namespace game
