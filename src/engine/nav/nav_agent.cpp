@@ -241,11 +241,13 @@ void NavAgent::leave_mesh() {
 
 void NavAgent::mesh_changed(Navigation& nav) {
   update_filter(nav);
-  if (active_and_enabled()) {
-    place_at(nav, foot());
-  } else {
+  if (!active_and_enabled()) {
     leave_mesh();
+    return;
   }
+  // The old mesh's polygons are gone: stand on the new one and head for the same destination.
+  const bool had_path = state_->placed && (state_->has_path || state_->replan);
+  if (place_at(nav, foot()) && had_path) plan(nav);
 }
 
 bool NavAgent::plan(Navigation& nav) {

@@ -31,19 +31,26 @@ TEST(NavAgentScene, WalksBrakesAtTheStoppingDistanceFacingItsWayAndHaltsWhenStop
   nav_test::make_level(tw);
   NavAgent& agent = add_agent(tw, nav_test::kOnFloor, kAllNavAreas);
   agent.stopping_distance = 1.0f;
+  agent.transform().set_forward({-1, 0, 0});  // facing away from where it will go
   const glm::vec3 goal{3, 0, 0};
   ASSERT_TRUE(agent.on_navmesh());
   ASSERT_TRUE(agent.set_destination(goal));
   EXPECT_EQ(agent.path_status(), NavPathStatus::Complete);
   EXPECT_NEAR(agent.remaining_distance(), 8.0f, 0.1f);
 
+  tw.run_for(0.5);
+  const float turned = glm::degrees(std::acos(glm::dot(agent.transform().forward(), glm::vec3(-1, 0, 0))));
+  EXPECT_NEAR(turned, agent.angular_speed * 0.5f, 3.0f) << "turns at its angular speed";
+
   float top_speed = 0;
-  tw.run_for(1.5);
+  tw.run_for(1.0);
   top_speed = glm::length(agent.velocity());
   EXPECT_NEAR(top_speed, agent.speed, 0.05f) << "accelerated to its speed";
 
   agent.set_stopped(true);
-  tw.run_for(0.6);  // 3.5 m/s at 8 m/s² takes under half a second to brake
+  tw.run_for(0.2);
+  EXPECT_NEAR(glm::length(agent.velocity()), agent.speed - 0.2f * agent.acceleration, 0.2f) << "brakes, not halts";
+  tw.run_for(0.4);  // 3.5 m/s at 8 m/s² takes under half a second to brake
   const glm::vec3 halted = agent.transform().position();
   tw.run_for(0.5);
   EXPECT_LT(glm::length(agent.velocity()), 1e-4f);
@@ -51,10 +58,14 @@ TEST(NavAgentScene, WalksBrakesAtTheStoppingDistanceFacingItsWayAndHaltsWhenStop
   EXPECT_TRUE(agent.has_path());
 
   agent.set_stopped(false);
+  float last_speed = 0;  // the speed just before coming to rest
   for (int i = 0; i < 600 && agent.has_path(); ++i) {
     tw.frame();
-    top_speed = std::max(top_speed, glm::length(agent.velocity()));
+    const float v = glm::length(agent.velocity());
+    top_speed = std::max(top_speed, v);
+    if (v > 0) last_speed = v;
   }
+  EXPECT_LT(last_speed, 1.5f) << "slowed down on the way in";
   EXPECT_FALSE(agent.has_path()) << "came to rest";
   EXPECT_LE(top_speed, agent.speed + 1e-3f);
   EXPECT_NEAR(horizontal_distance(agent.transform().position(), goal), agent.stopping_distance, 0.05f);
