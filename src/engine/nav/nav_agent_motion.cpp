@@ -1,0 +1,208 @@
+// The agent's movement in the physics step: along the path corridor, onto and across links.
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/math/rotation.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_agent_state.h"
+#include "engine/nav/nav_detail.h"
+#include "engine/nav/navigation.h"
+
+namespace engine {
+
+namespace {
+constexpr int kMaxCorners = 8;             // corners of the straightened path looked at per step
+constexpr float kLinkReach = 0.1f;         // m; this near a link's start counts as at it
+constexpr float kArriveTolerance = 0.01f;  // m
+constexpr float kMovedByOthers = 1e-3f;    // m; a larger change of the object's position was not ours
+constexpr float kTurnMinSpeed = 0.05f;     // m/s; slower motion does not turn the object
+
+float horizontal_length(const glm::vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+}  // namespace
+
+void NavAgent::step(Navigation& nav, float dt) {
+  NavAgentState& st = *state_;
+  if (!nav.mesh_data() || dt <= 0) return;
+  if (st.filter_dirty) update_filter(nav);
+  if (!st.placed) {
+    // Off the mesh: try again whenever the object has been moved.
+    if (transform().changed_since(st.place_epoch)) place_at(nav, foot());
+    return;
+  }
+  if (st.on_link) {
+    step_link(dt);
+    return;
+  }
+  follow_external_move(nav);
+  if (!st.placed) return;
+  if (st.replan) plan(nav);
+  if (!st.has_path) {
+    st.steer_velocity = st.velocity = glm::vec3(0);
+    return;
+  }
+  move_along_path(nav, dt);
+}
+
+void NavAgent::follow_external_move(Navigation& nav) {
+  NavAgentState& st = *state_;
+  if (glm::length(transform().position() - st.last_written) <= kMovedByOthers) return;
+  // Something else moved the object (a script, its parent): stand where it is now and keep
+  // heading for the destination from there.
+  const bool had_path = st.has_path || st.replan;
+  if (place_at(nav, foot()) && had_path) st.replan = true;
+}
+
+void NavAgent::move_along_path(Navigation& nav, float dt) {
+  NavAgentState& st = *state_;
+  NavMeshData& m = *nav.mesh_data();
+  float cv[kMaxCorners * 3];
+  unsigned char cf[kMaxCorners];
+  dtPolyRef cp[kMaxCorners];
+  const int n = st.corridor.findCorners(cv, cf, cp, kMaxCorners, m.query.get(), &st.filter);
+  if (n == 0) {
+    arrive();
+    return;
+  }
+  const bool link_next = (cf[n - 1] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) != 0;
+  const bool end_in_view = (cf[n - 1] & DT_STRAIGHTPATH_END) != 0;
+  const glm::vec3 first = to_vec3(cv);
+  float along = glm::length(first - st.pos);
+  for (int i = 1; i < n; ++i) along += glm::length(to_vec3(&cv[i * 3]) - to_vec3(&cv[(i - 1) * 3]));
+
+  glm::vec3 to_first = first - st.pos;
+  to_first.y = 0;
+  const float first_dist = horizontal_length(to_first);
+  if (link_next && n == 1 && first_dist <= kLinkReach) {
+    enter_link(nav, cp[0], dt);
+    return;
+  }
+  if (end_in_view && along <= stopping_distance + kArriveTolerance) {
+    arrive();
+    return;
+  }
+
+  // Speed wanted now: the top speed, less where the agent must be at rest within `room`
+  // (braking at the acceleration ends exactly there).
+  float wanted = stopped_ ? 0.0f : std::max(speed, 0.0f);
+  const float accel = std::max(acceleration, 0.0f);
+  float room = std::numeric_limits<float>::infinity();
+  if (end_in_view) room = along - stopping_distance;
+  if (link_next && !auto_traverse_links) room = along;
+  if (std::isfinite(room)) wanted = std::min(wanted, std::sqrt(2.0f * accel * std::max(room, 0.0f)));
+
+  const glm::vec3 dir = first_dist > 1e-6f ? to_first / first_dist : glm::vec3(0);
+  glm::vec3 dv = dir * wanted - st.steer_velocity;
+  const float dv_len = glm::length(dv);
+  const float max_dv = accel * dt;
+  if (dv_len > max_dv) dv *= max_dv / dv_len;
+  st.steer_velocity += dv;
+
+  glm::vec3 move = st.steer_velocity * dt;
+  if (n == 1 && (link_next || end_in_view)) {
+    // Land on a link's start or on the stopping point rather than pass it.
+    const float limit = link_next ? first_dist : std::max(first_dist - stopping_distance, 0.0f);
+    if (glm::length(move) >= limit) move = dir * limit;
+  }
+  const glm::vec3 old = st.pos;
+  const glm::vec3 wanted_pos = st.pos + move;
+  if (st.corridor.movePosition(ptr(wanted_pos), m.query.get(), &st.filter)) st.pos = to_vec3(st.corridor.getPos());
+  st.velocity = (st.pos - old) / dt;
+  face_motion(dt);
+  write_transform();
+}
+
+void NavAgent::arrive() {
+  NavAgentState& st = *state_;
+  st.has_path = false;
+  st.steer_velocity = st.velocity = glm::vec3(0);
+  st.corridor.reset(st.corridor.getFirstPoly(), ptr(st.pos));
+}
+
+void NavAgent::enter_link(Navigation& nav, uint64_t link_ref, float dt) {
+  NavAgentState& st = *state_;
+  NavMeshData& m = *nav.mesh_data();
+  const auto ref = static_cast<dtPolyRef>(link_ref);
+  dtPolyRef refs[2];
+  float start[3], end[3];
+  const dtOffMeshConnection* con = m.mesh->getOffMeshConnectionByRef(ref);
+  if (!con || !st.corridor.moveOverOffmeshConnection(ref, refs, start, end, m.query.get())) {
+    st.replan = true;
+    return;
+  }
+  st.on_link = true;
+  st.crossing = false;
+  st.link = NavLinkData{};
+  st.link.start = to_vec3(start);
+  st.link.end = to_vec3(end);
+  if (con->userId < m.links.size()) {
+    const NavLinkRecord& r = m.links[con->userId];
+    st.link.owner = r.owner;
+    st.link.area = r.area;
+  }
+  st.steer_velocity = st.velocity = glm::vec3(0);
+  step_link(dt);
+}
+
+void NavAgent::step_link(float dt) {
+  NavAgentState& st = *state_;
+  if (!st.crossing) {
+    // Waiting at the start; the object is left to whoever may move it across.
+    st.velocity = glm::vec3(0);
+    if (!auto_traverse_links) return;
+    st.crossing = true;
+    st.pos = foot();
+  }
+  if (stopped_ || speed <= 0) {
+    st.velocity = glm::vec3(0);
+    return;
+  }
+  const glm::vec3 to_end = st.link.end - st.pos;
+  const float dist = glm::length(to_end);
+  const float reach = speed * dt;
+  if (reach >= dist) {
+    st.velocity = to_end / dt;
+    st.pos = st.link.end;
+    finish_link();
+  } else {
+    st.velocity = to_end * (speed / dist);
+    st.pos += to_end * (reach / dist);
+  }
+  face_motion(dt);
+  write_transform();
+}
+
+void NavAgent::finish_link() {
+  NavAgentState& st = *state_;
+  st.on_link = false;
+  st.crossing = false;
+  st.link = NavLinkData{};
+  st.steer_velocity = glm::vec3(0);
+  // The corridor already starts at the link's far end.
+  st.pos = to_vec3(st.corridor.getPos());
+}
+
+void NavAgent::face_motion(float dt) {
+  if (!update_rotation || angular_speed <= 0) return;
+  const glm::vec3 v(state_->velocity.x, 0, state_->velocity.z);
+  const float len = glm::length(v);
+  if (len < kTurnMinSpeed) return;
+  const Quat target = look_rotation(v / len);
+  const Quat current = transform().rotation();
+  const float cos_half = std::min(std::abs(glm::dot(current, target)), 1.0f);
+  const float angle = glm::degrees(2.0f * std::acos(cos_half));
+  const float max_turn = angular_speed * dt;
+  transform().set_rotation(angle <= max_turn ? target : glm::slerp(current, target, max_turn / angle));
+}
+
+void NavAgent::write_transform() {
+  transform().set_position(state_->pos + glm::vec3(0, base_offset, 0));
+  state_->last_written = transform().position();
+}
+
+}  // namespace engine

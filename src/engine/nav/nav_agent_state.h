@@ -1,0 +1,33 @@
+#pragma once
+// Inside the navigation module only: an agent's Detour state.
+#include <DetourPathCorridor.h>
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+
+#include "engine/nav/nav_agent.h"
+
+namespace engine {
+
+inline constexpr int kAgentMaxPath = 256;  // polygons a path may pass through
+
+struct NavAgentState {
+  dtPathCorridor corridor;
+  dtQueryFilter filter;
+  bool filter_dirty = true;  // the mask changed since the filter was made
+  bool placed = false;    // on a polygon of the current mesh
+  bool has_path = false;  // the corridor leads towards the destination
+  bool replan = false;    // plan again at the next step (the mask changed, or a link was in the way)
+  NavPathStatus status = NavPathStatus::None;
+  glm::vec3 pos{0, 0, 0};             // the agent's point on the mesh
+  glm::vec3 steer_velocity{0, 0, 0};  // what acceleration has built up
+  glm::vec3 velocity{0, 0, 0};        // what it actually moved, per second
+  glm::vec3 last_written{0, 0, 0};    // the object position the agent last set
+  uint64_t place_epoch = 0;           // transform epoch of the last failed placement
+  // On a link: `crossing` once it has begun to move across.
+  bool on_link = false;
+  bool crossing = false;
+  NavLinkData link;
+};
+
+}  // namespace engine
