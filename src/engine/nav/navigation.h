@@ -57,6 +57,8 @@ class Navigation : public WorldService {
   float area_cost(int area) const;
 
   void physics_step(World& world, float dt) override;
+  // A scene's navmesh is baked when its objects exist, before any of them comes alive.
+  void scene_objects_created(World&) override { bake(); }
 
  private:
   friend class NavAgent;

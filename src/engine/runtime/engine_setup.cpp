@@ -13,6 +13,8 @@
 #include "engine/io/data_folder.h"
 #include "engine/io/preferences.h"
 #include "engine/math/scalar.h"
+#include "engine/nav/navigation.h"
+#include "engine/nav/register_nav_types.h"
 #include "engine/scene/project_loader.h"
 #include "engine/scene/scene_manager.h"
 
@@ -21,6 +23,7 @@ namespace engine {
 void register_engine_modules() {
   register_engine_types();
   register_ui_types();
+  register_nav_types();
 }
 
 std::string default_content_dir() { return (std::filesystem::path(GAME_SOURCE_DIR) / "content").string(); }
@@ -48,6 +51,9 @@ bool install_engine(World& world, const EngineOptions& options, LoadErrors& erro
   world.add_service(std::make_unique<QualitySettings>(levels, s.default_quality_level, s.target_dpi));
   // Frame-phase services, in the order their work must run.
   Input::install(world);
+  NavBakeSettings bake;
+  bake.log_timing = false;  // a headless run's log must be the same from run to run
+  world.add_service(std::make_unique<Navigation>(world, bake));
   UserInterface::install(world);
   world.add_service(std::make_unique<SceneManager>(world));
   return true;
