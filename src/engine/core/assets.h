@@ -17,16 +17,33 @@ namespace engine {
 using AssetLoader = std::function<std::shared_ptr<void>(const std::string& full_path, const std::string& relative_path,
                                                         std::string& error)>;
 
+// Picks a named part out of a loaded whole asset; on failure returns null and says why.
+using AssetPartPicker =
+    std::function<std::shared_ptr<void>(const std::shared_ptr<void>& whole, const std::string& part, std::string& error)>;
+
+// A kind whose assets are parts of another kind's file, named after '#' in the path
+// ("audio/music.mixer.json#Quiet"): the whole file is loaded and cached once under its own
+// kind, so every part of one file shares the same whole.
+struct AssetPartKind {
+  std::string whole_kind;
+  AssetPartPicker pick;
+};
+
 // The table of asset kinds, filled at start-up like the type registry.
 class AssetKinds {
  public:
   static AssetKinds& instance();
   void add(std::string kind, AssetLoader loader) { loaders_[std::move(kind)] = std::move(loader); }
+  void add_part(std::string kind, std::string whole_kind, AssetPartPicker pick) {
+    parts_[std::move(kind)] = AssetPartKind{std::move(whole_kind), std::move(pick)};
+  }
   const AssetLoader* find(std::string_view kind) const;
-  bool has(std::string_view kind) const { return find(kind) != nullptr; }
+  const AssetPartKind* find_part(std::string_view kind) const;
+  bool has(std::string_view kind) const { return find(kind) != nullptr || find_part(kind) != nullptr; }
 
  private:
   std::map<std::string, AssetLoader, std::less<>> loaders_;
+  std::map<std::string, AssetPartKind, std::less<>> parts_;
 };
 
 class Assets : public WorldService {
@@ -37,6 +54,9 @@ class Assets : public WorldService {
   // Loads (or returns the cached) asset. Paths are relative to the content folder and may
   // not leave it.
   std::optional<AssetHandle> load(std::string_view kind, std::string_view relative_path, std::string& error);
+
+  // Every asset of `kind` loaded so far (services that keep state in their assets walk them).
+  void for_each_loaded(std::string_view kind, const std::function<void(const AssetHandle&)>& visit) const;
 
  private:
   std::string root_;

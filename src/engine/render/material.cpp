@@ -1,0 +1,176 @@
+#include "engine/render/material.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+std::string readable(const json::exception& e) {
+  std::string text = e.what();
+  if (auto pos = text.find("] "); text.rfind("[json.exception.", 0) == 0 && pos != std::string::npos) {
+    text.erase(0, pos + 2);
+  }
+  return text;
+}
+
+struct Reader {
+  const std::string& where;
+  std::string& error;
+  bool fail(const std::string& pointer, const std::string& what) {
+    error = where + (pointer.empty() ? "" : " at " + pointer) + ": " + what;
+    return false;
+  }
+};
+
+bool read_color(const json& value, glm::vec4& out, Reader& r, const std::string& pointer) {
+  if (!value.is_array() || value.size() < 3 || value.size() > 4) {
+    return r.fail(pointer, "a colour is a list of 3 or 4 numbers in 0..1, found " + value.dump());
+  }
+  out = glm::vec4(0, 0, 0, 1);
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (!value[i].is_number() || !(value[i].get<double>() >= 0.0 && value[i].get<double>() <= 1.0)) {
+      return r.fail(pointer + "/" + std::to_string(i), "a colour channel is a number in 0..1, found " + value[i].dump());
+    }
+    out[int(i)] = value[i].get<float>();
+  }
+  return true;
+}
+
+bool check_property(const Shader& shader, const std::string& name, ShaderPropertyType type, Reader& r,
+                    const std::string& pointer) {
+  const ShaderProperty* p = shader.find_property(name);
+  if (!p) return r.fail(pointer, "shader '" + shader.name() + "' has no property '" + name + "'");
+  if (p->type != type) {
+    return r.fail(pointer, "property '" + name + "' of shader '" + shader.name() + "' is a " +
+                               (p->type == ShaderPropertyType::Color ? "colour" : "float"));
+  }
+  return true;
+}
+
+}  // namespace
+
+Material::Material(const Shader& shader, std::string material_name) : name(std::move(material_name)), shader_(&shader) {}
+
+void Material::set_color(std::string_view property, const glm::vec4& rgba) {
+  auto it = colors_.find(property);
+  if (it == colors_.end()) {
+    colors_.emplace(std::string(property), rgba);
+  } else {
+    it->second = rgba;
+  }
+}
+
+void Material::set_float(std::string_view property, float value) {
+  auto it = floats_.find(property);
+  if (it == floats_.end()) {
+    floats_.emplace(std::string(property), value);
+  } else {
+    it->second = value;
+  }
+}
+
+glm::vec4 Material::get_color(std::string_view property) const {
+  if (auto it = colors_.find(property); it != colors_.end()) return it->second;
+  const ShaderProperty* p = shader_->find_property(property);
+  return p && p->type == ShaderPropertyType::Color ? p->default_color : glm::vec4(0, 0, 0, 1);
+}
+
+float Material::get_float(std::string_view property) const {
+  if (auto it = floats_.find(property); it != floats_.end()) return it->second;
+  const ShaderProperty* p = shader_->find_property(property);
+  return p && p->type == ShaderPropertyType::Float ? p->default_float : 0.0f;
+}
+
+std::shared_ptr<Material> Material::parse(std::string_view text, const std::string& where, std::string& error) {
+  Reader r{where, error};
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::exception& e) {
+    r.fail("", "not valid JSON: " + readable(e));
+    return nullptr;
+  }
+  if (!doc.is_object()) {
+    r.fail("", "a material holds an object with \"shader\", \"color\", \"colors\" and \"floats\"");
+    return nullptr;
+  }
+  for (const auto& [key, value] : doc.items()) {
+    if (key != "shader" && key != "color" && key != "colors" && key != "floats") {
+      r.fail("/" + key, "unknown member (a material has \"shader\", \"color\", \"colors\" and \"floats\")");
+      return nullptr;
+    }
+  }
+  const Shader* shader = &Shader::standard();
+  if (auto it = doc.find("shader"); it != doc.end()) {
+    shader = it->is_string() ? Shader::find(it->get<std::string>()) : nullptr;
+    if (!shader) {
+      r.fail("/shader", "no shader named " + it->dump());
+      return nullptr;
+    }
+  }
+  auto material = std::make_shared<Material>(*shader);
+  if (auto it = doc.find("color"); it != doc.end()) {
+    glm::vec4 c;
+    if (!check_property(*shader, "_Color", ShaderPropertyType::Color, r, "/color") ||
+        !read_color(*it, c, r, "/color")) {
+      return nullptr;
+    }
+    material->set_color(c);
+  }
+  if (auto it = doc.find("colors"); it != doc.end()) {
+    if (!it->is_object()) {
+      r.fail("/colors", "expected an object of colour properties such as {\"_EmissionColor\": [1, 1, 1]}");
+      return nullptr;
+    }
+    for (const auto& [property, value] : it->items()) {
+      const std::string pointer = "/colors/" + property;
+      glm::vec4 c;
+      if (!check_property(*shader, property, ShaderPropertyType::Color, r, pointer) ||
+          !read_color(value, c, r, pointer)) {
+        return nullptr;
+      }
+      material->set_color(property, c);
+    }
+  }
+  if (auto it = doc.find("floats"); it != doc.end()) {
+    if (!it->is_object()) {
+      r.fail("/floats", "expected an object of float properties such as {\"_Metallic\": 0}");
+      return nullptr;
+    }
+    for (const auto& [property, value] : it->items()) {
+      const std::string pointer = "/floats/" + property;
+      if (!check_property(*shader, property, ShaderPropertyType::Float, r, pointer)) return nullptr;
+      if (!value.is_number() || !std::isfinite(value.get<double>())) {
+        r.fail(pointer, "a float property is a finite number, found " + value.dump());
+        return nullptr;
+      }
+      material->set_float(property, value.get<float>());
+    }
+  }
+  return material;
+}
+
+std::shared_ptr<Material> Material::load(const std::string& full_path, const std::string& relative_path,
+                                         std::string& error) {
+  std::ifstream in(full_path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    error = "cannot read material '" + relative_path + "'";
+    return nullptr;
+  }
+  auto material = parse(text.str(), relative_path, error);
+  if (material) {
+    material->path = relative_path;
+    material->name = std::filesystem::path(relative_path).stem().string();
+  }
+  return material;
+}
+
+}  // namespace engine
