@@ -1,6 +1,6 @@
 #include "engine/anim/animator.h"
 
-#include "engine/anim/damping.h"
+#include "engine/math/smooth.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 
@@ -70,7 +70,7 @@ void Animator::set_float(std::string_view name, float value, float damp_time, fl
     v->velocity = 0.0f;
     return;
   }
-  v->f = smooth_damp(v->f, value, v->velocity, damp_time, step);
+  v->f = smooth_towards(v->f, value, v->velocity, damp_time, step);
 }
 
 float Animator::get_float(std::string_view name) const {

@@ -6,7 +6,11 @@
 #include "engine/app/quality.h"
 #include "engine/core/assets.h"
 #include "engine/core/project_settings.h"
+#include "engine/anim/register_anim_types.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/register_audio_types.h"
 #include "engine/core/register_core_types.h"
+#include "engine/render/register_render_types.h"
 #include "engine/input/input.h"
 #include "engine/ui/register_ui_types.h"
 #include "engine/ui/user_interface.h"
@@ -24,6 +28,9 @@ void register_engine_modules() {
   register_engine_types();
   register_ui_types();
   register_nav_types();
+  register_audio_types();
+  register_anim_types();
+  register_render_types();
 }
 
 std::string default_content_dir() { return (std::filesystem::path(GAME_SOURCE_DIR) / "content").string(); }
@@ -55,6 +62,7 @@ bool install_engine(World& world, const EngineOptions& options, LoadErrors& erro
   bake.log_timing = false;  // a headless run's log must be the same from run to run
   world.add_service(std::make_unique<Navigation>(world, bake));
   UserInterface::install(world);
+  world.add_service(std::make_unique<Audio>());  // headless: no device until the viewer opens one
   world.add_service(std::make_unique<SceneManager>(world));
   return true;
 }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/anim/damping.h"
+#include "engine/math/smooth.h"
 #include "engine/anim/register_anim_types.h"
 #include "engine/core/assets.h"
 #include "engine/core/scene_object.h"
@@ -37,10 +37,10 @@ std::shared_ptr<AnimatorParameterSet> npc_set(const std::string& path = "animato
 TEST(SmoothDamp, OneStepAtATimeAsTheClosedForm) {
   // omega = 20, x = 2, k = 1 / 6.8 for a damp time of 0.1 s and a step of 0.1 s.
   float velocity = 0;
-  float x = smooth_damp(0.0f, 1.0f, velocity, 0.1f, 0.1f);
+  float x = smooth_towards(0.0f, 1.0f, velocity, 0.1f, 0.1f);
   EXPECT_NEAR(x, 1.0f - 3.0f / 6.8f, 1e-6f);
   EXPECT_NEAR(velocity, 40.0f / 6.8f, 1e-5f);
-  x = smooth_damp(x, 1.0f, velocity, 0.1f, 0.1f);
+  x = smooth_towards(x, 1.0f, velocity, 0.1f, 0.1f);
   EXPECT_NEAR(x, 0.8918685f, 1e-6f);
   EXPECT_NEAR(velocity, 1.7301038f, 1e-5f);
 }
@@ -48,18 +48,18 @@ TEST(SmoothDamp, OneStepAtATimeAsTheClosedForm) {
 TEST(SmoothDamp, GuardsAndOvershoot) {
   float velocity = 3;
   for (float dt : {0.0f, -0.1f}) {
-    EXPECT_EQ(smooth_damp(0.25f, 1.0f, velocity, 0.1f, dt), 0.25f);
+    EXPECT_EQ(smooth_towards(0.25f, 1.0f, velocity, 0.1f, dt), 0.25f);
     EXPECT_EQ(velocity, 3.0f);
   }
   // Carried past the target by its velocity: held on it, at rest.
   velocity = 50;
-  EXPECT_EQ(smooth_damp(0.99f, 1.0f, velocity, 0.3f, 0.1f), 1.0f);
+  EXPECT_EQ(smooth_towards(0.99f, 1.0f, velocity, 0.3f, 0.1f), 1.0f);
   EXPECT_EQ(velocity, 0.0f);
   velocity = -50;
-  EXPECT_EQ(smooth_damp(-0.99f, -1.0f, velocity, 0.3f, 0.1f), -1.0f);
+  EXPECT_EQ(smooth_towards(-0.99f, -1.0f, velocity, 0.3f, 0.1f), -1.0f);
   // A damp time of zero is read as 1e-4 s: all but there in one step.
   velocity = 0;
-  EXPECT_NEAR(smooth_damp(0.0f, 1.0f, velocity, 0.0f, 0.1f), 1.0f, 1e-5f);
+  EXPECT_NEAR(smooth_towards(0.0f, 1.0f, velocity, 0.0f, 0.1f), 1.0f, 1e-5f);
 }
 
 class AnimatorValues : public ::testing::Test {
@@ -108,7 +108,7 @@ TEST_F(AnimatorValues, DampedFloatConvergesStepByStep) {
   float velocity = 0;
   for (int i = 0; i < 40; ++i) {
     animator->set_float("speed", 2.0f, 0.3f, 0.1f);
-    expected = smooth_damp(expected, 2.0f, velocity, 0.3f, 0.1f);
+    expected = smooth_towards(expected, 2.0f, velocity, 0.3f, 0.1f);
     ASSERT_EQ(animator->get_float("speed"), expected) << "step " << i;
     ASSERT_LE(expected, 2.0f);
   }
