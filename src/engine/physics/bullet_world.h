@@ -25,6 +25,7 @@ inline btQuaternion to_bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 // The collision world's record of one registered collider.
 struct PhysicsEntry {
   Collider* collider = nullptr;
+  const Transform* transform = nullptr;  // the collider's, kept here for the sync's quick scan
   uint64_t serial = 0;
   btCollisionObject object;
   // Mesh colliders: the scaled copy of the mesh the shape reads (declared before the shape,

@@ -22,9 +22,9 @@ namespace engine {
 
 namespace {
 
-constexpr float kMinExtent = 0.001f;     // shapes never get thinner than this
-constexpr float kBoxMargin = 0.04f;      // Bullet's default, kept inside the box
-constexpr float kBodySkin = 0.005f;      // a thrown body stops this short of what it hits
+constexpr float kMinExtent = 0.001f;  // shapes never get thinner than this
+constexpr float kBoxMargin = 0.04f;   // Bullet's default, kept inside the box
+constexpr float kBodySkin = 0.005f;   // a thrown body stops this short of what it hits
 
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool finite(const glm::quat& q) {
@@ -212,6 +212,7 @@ void Physics::add(Collider& c) {
   if (c.physics_ == this) return;
   auto e = std::make_unique<PhysicsEntry>();
   e->collider = &c;
+  e->transform = &c.transform();
   e->serial = c.serial();
   e->object.setUserPointer(e.get());
   c.physics_ = this;
@@ -273,7 +274,7 @@ void Physics::sync() {
   const uint64_t epoch = m.world.transform_epoch();
   if (epoch == m.synced_epoch && !m.any_dirty && !m.bodies_dirty) return;
   for (auto& e : m.entries) {
-    const bool moved = e->shape_dirty || e->collider->transform().changed_since(e->synced_epoch);
+    const bool moved = e->shape_dirty || e->transform->changed_since(e->synced_epoch);
     if (moved || m.bodies_dirty) e->body = find_body(*e->collider);
     if (moved) m.update_entry(*e, epoch);
   }

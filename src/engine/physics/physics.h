@@ -12,7 +12,12 @@
 //      and compared with the last step's: leaves, then enters, each in order of the pair's
 //      collider serials, go to the enabled components of both objects (the trigger's side
 //      first). A pair that ends because one of its colliders was disabled, deactivated or
-//      destroyed, or its body went away, is dropped without a leave.
+//      destroyed, its body went away, or it stopped being a trigger pair (the pair is now
+//      ignored, the trigger flag was cleared), is dropped without a leave.
+//
+// A body is an object with an enabled Rigidbody or CharacterMover, together with the
+// colliders on it and on its children that have no body of their own. An object moved by a
+// navigation agent takes part as a body when it carries a kinematic Rigidbody.
 #include <glm/vec3.hpp>
 
 #include <cstdint>
@@ -117,7 +122,7 @@ class Physics final : public WorldService {
 
   void physics_step(World& world, float dt) override;
 
-  struct Impl;
+  struct Impl;  // the collision world; defined in bullet_world.h, private to the module
 
  private:
   friend class Collider;
