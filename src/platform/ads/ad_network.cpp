@@ -117,7 +117,7 @@ std::string AdNetwork::summary() const {
     failed += e.kind == AdEventKind::LoadFailed;
     shown += e.kind == AdEventKind::Shown;
   }
-  return fmt::format("ads: {} loads ({} failed), {} shown, {} rewards, {} dropped callbacks, consent {}", loads,
+  return fmt::format("ads: {} loads ({} failed), {} shown, {} rewarded, {} callbacks dropped, consent {}", loads,
                      failed, shown, count(AdEventKind::Rewarded), count(AdEventKind::CallbackDropped),
                      to_string(core_->consent_status));
 }

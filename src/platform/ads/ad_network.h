@@ -58,7 +58,8 @@ class AdNetwork : public engine::WorldService {
   const std::vector<AdEvent>& history() const { return core_->history; }
   int count(AdEventKind kind) const;
   int count(AdEventKind kind, AdSubject subject) const;
-  // One line for the run summary: "ads: 2 loads (1 failed), 1 shown, 1 reward, 0 dropped".
+  // One line for the run summary:
+  // "ads: 2 loads (1 failed), 1 shown, 1 rewarded, 0 callbacks dropped, consent obtained".
   std::string summary() const;
 
   void end_of_frame(engine::World& world) override;

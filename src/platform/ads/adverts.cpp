@@ -145,9 +145,9 @@ bool FullScreenAd::begin_show() {
   const float length =
       subject_ == AdSubject::Rewarded ? core->settings.rewarded_seconds : core->settings.interstitial_seconds;
   const bool early = core->settings.early_close;
-  ends_at_ = core->now() + double(early ? length * 0.5f : length);
+  ends_at_ = core->now() + double(length);
   std::weak_ptr<FullScreenAd> self = weak_from_this();
-  core->schedule(ends_at_ - core->now(), [self, early] {
+  core->schedule(double(early ? length * 0.5f : length), [self, early] {
     auto ad = self.lock();
     if (!ad || ad->state_ != State::OnScreen) return;  // the viewer closed it first
     auto c = ad->core_.lock();
