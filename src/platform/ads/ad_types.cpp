@@ -64,7 +64,9 @@ CallbackOwner::CallbackOwner(std::weak_ptr<const void> token, std::string label)
 bool CallbackOwner::alive() const {
   switch (kind_) {
     case Kind::None: return true;
-    case Kind::Component: return component_.alive() && !component_->destroy_pending();
+    case Kind::Component:
+      // One on its way out (destroyed by an earlier callback of this frame) counts as gone.
+      return component_.alive() && !component_->destroy_pending() && !component_->object().destroy_pending();
     case Kind::Token: return !token_.expired();
   }
   return false;

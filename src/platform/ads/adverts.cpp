@@ -179,6 +179,7 @@ void FullScreenAd::close(std::string_view how) {
     if (core->on_screen.get() == this) core->on_screen.reset();
     core->record(AdEventKind::Closed, subject_, id_, unit_id_, std::string(how));
   }
+  closed();
   destroy_if_asked();
 }
 
@@ -217,19 +218,28 @@ void RewardedAd::show(CallbackOwner owner, RewardCallback on_reward) {
 }
 
 void RewardedAd::reached_end() {
-  if (rewarded_) return;
+  if (rewarded_ || !reward_owner_) return;
   rewarded_ = true;
   auto core = core_.lock();
   if (!core) return;
   const Reward reward{core->settings.reward_type, core->settings.reward_amount};
   auto self = std::static_pointer_cast<RewardedAd>(shared_from_this());
+  // The callback travels with the reward: a close that comes before the delivery cannot lose it.
   core->post(*reward_owner_, fmt::format("reward of rewarded advert {}", id()), AdSubject::Rewarded, id(),
-             [self, reward] {
-               auto c = self->core_.lock();
-               if (c) c->record(AdEventKind::Rewarded, AdSubject::Rewarded, self->id(), self->unit_id(),
-                                fmt::format("{} {}", reward.type, reward.amount));
-               if (self->on_reward_) self->run_own_callback([&] { self->on_reward_(reward); });
+             [self, reward, on_reward = std::move(on_reward_)] {
+               if (auto c = self->core_.lock()) {
+                 c->record(AdEventKind::Rewarded, AdSubject::Rewarded, self->id(), self->unit_id(),
+                           fmt::format("{} {}", reward.type, reward.amount));
+               }
+               if (on_reward) self->run_own_callback([&] { on_reward(reward); });
              });
+  on_reward_ = nullptr;
+}
+
+void RewardedAd::closed() {
+  // Closed before its end: the reward will never come, so let go of what it would have called.
+  on_reward_ = nullptr;
+  reward_owner_.reset();
 }
 
 }  // namespace platform

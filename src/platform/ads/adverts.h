@@ -67,6 +67,8 @@ class FullScreenAd : public detail::ScreenItem, public std::enable_shared_from_t
   bool begin_show();
   // The advert played to its end (rewarded adverts grant their reward here).
   virtual void reached_end() {}
+  // It left the screen, watched or not.
+  virtual void closed() {}
   std::weak_ptr<detail::AdCore> core_;
 
  private:
@@ -108,6 +110,7 @@ class RewardedAd : public FullScreenAd {
 
  private:
   void reached_end() override;
+  void closed() override;
   std::optional<CallbackOwner> reward_owner_;
   RewardCallback on_reward_;
   bool rewarded_ = false;

@@ -82,6 +82,19 @@ INSTANTIATE_TEST_SUITE_P(
                    1, "watched", 5.1}),
     [](const auto& param_info) { return param_info.param.name; });
 
+TEST(RewardedShow, AViewerCloseBeforeTheRewardIsDeliveredDoesNotLoseIt) {
+  AdFixture f(settings_from("auto_close=0"));
+  auto ad = f.loaded<RewardedAd>();
+  ASSERT_TRUE(ad);
+  int rewards = 0;
+  ad->show(f.receiver, [&](const Reward&) { ++rewards; });
+  while (!f.net.on_screen()->finished) f.tw.frame();
+  EXPECT_EQ(rewards, 0);  // granted at the end of that frame, delivered at the start of the next
+  EXPECT_TRUE(f.net.close_on_screen());
+  f.tw.frame();
+  EXPECT_EQ(rewards, 1);
+}
+
 TEST(InterstitialShow, IsOnScreenForItsDurationAndHoldsTheScreen) {
   AdFixture f;
   auto first = f.loaded<InterstitialAd>();
