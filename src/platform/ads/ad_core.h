@@ -15,15 +15,6 @@ namespace platform {
 
 class BannerView;
 
-// What the viewer may draw of the advert or form on screen.
-struct OnScreen {
-  AdSubject subject = AdSubject::Interstitial;
-  int id = 0;
-  std::string unit_id;       // empty for a consent form
-  float seconds_left = 0;    // until it ends by itself
-  bool finished = false;     // watched to its end, waiting for the close button
-};
-
 namespace detail {
 
 // An advert or form that can take the screen.

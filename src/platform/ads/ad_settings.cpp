@@ -47,6 +47,11 @@ bool parse_seconds(std::string_view v, float& out, bool allow_zero) {
   return true;
 }
 
+bool set_text(std::string_view v, std::string& out) {
+  out = std::string(v);
+  return true;
+}
+
 // One setting: its key, what it takes (for the message), and how it applies.
 struct Key {
   std::string_view name;
@@ -59,8 +64,7 @@ const std::vector<Key>& keys() {
       {"fill", "0 or 1", [](std::string_view v, AdSettings& s) { return parse_bool(v, s.fill); }},
       {"latency", "a number of seconds from 0 to 600",
        [](std::string_view v, AdSettings& s) { return parse_seconds(v, s.latency, true); }},
-      {"error", "a text", [](std::string_view v, AdSettings& s) { s.error_text = std::string(v);
-         return true; }},
+      {"error", "a text", [](std::string_view v, AdSettings& s) { return set_text(v, s.error_text); }},
       {"early_close", "0 or 1", [](std::string_view v, AdSettings& s) { return parse_bool(v, s.early_close); }},
       {"consent", "required or not_required",
        [](std::string_view v, AdSettings& s) {
@@ -69,8 +73,7 @@ const std::vector<Key>& keys() {
          return true;
        }},
       {"form", "0 or 1", [](std::string_view v, AdSettings& s) { return parse_bool(v, s.form_available); }},
-      {"form_error", "a text", [](std::string_view v, AdSettings& s) { s.form_error = std::string(v);
-         return true; }},
+      {"form_error", "a text", [](std::string_view v, AdSettings& s) { return set_text(v, s.form_error); }},
       {"dismissals", "a whole number from 1 to 100",
        [](std::string_view v, AdSettings& s) {
          int n = 0;
@@ -86,8 +89,7 @@ const std::vector<Key>& keys() {
        [](std::string_view v, AdSettings& s) { return parse_seconds(v, s.rewarded_seconds, false); }},
       {"form_s", "a number of seconds over 0, up to 600",
        [](std::string_view v, AdSettings& s) { return parse_seconds(v, s.form_seconds, false); }},
-      {"reward_type", "a text", [](std::string_view v, AdSettings& s) { s.reward_type = std::string(v);
-         return true; }},
+      {"reward_type", "a text", [](std::string_view v, AdSettings& s) { return set_text(v, s.reward_type); }},
       {"reward_amount", "a number of 0 or more",
        [](std::string_view v, AdSettings& s) {
          double d = 0;
@@ -113,9 +115,9 @@ bool fail(std::string* error, std::string message) {
 
 }  // namespace
 
-std::optional<AdSettings> parse_ad_spec(std::string_view spec, std::string* error, const AdSettings& base) {
+std::optional<AdSettings> parse_ad_settings(std::string_view text, std::string* error, const AdSettings& base) {
   AdSettings out = base;
-  if (trim(spec).empty()) {
+  if (trim(text).empty()) {
     fail(error, fmt::format("--ads: no settings given (expected key=value items such as fill=0,latency=1; "
                             "known keys: {})",
                             known_keys()));
@@ -124,10 +126,10 @@ std::optional<AdSettings> parse_ad_spec(std::string_view spec, std::string* erro
   std::set<std::string_view> seen;
   int index = 0;
   size_t start = 0;
-  while (start <= spec.size()) {
-    const size_t comma = spec.find(',', start);
-    const size_t end = comma == std::string_view::npos ? spec.size() : comma;
-    const std::string_view item = trim(spec.substr(start, end - start));
+  while (start <= text.size()) {
+    const size_t comma = text.find(',', start);
+    const size_t end = comma == std::string_view::npos ? text.size() : comma;
+    const std::string_view item = trim(text.substr(start, end - start));
     ++index;
     if (item.empty()) {
       fail(error, fmt::format("--ads: item {} is empty (items are separated by single commas)", index));

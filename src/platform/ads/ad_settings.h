@@ -46,7 +46,7 @@ struct AdSettings {
 
 // Parses the --ads text over `base`. Returns nullopt with a message naming the item and what
 // is wrong; `base` is not changed then.
-std::optional<AdSettings> parse_ad_spec(std::string_view spec, std::string* error,
+std::optional<AdSettings> parse_ad_settings(std::string_view text, std::string* error,
                                         const AdSettings& base = {});
 
 }  // namespace platform

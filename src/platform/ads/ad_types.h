@@ -69,6 +69,15 @@ struct AdEvent {
   std::string detail;
 };
 
+// What the viewer may draw of the advert or form on screen.
+struct OnScreen {
+  AdSubject subject = AdSubject::Interstitial;
+  int id = 0;
+  std::string unit_id;       // empty for a consent form
+  float seconds_left = 0;    // until its end
+  bool finished = false;     // watched to its end, waiting for the close button
+};
+
 // The receiver of a callback. The network delivers a callback only while its receiver is
 // alive; otherwise it drops the callback with a log line. A receiver is a component (held
 // by weak handle) or a weak token; `none()` marks a callback that belongs to nobody and is

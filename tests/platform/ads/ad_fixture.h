@@ -26,10 +26,10 @@ class PhaseProbe : public engine::WorldService {
   uint64_t sampled_frame = 0;
 };
 
-inline AdSettings settings_from(const std::string& spec) {
-  if (spec.empty()) return AdSettings{};
+inline AdSettings settings_from(const std::string& text) {
+  if (text.empty()) return AdSettings{};
   std::string error;
-  auto s = parse_ad_spec(spec, &error);
+  auto s = parse_ad_settings(text, &error);
   EXPECT_TRUE(s) << error;
   return s.value_or(AdSettings{});
 }

@@ -11,7 +11,7 @@ namespace {
 
 struct LoadCase {
   std::string name;
-  std::string spec;
+  std::string text;
   std::string unit;
   std::string error;  // empty: an advert comes back
 };
@@ -20,7 +20,7 @@ class AdLoad : public ::testing::TestWithParam<LoadCase> {};
 
 template <typename Ad>
 void check_load(const LoadCase& c, AdSubject subject) {
-  AdFixture f(settings_from(c.spec));
+  AdFixture f(settings_from(c.text));
   auto r = f.load<Ad>(c.unit);
   EXPECT_EQ(r->calls, 0) << "answered inside the call that asked";
   f.tw.run_for(0.6);

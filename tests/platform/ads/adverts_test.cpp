@@ -12,7 +12,7 @@ enum class Viewer { Watches, ClosesAtOneSecond, ClosesAfterTheEnd };
 
 struct RewardCase {
   std::string name;
-  std::string spec;
+  std::string text;
   Viewer viewer;
   int rewards;
   std::string closed;   // how the history records the close
@@ -23,7 +23,7 @@ class RewardedShow : public ::testing::TestWithParam<RewardCase> {};
 
 TEST_P(RewardedShow, RewardsOnlyAnAdvertWatchedToItsEnd) {
   const RewardCase& c = GetParam();
-  AdFixture f(settings_from(c.spec));
+  AdFixture f(settings_from(c.text));
   auto ad = f.loaded<RewardedAd>();
   ASSERT_TRUE(ad);
   std::vector<Reward> rewards;

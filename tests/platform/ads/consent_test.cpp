@@ -50,7 +50,7 @@ struct ConsentFlow {
 
 struct ConsentCase {
   std::string name;
-  std::string spec;
+  std::string text;
   bool under_age;
   int shows;
   ConsentStatus status;
@@ -61,7 +61,7 @@ class ConsentFlowCases : public ::testing::TestWithParam<ConsentCase> {};
 
 TEST_P(ConsentFlowCases, EndAsTheNetworkIsSet) {
   const ConsentCase& c = GetParam();
-  AdFixture f(settings_from(c.spec));
+  AdFixture f(settings_from(c.text));
   ConsentFlow flow(f, CallbackOwner(f.receiver));
   flow.start(c.under_age);
   EXPECT_TRUE(flow.answer_frames.empty());
