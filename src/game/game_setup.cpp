@@ -1,8 +1,11 @@
 #include "game/game_setup.h"
 
 #include "engine/runtime/engine_setup.h"
+#include "game/ads/register_ads_types.h"
 #include "game/camera/register_camera_types.h"
 #include "game/kit/register_kit_types.h"
+#include "game/levels/register_levels_types.h"
+#include "game/player/register_revive_types.h"
 #include "game/quality/ram_quality_settings.h"
 
 namespace game {
@@ -16,6 +19,9 @@ void register_game_types() {
   register_quality_types();
   register_camera_types();
   register_kit_types();
+  register_ads_types();
+  register_levels_types();
+  register_revive_types();
 }
 
 }  // namespace game
