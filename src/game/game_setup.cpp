@@ -1,7 +1,9 @@
 #include "game/game_setup.h"
 
 #include "engine/runtime/engine_setup.h"
+#include "game/audio/register_audio_types.h"
 #include "game/camera/register_camera_types.h"
+#include "game/presentation/register_presentation_types.h"
 #include "game/quality/ram_quality_settings.h"
 
 namespace game {
@@ -13,6 +15,8 @@ void register_game_types() {
   engine::register_engine_modules();
   register_quality_types();
   register_camera_types();
+  register_audio_types();
+  register_presentation_types();
 }
 
 }  // namespace game
