@@ -3,6 +3,7 @@
 #include "engine/runtime/engine_setup.h"
 #include "game/audio/register_audio_types.h"
 #include "game/camera/register_camera_types.h"
+#include "game/kit/register_kit_types.h"
 #include "game/presentation/register_presentation_types.h"
 #include "game/quality/ram_quality_settings.h"
 
@@ -17,6 +18,7 @@ void register_game_types() {
   register_camera_types();
   register_audio_types();
   register_presentation_types();
+  register_kit_types();
 }
 
 }  // namespace game

@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
-#include "engine/math/rotation.h"
+#include "engine/math/quat.h"
 
 namespace engine {
 
@@ -41,7 +41,7 @@ bool Transform::changed_since(uint64_t epoch) const {
   return false;
 }
 
-Vec3 Transform::local_euler_angles() const { return euler_angles_of(local_rotation_); }
+Vec3 Transform::local_euler_angles() const { return engine::euler_angles(local_rotation_); }
 void Transform::set_local_euler_angles(const Vec3& degrees) { set_local_rotation(euler(degrees)); }
 
 Quat Transform::rotation() const {
@@ -68,7 +68,7 @@ void Transform::set_rotation(const Quat& q) {
   set_local_rotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q);
 }
 
-Vec3 Transform::euler_angles() const { return euler_angles_of(rotation()); }
+Vec3 Transform::euler_angles() const { return engine::euler_angles(rotation()); }
 void Transform::set_euler_angles(const Vec3& degrees) { set_rotation(euler(degrees)); }
 
 void Transform::set_forward(const Vec3& direction) {

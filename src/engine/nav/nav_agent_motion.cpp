@@ -8,7 +8,7 @@
 
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/math/rotation.h"
+#include "engine/math/quat.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_agent_state.h"
 #include "engine/nav/nav_detail.h"

@@ -19,6 +19,8 @@
 #include "engine/math/scalar.h"
 #include "engine/nav/navigation.h"
 #include "engine/nav/register_nav_types.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/register_physics_types.h"
 #include "engine/scene/project_loader.h"
 #include "engine/scene/scene_manager.h"
 
@@ -28,6 +30,7 @@ void register_engine_modules() {
   register_engine_types();
   register_ui_types();
   register_nav_types();
+  register_physics_types();
   register_audio_types();
   register_anim_types();
   register_render_types();
@@ -60,7 +63,8 @@ bool install_engine(World& world, const EngineOptions& options, LoadErrors& erro
   Input::install(world);
   NavBakeSettings bake;
   bake.log_timing = false;  // a headless run's log must be the same from run to run
-  world.add_service(std::make_unique<Navigation>(world, bake));
+  world.add_service(std::make_unique<Navigation>(world, bake));  // agents move before triggers are found
+  Physics::install(world);
   UserInterface::install(world);
   world.add_service(std::make_unique<Audio>());  // headless: no device until the viewer opens one
   world.add_service(std::make_unique<SceneManager>(world));

@@ -12,7 +12,7 @@
 #include "engine/audio/audio_test_support.h"
 #include "engine/audio/register_audio_types.h"
 #include "engine/core/scene_object.h"
-#include "engine/math/rotation.h"
+#include "engine/math/quat.h"
 #include "support/test_world.h"
 
 namespace engine {

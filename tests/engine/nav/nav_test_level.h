@@ -13,38 +13,10 @@
 #include "engine/nav/nav_link.h"
 #include "engine/nav/navigation.h"
 #include "engine/nav/register_nav_types.h"
-#include "engine/physics/collider.h"
+#include "engine/physics/primitive_colliders.h"
 #include "support/test_world.h"
 
 namespace nav_test {
-
-// A box collider of our own; the real ones live with physics.
-class BoxGeometry : public engine::Collider {
-  GAME_COMPONENT(BoxGeometry)
-
- public:
-  glm::vec3 size{1, 1, 1};
-
-  void append_world_triangles(std::vector<glm::vec3>& vertices, std::vector<int32_t>& indices) const override {
-    const auto base = static_cast<int32_t>(vertices.size());
-    const glm::vec3 h = size * 0.5f;
-    for (int i = 0; i < 8; ++i) {
-      const glm::vec3 local = center + glm::vec3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
-      vertices.push_back(transform().transform_point(local));
-    }
-    // Wound so that the cross product of each face's first two edges points out of the box:
-    // the top faces up, which is what makes it floor to the bake.
-    static constexpr int32_t kFaces[12][3] = {{2, 6, 7}, {2, 7, 3},   // top (+y)
-                                              {0, 1, 5}, {0, 5, 4},   // bottom
-                                              {0, 4, 6}, {0, 6, 2},   // -x
-                                              {1, 3, 7}, {1, 7, 5},   // +x
-                                              {0, 2, 3}, {0, 3, 1},   // -z
-                                              {4, 5, 7}, {4, 7, 6}};  // +z
-    for (const auto& f : kFaces) {
-      for (int32_t v : f) indices.push_back(base + v);
-    }
-  }
-};
 
 inline constexpr float kTop = 2.0f;
 inline const glm::vec3 kOnPlatform{6.0f, kTop, 0.0f};
@@ -55,8 +27,8 @@ inline constexpr int kClimb = 4;
 inline engine::SceneObject& add_box(testing_support::TestWorld& tw, const char* name, glm::vec3 min, glm::vec3 max) {
   engine::SceneObject& o = tw.make(name);
   o.transform().set_position((min + max) * 0.5f);
-  auto& box = o.add_component<BoxGeometry>();
-  box.size = max - min;
+  auto& box = o.add_component<engine::BoxCollider>();
+  box.set_size(max - min);
   box.navigation_static = true;
   return o;
 }

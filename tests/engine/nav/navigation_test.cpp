@@ -42,7 +42,7 @@ TEST(NavigationBake, GathersOnlyEnabledNonTriggerNavigationGeometry) {
     TestWorld tw;
     auto& nav = tw->add_service(std::make_unique<Navigation>(tw.world()));
     SceneObject& floor = add_box(tw, "Floor", {-5, -0.5f, -5}, {5, 0, 5});
-    auto& box = *floor.get_component<nav_test::BoxGeometry>();
+    auto& box = *floor.get_component<engine::BoxCollider>();
     box.navigation_static = c.navigation_static;
     box.is_trigger = c.trigger;
     box.set_enabled(c.enabled);

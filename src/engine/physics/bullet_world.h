@@ -1,0 +1,90 @@
+#pragma once
+// Private to the physics module's .cpp files: the collision world and its records. Never
+// include this from a public header (it brings Bullet).
+#include <btBulletCollisionCommon.h>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/physics/physics.h"
+
+namespace engine {
+
+class Component;
+
+inline btVector3 to_bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 to_glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion to_bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+
+// The collision world's record of one registered collider.
+struct PhysicsEntry {
+  Collider* collider = nullptr;
+  const Transform* transform = nullptr;  // the collider's, kept here for the sync's quick scan
+  uint64_t serial = 0;
+  btCollisionObject object;
+  // Mesh colliders: the scaled copy of the mesh the shape reads (declared before the shape,
+  // so the shape goes first).
+  std::vector<btScalar> mesh_vertices;
+  std::vector<int> mesh_indices;
+  std::unique_ptr<btTriangleIndexVertexArray> mesh_array;
+  std::unique_ptr<btCollisionShape> shape;
+  bool convex = false;
+  bool in_world = false;
+  bool shape_dirty = true;
+  bool placement_reported = false;  // a non-finite placement was logged
+  glm::vec3 built_scale{-1, -1, -1};
+  uint64_t synced_epoch = 0;
+  // The Rigidbody or CharacterMover whose body this collider belongs to, if any.
+  Component* body = nullptr;
+};
+
+// A trigger overlap, keyed by the two serials (lo < hi).
+struct OverlapPair {
+  uint64_t lo = 0, hi = 0;
+  PhysicsEntry* a = nullptr;  // the trigger side (the lower serial when both are triggers)
+  PhysicsEntry* b = nullptr;
+  bool operator<(const OverlapPair& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
+  bool operator==(const OverlapPair& o) const { return lo == o.lo && hi == o.hi; }
+};
+
+struct Physics::Impl {
+  explicit Impl(World& w);
+  ~Impl();
+
+  World& world;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  // Trigger overlaps come from contact tests, so the broadphase keeps no pair list.
+  btNullPairCache pair_cache;
+  btDbvtBroadphase broadphase{&pair_cache};
+  btCollisionWorld collision_world{&dispatcher, &broadphase, &config};
+
+  std::vector<std::unique_ptr<PhysicsEntry>> entries;  // registration order
+  std::vector<Rigidbody*> bodies;                      // registration order
+  std::set<std::pair<uint64_t, uint64_t>> ignored;     // (lower serial, higher serial)
+  std::vector<OverlapPair> overlaps;                   // sorted
+  uint64_t synced_epoch = 0;
+  bool any_dirty = false;
+  bool bodies_dirty = false;
+  bool warned_bad_query = false;
+
+  bool ignored_pair(const Collider& a, const Collider& b) const;
+  bool queries_hit_triggers() const;
+  void update_entry(PhysicsEntry& e, uint64_t epoch);
+  void rebuild_shape(PhysicsEntry& e, const glm::vec3& scale);
+};
+
+inline PhysicsEntry* entry_of(const btCollisionObject* o) {
+  return o ? static_cast<PhysicsEntry*>(o->getUserPointer()) : nullptr;
+}
+inline PhysicsEntry* entry_of(const btBroadphaseProxy* p) {
+  return p ? entry_of(static_cast<const btCollisionObject*>(p->m_clientObject)) : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,434 @@
+// The physics service: registration, keeping the collision world in step with the scene,
+// thrown bodies and trigger events. Queries live in physics_queries.cpp.
+#include "engine/physics/physics.h"
+
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "engine/core/log.h"
+#include "engine/core/project_settings.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/bullet_world.h"
+#include "engine/physics/character_mover.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/primitive_colliders.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kMinExtent = 0.001f;  // shapes never get thinner than this
+constexpr float kBoxMargin = 0.04f;   // Bullet's default, kept inside the box
+constexpr float kBodySkin = 0.005f;   // a thrown body stops this short of what it hits
+
+bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(const glm::quat& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+std::string describe_collider(const Physics& p, const Collider& c) {
+  return fmt::format("{} on '{}' (layer {})", c.type_name(), c.object().name(), p.layer_name(c.layer()));
+}
+
+// A size field that is negative or not finite is reported and read as 0.
+float checked(const Physics& p, const Collider& c, const char* field, float value) {
+  if (std::isfinite(value) && value >= 0) return value;
+  log_errorf("{}: {} is {}; it must be a finite number >= 0, so 0 is used", describe_collider(p, c), field, value);
+  return 0.0f;
+}
+
+// The Rigidbody or CharacterMover this collider's body belongs to: the nearest one on the
+// collider's object or an ancestor.
+Component* find_body(const Collider& c) {
+  for (const Transform* t = &c.transform(); t; t = t->parent()) {
+    for (const auto& comp : t->object().components()) {
+      if (!comp->active_and_enabled()) continue;
+      if (dynamic_cast<CharacterMover*>(comp.get()) || dynamic_cast<Rigidbody*>(comp.get())) return comp.get();
+    }
+  }
+  return nullptr;
+}
+
+std::pair<uint64_t, uint64_t> pair_key(const Collider& a, const Collider& b) {
+  const uint64_t sa = a.serial(), sb = b.serial();
+  return sa < sb ? std::pair(sa, sb) : std::pair(sb, sa);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- impl
+
+Physics::Impl::Impl(World& w) : world(w) {}
+
+Physics::Impl::~Impl() {
+  for (auto& e : entries) {
+    if (e->in_world) collision_world.removeCollisionObject(&e->object);
+    e->collider->physics_ = nullptr;
+    e->collider->entry_ = nullptr;
+  }
+  for (Rigidbody* b : bodies) b->physics_ = nullptr;
+}
+
+bool Physics::Impl::ignored_pair(const Collider& a, const Collider& b) const {
+  if (ignored.empty()) return false;
+  return ignored.count(pair_key(a, b)) != 0;
+}
+
+bool Physics::Impl::queries_hit_triggers() const {
+  const auto* settings = world.find_service<ProjectSettings>();
+  return settings && settings->queries_hit_triggers;
+}
+
+void Physics::Impl::rebuild_shape(PhysicsEntry& e, const glm::vec3& scale) {
+  const Physics& owner = world.service<Physics>();
+  const Collider& c = *e.collider;
+  const ColliderShape s = c.shape();
+  if (e.in_world) {
+    collision_world.removeCollisionObject(&e.object);
+    e.in_world = false;
+  }
+  e.shape.reset();
+  e.mesh_array.reset();
+  e.mesh_vertices.clear();
+  e.mesh_indices.clear();
+  e.convex = s.kind != ColliderShape::Kind::Mesh;
+  e.built_scale = scale;  // a shape that cannot be built is not retried until something changes
+  switch (s.kind) {
+    case ColliderShape::Kind::Box: {
+      const glm::vec3 size(checked(owner, c, "size.x", s.size.x), checked(owner, c, "size.y", s.size.y),
+                           checked(owner, c, "size.z", s.size.z));
+      const glm::vec3 half = glm::max(0.5f * size * scale, glm::vec3(kMinExtent));
+      auto box = std::make_unique<btBoxShape>(to_bt(half));
+      // The margin sits inside the box; thin boxes get a thinner one.
+      box->setMargin(std::min(kBoxMargin, 0.5f * std::min({half.x, half.y, half.z})));
+      e.shape = std::move(box);
+      break;
+    }
+    case ColliderShape::Kind::Sphere: {
+      const float r = detail::world_sphere_radius(checked(owner, c, "radius", s.radius), scale);
+      e.shape = std::make_unique<btSphereShape>(std::max(r, kMinExtent));
+      break;
+    }
+    case ColliderShape::Kind::Capsule: {
+      const float r = std::max(detail::world_capsule_radius(checked(owner, c, "radius", s.radius), scale), kMinExtent);
+      const float h = detail::world_capsule_height(checked(owner, c, "height", s.height), scale);
+      e.shape = std::make_unique<btCapsuleShape>(r, std::max(0.0f, h - 2 * r));
+      break;
+    }
+    case ColliderShape::Kind::Mesh: {
+      const auto& mesh = static_cast<const MeshCollider&>(c);
+      if (auto error = mesh.mesh_error()) {
+        log_errorf("{}: {}; the mesh takes no part in physics until it is fixed", describe_collider(owner, c), *error);
+        return;
+      }
+      if (s.triangles->empty()) return;  // nothing to collide with
+      // Baked with the signed scale, so a mirrored object mirrors its mesh.
+      const glm::vec3 signed_scale = c.transform().lossy_scale();
+      for (const glm::vec3& v : *s.vertices) {
+        const glm::vec3 w = v * signed_scale;
+        e.mesh_vertices.insert(e.mesh_vertices.end(), {w.x, w.y, w.z});
+      }
+      e.mesh_indices.assign(s.triangles->begin(), s.triangles->end());
+      e.mesh_array = std::make_unique<btTriangleIndexVertexArray>(
+          int(e.mesh_indices.size() / 3), e.mesh_indices.data(), int(3 * sizeof(int)),
+          int(e.mesh_vertices.size() / 3), e.mesh_vertices.data(), int(3 * sizeof(btScalar)));
+      e.shape = std::make_unique<btBvhTriangleMeshShape>(e.mesh_array.get(), true);
+      break;
+    }
+  }
+  e.object.setCollisionShape(e.shape.get());
+}
+
+void Physics::Impl::update_entry(PhysicsEntry& e, uint64_t epoch) {
+  e.synced_epoch = epoch;
+  const ColliderPlacement place = e.collider->world_placement();
+  if (!finite(place.position) || !finite(place.rotation) || !finite(place.scale)) {
+    if (e.in_world) {
+      collision_world.removeCollisionObject(&e.object);
+      e.in_world = false;
+    }
+    if (!e.placement_reported) {
+      log_errorf("{}: its placement is not finite; it takes no part in physics until it is",
+                 describe_collider(world.service<Physics>(), *e.collider));
+      e.placement_reported = true;
+    }
+    return;
+  }
+  e.placement_reported = false;
+  const bool mesh = e.collider->shape().kind == ColliderShape::Kind::Mesh;
+  const glm::vec3 scale = mesh ? e.collider->transform().lossy_scale() : place.scale;
+  if (e.shape_dirty || glm::any(glm::greaterThan(glm::abs(scale - e.built_scale), glm::vec3(1e-6f)))) {
+    rebuild_shape(e, scale);
+    e.shape_dirty = false;
+  }
+  if (!e.shape) return;
+  e.object.setWorldTransform(btTransform(to_bt(glm::normalize(place.rotation)), to_bt(place.position)));
+  if (e.in_world) {
+    collision_world.updateSingleAabb(&e.object);
+  } else {
+    collision_world.addCollisionObject(&e.object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    e.in_world = true;
+  }
+}
+
+// ---------------------------------------------------------------- service
+
+Physics::Physics(World& world) : impl_(std::make_unique<Impl>(world)) {}
+
+Physics::~Physics() = default;
+
+Physics& Physics::install(World& world) {
+  if (Physics* p = world.find_service<Physics>()) return *p;
+  Physics& p = world.add_service(std::make_unique<Physics>(world));
+  for (SceneObject* o : world.objects()) {
+    for (const auto& comp : o->components()) {
+      if (!comp->active_and_enabled()) continue;
+      if (auto* c = dynamic_cast<Collider*>(comp.get())) p.add(*c);
+      if (auto* b = dynamic_cast<Rigidbody*>(comp.get())) p.add_body(*b);
+    }
+  }
+  return p;
+}
+
+std::string Physics::layer_name(int layer) const {
+  if (const auto* settings = impl_->world.find_service<ProjectSettings>()) {
+    if (0 <= layer && layer < int(settings->layers.size()) && !settings->layers[size_t(layer)].empty()) {
+      return settings->layers[size_t(layer)];
+    }
+  }
+  return fmt::format("layer {}", layer);
+}
+
+int Physics::collider_count() const {
+  return int(std::count_if(impl_->entries.begin(), impl_->entries.end(), [](const auto& e) { return e->in_world; }));
+}
+
+void Physics::add(Collider& c) {
+  if (c.physics_ == this) return;
+  auto e = std::make_unique<PhysicsEntry>();
+  e->collider = &c;
+  e->transform = &c.transform();
+  e->serial = c.serial();
+  e->object.setUserPointer(e.get());
+  c.physics_ = this;
+  c.entry_ = e.get();
+  impl_->entries.push_back(std::move(e));
+  impl_->any_dirty = true;
+  if (dynamic_cast<CharacterMover*>(&c)) impl_->bodies_dirty = true;
+}
+
+void Physics::remove(Collider& c) {
+  if (c.physics_ != this) return;
+  PhysicsEntry* e = c.entry_;
+  // Its overlaps end without a leave event.
+  std::erase_if(impl_->overlaps, [e](const OverlapPair& p) { return p.a == e || p.b == e; });
+  if (e->in_world) impl_->collision_world.removeCollisionObject(&e->object);
+  if (dynamic_cast<CharacterMover*>(&c)) impl_->bodies_dirty = true;
+  c.physics_ = nullptr;
+  c.entry_ = nullptr;
+  std::erase_if(impl_->entries, [e](const auto& p) { return p.get() == e; });
+}
+
+void Physics::forget(Collider& c) {
+  std::erase_if(impl_->ignored, [s = c.serial()](const auto& p) { return p.first == s || p.second == s; });
+}
+
+void Physics::shape_changed(Collider& c) {
+  if (c.physics_ != this) return;
+  c.entry_->shape_dirty = true;
+  impl_->any_dirty = true;
+}
+
+void Physics::add_body(Rigidbody& b) {
+  if (b.physics_ == this) return;
+  b.physics_ = this;
+  impl_->bodies.push_back(&b);
+  impl_->bodies_dirty = true;
+}
+
+void Physics::remove_body(Rigidbody& b) {
+  if (b.physics_ != this) return;
+  b.physics_ = nullptr;
+  std::erase(impl_->bodies, &b);
+  impl_->bodies_dirty = true;
+}
+
+void Physics::ignore_collision(Collider& a, Collider& b, bool ignore) {
+  if (&a == &b) return;
+  if (ignore) {
+    impl_->ignored.insert(pair_key(a, b));
+  } else {
+    impl_->ignored.erase(pair_key(a, b));
+  }
+}
+
+bool Physics::collision_ignored(const Collider& a, const Collider& b) const { return impl_->ignored_pair(a, b); }
+
+void Physics::sync() {
+  Impl& m = *impl_;
+  const uint64_t epoch = m.world.transform_epoch();
+  if (epoch == m.synced_epoch && !m.any_dirty && !m.bodies_dirty) return;
+  for (auto& e : m.entries) {
+    const bool moved = e->shape_dirty || e->transform->changed_since(e->synced_epoch);
+    if (moved || m.bodies_dirty) e->body = find_body(*e->collider);
+    if (moved) m.update_entry(*e, epoch);
+  }
+  m.synced_epoch = epoch;
+  m.any_dirty = false;
+  m.bodies_dirty = false;
+}
+
+// ---------------------------------------------------------------- physics step
+
+namespace {
+
+// Fly each non-kinematic body on its velocity; it stops where its convex colliders meet
+// something solid.
+void move_bodies(Physics& physics, Physics::Impl& m, float dt) {
+  // No game code runs in here, so the list stays as it is.
+  for (Rigidbody* rb : m.bodies) {
+    if (rb->kinematic || !rb->active_and_enabled()) continue;
+    if (rb->use_gravity) rb->velocity += physics.gravity * dt;
+    if (!finite(rb->velocity)) {
+      log_errorf("Rigidbody on '{}': its velocity is not finite; it is set to zero", rb->object().name());
+      rb->velocity = glm::vec3(0);
+      continue;
+    }
+    const glm::vec3 motion = rb->velocity * dt;
+    const float length = glm::length(motion);
+    if (!(length > 1e-7f)) continue;
+    float allowed = length;
+    bool hit = false;
+    for (auto& e : m.entries) {
+      if (e->body != rb || !e->in_world || !e->convex || e->collider->is_trigger) continue;
+      if (auto h = physics.sweep_collider(*e->collider, motion)) {
+        allowed = std::min(allowed, std::max(0.0f, h->distance - kBodySkin));
+        hit = true;
+      }
+    }
+    rb->transform().translate_world(motion * (allowed / length));
+    if (hit) rb->velocity = glm::vec3(0);
+    physics.sync();  // the next body sweeps against this one where it is now
+  }
+}
+
+bool live(const PhysicsEntry* e) { return e && e->in_world && e->collider->active_and_enabled(); }
+
+// The body an entry counts for now (a body that went away since the last sync counts as none).
+const Component* body_of(const PhysicsEntry* e) {
+  return e->body && e->body->active_and_enabled() ? e->body : nullptr;
+}
+
+// Whether two live colliders make a trigger pair, their overlap aside.
+bool trigger_pair(const Physics::Impl& m, const PhysicsEntry* a, const PhysicsEntry* b) {
+  const Collider& ca = *a->collider;
+  const Collider& cb = *b->collider;
+  if (&ca == &cb || &ca.object() == &cb.object()) return false;
+  if (!ca.is_trigger && !cb.is_trigger) return false;
+  const Component* ba = body_of(a);
+  const Component* bb = body_of(b);
+  if (!ba && !bb) return false;
+  if (ba && ba == bb) return false;  // parts of one body
+  return !m.ignored_pair(ca, cb);
+}
+
+OverlapPair make_pair(PhysicsEntry* a, PhysicsEntry* b) {
+  // The trigger side first; between two triggers the lower serial.
+  if (!a->collider->is_trigger || (b->collider->is_trigger && b->serial < a->serial)) std::swap(a, b);
+  return {std::min(a->serial, b->serial), std::max(a->serial, b->serial), a, b};
+}
+
+struct TriggerContacts : btCollisionWorld::ContactResultCallback {
+  explicit TriggerContacts(const btCollisionObject* self) : self_(self) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const PhysicsEntry* e = entry_of(proxy);
+    return e && &e->object != self_;
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper* w1, int, int) override {
+    if (cp.getDistance() >= 0) return 0;
+    const btCollisionObject* other =
+        w0->getCollisionObject() == self_ ? w1->getCollisionObject() : w0->getCollisionObject();
+    if (PhysicsEntry* e = entry_of(other)) {
+      if (found.empty() || found.back() != e) found.push_back(e);
+    }
+    return 0;
+  }
+  const btCollisionObject* self_;
+  std::vector<PhysicsEntry*> found;
+};
+
+void deliver(SceneObject& receiver, Collider& other, bool enter) {
+  std::vector<Component*> comps;
+  comps.reserve(receiver.components().size());
+  for (const auto& c : receiver.components()) comps.push_back(c.get());
+  for (Component* c : comps) {
+    if (!c->active_and_enabled()) continue;
+    if (enter) {
+      LifecycleAccess::trigger_enter(*c, other);
+    } else {
+      LifecycleAccess::trigger_exit(*c, other);
+    }
+  }
+}
+
+}  // namespace
+
+void Physics::physics_step(World&, float dt) {
+  Impl& m = *impl_;
+  sync();
+  move_bodies(*this, m, dt);
+  // Lets the broadphase rebalance its trees (the null pair cache stores no pairs).
+  m.broadphase.calculateOverlappingPairs(&m.dispatcher);
+
+  // The overlaps of this step, sorted by serials.
+  std::vector<OverlapPair> now;
+  for (auto& e : m.entries) {
+    if (!e->collider->is_trigger || !live(e.get())) continue;
+    TriggerContacts contacts(&e->object);
+    m.collision_world.contactTest(&e->object, contacts);
+    for (PhysicsEntry* other : contacts.found) {
+      if (live(other) && trigger_pair(m, e.get(), other)) now.push_back(make_pair(e.get(), other));
+    }
+  }
+  std::sort(now.begin(), now.end());
+  now.erase(std::unique(now.begin(), now.end()), now.end());
+
+  struct Event {
+    bool enter;
+    Ref<Collider> first, second;
+  };
+  std::vector<Event> events;
+  std::vector<OverlapPair> gone;
+  std::set_difference(m.overlaps.begin(), m.overlaps.end(), now.begin(), now.end(), std::back_inserter(gone));
+  for (const OverlapPair& p : gone) {
+    // Only a pair that still stands apart from its overlap has really been left.
+    if (live(p.a) && live(p.b) && trigger_pair(m, p.a, p.b)) {
+      events.push_back({false, Ref<Collider>(p.a->collider), Ref<Collider>(p.b->collider)});
+    }
+  }
+  std::vector<OverlapPair> entered;
+  std::set_difference(now.begin(), now.end(), m.overlaps.begin(), m.overlaps.end(), std::back_inserter(entered));
+  for (const OverlapPair& p : entered) {
+    events.push_back({true, Ref<Collider>(p.a->collider), Ref<Collider>(p.b->collider)});
+  }
+  m.overlaps = std::move(now);
+
+  // Handlers may disable, deactivate or destroy either side: each delivery checks again.
+  auto still_live = [this](Collider* c) { return c && c->physics_ == this && live(c->entry_); };
+  for (const Event& ev : events) {
+    Collider* a = ev.first.get();
+    Collider* b = ev.second.get();
+    if (!still_live(a) || !still_live(b)) continue;
+    deliver(a->object(), *b, ev.enter);
+    if (!still_live(a) || !still_live(b)) continue;
+    deliver(b->object(), *a, ev.enter);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,296 @@
+// Ray casts, overlaps and sweeps: the game's queries against layer masks, and the obstacle
+// sweeps that movers and thrown bodies move by.
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/bullet_world.h"
+#include "engine/physics/collider.h"
+
+namespace engine {
+
+namespace {
+
+using Accept = std::function<bool(const PhysicsEntry*)>;
+
+bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The game's queries: colliders on the mask's layers, triggers only when asked for.
+Accept layer_filter(uint32_t mask, bool triggers) {
+  return [mask, triggers](const PhysicsEntry* e) {
+    if (!e || !e->in_world) return false;
+    const Collider& c = *e->collider;
+    if (!c.active_and_enabled() || (c.is_trigger && !triggers)) return false;
+    const int layer = c.layer();
+    return 0 <= layer && layer < 32 && ((mask >> layer) & 1u) != 0;
+  };
+}
+
+struct RayHitRecord {
+  const PhysicsEntry* entry;
+  float fraction;
+  btVector3 normal;
+};
+
+struct RayHits : btCollisionWorld::RayResultCallback {
+  RayHits(Accept a, bool all_hits) : accept(std::move(a)), all(all_hits) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return accept(entry_of(proxy)); }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+    const btVector3 n =
+        normal_in_world ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    m_collisionObject = r.m_collisionObject;
+    const RayHitRecord hit{entry_of(r.m_collisionObject), r.m_hitFraction, n};
+    if (all) {
+      hits.push_back(hit);
+      return m_closestHitFraction;  // keep going: every hit is wanted
+    }
+    m_closestHitFraction = r.m_hitFraction;
+    hits.assign(1, hit);
+    return r.m_hitFraction;
+  }
+  Accept accept;
+  bool all;
+  std::vector<RayHitRecord> hits;
+};
+
+struct SweepClosest : btCollisionWorld::ConvexResultCallback {
+  SweepClosest(Accept a, const btVector3& direction, bool obstacles_only)
+      : accept(std::move(a)), dir(direction), obstacles(obstacles_only) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return accept(entry_of(proxy)); }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
+    btVector3 n = normal_in_world ? r.m_hitNormalLocal
+                                  : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.length2() > 0) n.normalize();
+    // A surface the motion leaves or slides along is no obstacle.
+    if (obstacles && n.dot(dir) > -1e-3f) return m_closestHitFraction;
+    if (r.m_hitFraction >= m_closestHitFraction && entry) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    entry = entry_of(r.m_hitCollisionObject);
+    normal = n;
+    point = r.m_hitPointLocal;  // Bullet gives sweep hit points in world space
+    return r.m_hitFraction;
+  }
+  Accept accept;
+  btVector3 dir;
+  bool obstacles;
+  const PhysicsEntry* entry = nullptr;
+  btVector3 normal{0, 0, 0};
+  btVector3 point{0, 0, 0};
+};
+
+struct Contacts : btCollisionWorld::ContactResultCallback {
+  Contacts(Accept a, const btCollisionObject* probe) : accept(std::move(a)), self(probe) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return accept(entry_of(proxy)); }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper* w1, int, int) override {
+    const float d = cp.getDistance();
+    if (d >= 0) return 0;
+    const bool self_first = w0->getCollisionObject() == self;
+    const btCollisionObject* other = self_first ? w1->getCollisionObject() : w0->getCollisionObject();
+    if (const PhysicsEntry* e = entry_of(other)) found.push_back(e);
+    if (d < deepest) {
+      deepest = d;
+      // The normal points from the second object to the first: turn it towards the probe.
+      out = self_first ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    }
+    return 0;
+  }
+  Accept accept;
+  const btCollisionObject* self;
+  std::vector<const PhysicsEntry*> found;
+  float deepest = 0;
+  btVector3 out{0, 0, 0};
+};
+
+btCapsuleShape upright_capsule(float radius, float height) {
+  return btCapsuleShape(std::max(radius, 0.001f), std::max(0.0f, height - 2 * radius));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the game's queries
+
+namespace {
+
+struct RayInput {
+  glm::vec3 origin, dir;
+  float length;
+};
+
+std::optional<RayInput> ray_input(bool& warned, const glm::vec3& origin, const glm::vec3& direction,
+                                  float max_distance) {
+  if (!finite(origin) || !finite(direction) || std::isnan(max_distance)) {
+    if (!warned) log_warning("Physics query with a non-finite origin, direction or length: it finds nothing");
+    warned = true;
+    return std::nullopt;
+  }
+  if (!(max_distance > 0)) return std::nullopt;
+  const float len = glm::length(direction);
+  if (!(len > 0) || !std::isfinite(len)) return std::nullopt;
+  return RayInput{origin, direction / len, std::min(max_distance, kMaxQueryDistance)};
+}
+
+RaycastHit make_hit(const PhysicsEntry& e, const glm::vec3& point, const btVector3& normal, float distance) {
+  RaycastHit h;
+  h.collider = e.collider;
+  h.object = &e.collider->object();
+  h.transform = &e.collider->transform();
+  h.point = point;
+  const glm::vec3 n = to_glm(normal);
+  h.normal = glm::dot(n, n) > 0 ? glm::normalize(n) : n;
+  h.distance = distance;
+  return h;
+}
+
+}  // namespace
+
+std::optional<RaycastHit> Physics::raycast(const glm::vec3& origin, const glm::vec3& direction, float max_distance,
+                                           uint32_t mask) {
+  // The nearest of all hits; Bullet's closest-hit pruning finds the same one.
+  auto in = ray_input(impl_->warned_bad_query, origin, direction, max_distance);
+  if (!in) return std::nullopt;
+  sync();
+  RayHits cb(layer_filter(mask, impl_->queries_hit_triggers()), false);
+  impl_->collision_world.rayTest(to_bt(in->origin), to_bt(in->origin + in->dir * in->length), cb);
+  if (cb.hits.empty()) return std::nullopt;
+  const RayHitRecord& r = cb.hits.front();
+  const float d = r.fraction * in->length;
+  return make_hit(*r.entry, in->origin + in->dir * d, r.normal, d);
+}
+
+std::vector<RaycastHit> Physics::raycast_all(const glm::vec3& origin, const glm::vec3& direction, float max_distance,
+                                             uint32_t mask) {
+  std::vector<RaycastHit> out;
+  auto in = ray_input(impl_->warned_bad_query, origin, direction, max_distance);
+  if (!in) return out;
+  sync();
+  RayHits cb(layer_filter(mask, impl_->queries_hit_triggers()), true);
+  impl_->collision_world.rayTest(to_bt(in->origin), to_bt(in->origin + in->dir * in->length), cb);
+  out.reserve(cb.hits.size());
+  for (const RayHitRecord& r : cb.hits) {
+    const float d = r.fraction * in->length;
+    out.push_back(make_hit(*r.entry, in->origin + in->dir * d, r.normal, d));
+  }
+  return out;
+}
+
+std::vector<Collider*> Physics::overlap_sphere(const glm::vec3& center, float radius, uint32_t mask) {
+  std::vector<Collider*> out;
+  if (!finite(center) || !std::isfinite(radius)) {
+    if (!impl_->warned_bad_query) log_warning("Physics query with a non-finite centre or radius: it finds nothing");
+    impl_->warned_bad_query = true;
+    return out;
+  }
+  if (!(radius > 0)) return out;
+  sync();
+  btSphereShape shape(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(center)));
+  Contacts cb(layer_filter(mask, impl_->queries_hit_triggers()), &probe);
+  impl_->collision_world.contactTest(&probe, cb);
+  for (const PhysicsEntry* e : cb.found) out.push_back(e->collider);
+  std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->serial() < b->serial(); });
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+std::optional<RaycastHit> Physics::sphere_cast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                               float max_distance, uint32_t mask) {
+  auto in = ray_input(impl_->warned_bad_query, origin, direction, max_distance);
+  if (!in || !(radius > 0) || !std::isfinite(radius)) return std::nullopt;
+  sync();
+  btSphereShape shape(radius);
+  SweepClosest cb(layer_filter(mask, impl_->queries_hit_triggers()), to_bt(in->dir), false);
+  const btTransform from(btQuaternion::getIdentity(), to_bt(in->origin));
+  const btTransform to(btQuaternion::getIdentity(), to_bt(in->origin + in->dir * in->length));
+  impl_->collision_world.convexSweepTest(&shape, from, to, cb);
+  if (!cb.entry) return std::nullopt;
+  return make_hit(*cb.entry, to_glm(cb.point), cb.normal, cb.m_closestHitFraction * in->length);
+}
+
+// ---------------------------------------------------------------- obstacles for movers and bodies
+
+namespace {
+
+Accept obstacle_filter(const Physics::Impl& m, const Collider& self, const Component* self_body) {
+  return [&m, &self, self_body](const PhysicsEntry* e) {
+    if (!e || !e->in_world) return false;
+    const Collider& c = *e->collider;
+    if (&c == &self || c.is_trigger || !c.active_and_enabled()) return false;
+    if (&c.object() == &self.object()) return false;
+    if (self_body && e->body == self_body) return false;
+    return !m.ignored_pair(self, c);
+  };
+}
+
+std::optional<Physics::SweepHit> to_sweep_hit(const SweepClosest& cb, float length) {
+  if (!cb.entry) return std::nullopt;
+  return Physics::SweepHit{cb.m_closestHitFraction * length, to_glm(cb.point), to_glm(cb.normal),
+                           cb.entry->collider};
+}
+
+}  // namespace
+
+std::optional<Physics::SweepHit> Physics::sweep_capsule(const Collider& self, const glm::vec3& center, float radius,
+                                                        float height, const glm::vec3& motion) {
+  const float length = glm::length(motion);
+  if (!(length > 1e-7f) || !finite(center) || !finite(motion)) return std::nullopt;
+  sync();
+  const btCapsuleShape shape = upright_capsule(radius, height);
+  SweepClosest cb(obstacle_filter(*impl_, self, self.entry_ ? self.entry_->body : nullptr), to_bt(motion / length),
+                  true);
+  const btTransform from(btQuaternion::getIdentity(), to_bt(center));
+  const btTransform to(btQuaternion::getIdentity(), to_bt(center + motion));
+  impl_->collision_world.convexSweepTest(&shape, from, to, cb);
+  return to_sweep_hit(cb, length);
+}
+
+std::optional<Physics::SweepHit> Physics::sweep_collider(const Collider& self, const glm::vec3& motion) {
+  const float length = glm::length(motion);
+  if (!(length > 1e-7f) || !finite(motion)) return std::nullopt;
+  sync();
+  const PhysicsEntry* e = self.physics_ == this ? self.entry_ : nullptr;
+  if (!e || !e->in_world || !e->convex) return std::nullopt;
+  SweepClosest cb(obstacle_filter(*impl_, self, e->body), to_bt(motion / length), true);
+  const btTransform from = e->object.getWorldTransform();
+  btTransform to = from;
+  to.setOrigin(from.getOrigin() + to_bt(motion));
+  impl_->collision_world.convexSweepTest(static_cast<const btConvexShape*>(e->shape.get()), from, to, cb);
+  return to_sweep_hit(cb, length);
+}
+
+std::optional<Physics::SweepHit> Physics::obstacle_ray(const Collider& self, const glm::vec3& origin,
+                                                       const glm::vec3& direction, float distance) {
+  auto in = ray_input(impl_->warned_bad_query, origin, direction, distance);
+  if (!in) return std::nullopt;
+  sync();
+  RayHits cb(obstacle_filter(*impl_, self, self.entry_ ? self.entry_->body : nullptr), false);
+  impl_->collision_world.rayTest(to_bt(in->origin), to_bt(in->origin + in->dir * in->length), cb);
+  if (cb.hits.empty()) return std::nullopt;
+  const RayHitRecord& r = cb.hits.front();
+  const float d = r.fraction * in->length;
+  glm::vec3 n = to_glm(r.normal);
+  if (glm::dot(n, n) > 0) n = glm::normalize(n);
+  return SweepHit{d, in->origin + in->dir * d, n, r.entry->collider};
+}
+
+std::optional<Physics::Penetration> Physics::capsule_penetration(const Collider& self, const glm::vec3& center,
+                                                                 float radius, float height) {
+  if (!finite(center)) return std::nullopt;
+  sync();
+  btCapsuleShape shape = upright_capsule(radius, height);
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(center)));
+  Contacts cb(obstacle_filter(*impl_, self, self.entry_ ? self.entry_->body : nullptr), &probe);
+  impl_->collision_world.contactTest(&probe, cb);
+  if (cb.deepest > -1e-4f || cb.out.length2() <= 0) return std::nullopt;
+  return Penetration{glm::normalize(to_glm(cb.out)), -cb.deepest};
+}
+
+}  // namespace engine
