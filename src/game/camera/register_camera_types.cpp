@@ -1,5 +1,7 @@
 #include "game/camera/register_camera_types.h"
 
+#include "game/camera/fc3_ctrl.h"
+#include "game/camera/free_look_controller.h"
 #include "game/camera/light_effects.h"
 #include "game/camera/orbit_camera.h"
 #include "game/camera/rotators.h"
@@ -19,6 +21,8 @@ void register_camera_types() {
   r.add<rotate>();
   r.add<Lightflicker>();
   r.add<Blinking_light>();
+  r.add<FC3_ctrl>();
+  r.add<Controller>();
 }
 
 }  // namespace game
