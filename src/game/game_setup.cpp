@@ -14,11 +14,21 @@ void register_game_types() {
   if (done) return;
   done = true;
   engine::register_engine_modules();
+  platform::register_platform_types();
   register_quality_types();
   register_camera_types();
   register_audio_types();
   register_presentation_types();
   register_kit_types();
+}
+
+}  // namespace game
+
+namespace game {
+
+bool install_game(engine::World& world, const platform::PlatformOptions& options) {
+  register_game_types();
+  return platform::install_platform(world, options);
 }
 
 }  // namespace game
