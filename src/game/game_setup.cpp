@@ -2,10 +2,12 @@
 
 #include "engine/runtime/engine_setup.h"
 #include "game/ads/register_ads_types.h"
+#include "game/audio/register_audio_types.h"
 #include "game/camera/register_camera_types.h"
 #include "game/kit/register_kit_types.h"
 #include "game/levels/register_levels_types.h"
 #include "game/player/register_revive_types.h"
+#include "game/presentation/register_presentation_types.h"
 #include "game/quality/ram_quality_settings.h"
 
 namespace game {
@@ -18,6 +20,8 @@ void register_game_types() {
   platform::register_platform_types();
   register_quality_types();
   register_camera_types();
+  register_audio_types();
+  register_presentation_types();
   register_kit_types();
   register_ads_types();
   register_levels_types();
