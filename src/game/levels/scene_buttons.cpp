@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/scene/scene_manager.h"
 #include "game/ads/ad_manager.h"
+#include "game/audio/soundtrack_list.h"
 #include "platform/save/save_games.h"
 
 namespace game {
@@ -27,6 +28,8 @@ void load_level(engine::Component& button, const engine::Ref<engine::SceneObject
     engine::log_errorf("{} on '{}': no scene manager; scene {} is not loaded", button.type_name(),
                        button.object().name(), scene_no);
   }
+  // The menu music ends with the menu; the loaded scene's own list, if any, takes the slot.
+  if (SoundtrackListInstance* music = SoundtrackListInstance::Saver.get()) music->DestroyThisObject();
 }
 
 engine::Application* application(engine::Component& c) {

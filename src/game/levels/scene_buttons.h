@@ -1,6 +1,6 @@
 #pragma once
 // The menu's buttons. ClickScene loads a level by build index, continuing the saved game of
-// the level's slot where there is one; ClickSceneAD shows the interstitial first and loads
+// the level's slot where there is one, and ends the menu's music list; ClickSceneAD shows the interstitial first and loads
 // 0.3 s of game time later; LoadSceneWithTime moves on to another scene by itself after a
 // set time; ButtonQuit, RateGame and MoreGames quit and open the store.
 #include <cstdint>

@@ -13,6 +13,7 @@ namespace game::testing {
 inline const char* kMenuScene = R"({"format": 1, "objects": [
   {"id": "ads", "name": "AdManager", "components": [{"type": "AdManager"}]},
   {"id": "loading", "name": "Loading", "active": false},
+  {"id": "music", "name": "MenuMusic", "components": [{"type": "SoundtrackListInstance"}]},
   {"id": "menu", "name": "Menu", "components": [
     {"type": "LevelSelection", "lvlButtons": [{"component": "b1", "type": "Button"}, {"component": "b2", "type": "Button"}]},
     {"type": "ClickScene", "Loading": {"object": "loading"},

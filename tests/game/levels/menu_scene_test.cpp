@@ -6,6 +6,7 @@
 
 #include "engine/ui/button.h"
 #include "game/ads/ad_manager.h"
+#include "game/audio/soundtrack_list.h"
 #include "game/common/preference_keys.h"
 #include "game/levels/level_scenes.h"
 #include "game/levels/scene_buttons.h"
@@ -91,6 +92,26 @@ TEST(MenuScene, TheLoadingScreenAndTheClickListComeFirst) {
   EXPECT_TRUE(g.scenes().load_pending());
   g.frame();
   EXPECT_EQ(g.scene(), "Level1");
+}
+
+TEST(MenuScene, TheMenuMusicEndsWithTheMenuAndTheLevelsOwnListTakesOver) {
+  for (const char* button : {"Canvas/Level1", "Canvas/Level1AD"}) {
+    auto scenes = testing::menu_and_levels();
+    std::string level = scenes["Level1"];
+    level.replace(level.rfind("]}"), 0,
+                  R"(, {"id": "music", "name": "LevelMusic", "components": [{"type": "SoundtrackListInstance"}]})");
+    scenes["Level1"] = level;
+    GameScene g({"Menu", "Level1", "Level2"}, scenes);
+    g.start("Menu");
+    g.frame();
+    SoundtrackListInstance* menu_music = SoundtrackListInstance::Saver.get();
+    ASSERT_TRUE(menu_music);
+    g.play_script(script({click_at(g.now() + 0.1, button)}));
+    ASSERT_GT(g.run_until_load(1), 0) << button;
+    EXPECT_FALSE(g.world.find("MenuMusic")) << button;
+    ASSERT_TRUE(SoundtrackListInstance::Saver.get()) << button;
+    EXPECT_EQ(SoundtrackListInstance::Saver.get()->object().name(), "LevelMusic") << button;
+  }
 }
 
 TEST(MenuScene, AnAdvertButtonShowsTheInterstitialAndLoadsThreeTenthsOfASecondLater) {
