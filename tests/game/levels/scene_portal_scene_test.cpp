@@ -38,6 +38,7 @@ class ShutPortal : public ScenePortalMoveToNextLevel {
 
 void register_shut_portal() {
   static const bool done = [] {
+    game::register_game_types();  // the base first
     engine::TypeRegistry::instance().add_derived<ShutPortal, ScenePortalMoveToNextLevel>();
     return true;
   }();
