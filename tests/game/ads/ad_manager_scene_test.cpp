@@ -26,6 +26,7 @@ constexpr const char* kBoot = R"({"format": 1, "objects": [
 constexpr const char* kLevel = R"({"format": 1, "objects": [
   {"id": "ads", "name": "AdManager", "components": [{"type": "AdManager", "TargetCounter": 9}]},
   {"id": "start", "name": "LevelStart", "components": [{"type": "interID"}]},
+  {"id": "start2", "name": "LevelStart2", "components": [{"type": "interID"}]},
   {"id": "giver", "name": "RewardGiver", "components": [{"type": "ShowGiveRewardAD", "RewardNumber": 2,
     "OnGiveReward": [{"target": {"object": "prize"}, "op": "SetActive", "arg": true}]}]},
   {"id": "prize", "name": "Prize", "active": false},
@@ -73,9 +74,10 @@ TEST(AdManagerScene, OneManagerLivesThroughTheRunAndInitialisesTheNetworkOnce) {
 
 TEST(AdManagerScene, InterstitialCycleRequestsOncePerShowAndLogsEachStep) {
   GameScene g = boot_game();
-  g.start("Level1");
+  g.start("Level1");  // two level starts in it
   g.run_for(1);
   EXPECT_TRUE(manager().AdWait);
+  EXPECT_EQ(g.net().count(AdEventKind::LoadRequested, AdSubject::Interstitial), 1);
   ASSERT_TRUE(manager().interstitial);
   EXPECT_THAT(g.lines_with("nterstitial ad"),
               ElementsAre("I: Interstitial ad loaded with response : " +
