@@ -2,6 +2,7 @@
 
 #include "engine/runtime/engine_setup.h"
 #include "game/camera/register_camera_types.h"
+#include "game/kit/register_kit_types.h"
 #include "game/quality/ram_quality_settings.h"
 #include "game/world/register_world_types.h"
 
@@ -14,6 +15,7 @@ void register_game_types() {
   engine::register_engine_modules();
   register_quality_types();
   register_camera_types();
+  register_kit_types();
   register_world_types();
 }
 
