@@ -13,10 +13,20 @@ void register_game_types() {
   if (done) return;
   done = true;
   engine::register_engine_modules();
+  platform::register_platform_types();
   register_quality_types();
   register_camera_types();
   register_kit_types();
   register_world_types();
+}
+
+}  // namespace game
+
+namespace game {
+
+bool install_game(engine::World& world, const platform::PlatformOptions& options) {
+  register_game_types();
+  return platform::install_platform(world, options);
 }
 
 }  // namespace game
