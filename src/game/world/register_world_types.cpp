@@ -4,6 +4,7 @@
 #include "game/world/counter_manager.h"
 #include "game/world/door_script_fx.h"
 #include "game/world/item_interact.h"
+#include "game/world/item_pickup.h"
 #include "game/world/jump_scare.h"
 #include "game/world/on_trigger_locked.h"
 #include "game/world/pickup_on_touch.h"
@@ -22,6 +23,7 @@ void register_world_types() {
   auto& r = engine::TypeRegistry::instance();
   r.add<ItemInteract>();
   r.add<CounterManager>();
+  r.add<ItemPickup>();
   r.add<PickupOnTouch>();
   r.add<EventListOnPickUp>();
   r.add<Switch>();
