@@ -6,6 +6,7 @@
 #include "game/kit/register_kit_types.h"
 #include "game/presentation/register_presentation_types.h"
 #include "game/quality/ram_quality_settings.h"
+#include "game/world/register_world_types.h"
 
 namespace game {
 
@@ -20,6 +21,7 @@ void register_game_types() {
   register_audio_types();
   register_presentation_types();
   register_kit_types();
+  register_world_types();
 }
 
 }  // namespace game
