@@ -5,7 +5,6 @@
 #include "engine/core/type_registry.h"
 #include "engine/math/types.h"
 #include "engine/render/renderer.h"
-#include "game/common/color32_field.h"
 
 namespace game {
 
