@@ -9,6 +9,7 @@
 #include "game/player/register_revive_types.h"
 #include "game/presentation/register_presentation_types.h"
 #include "game/quality/ram_quality_settings.h"
+#include "game/world/register_world_types.h"
 
 namespace game {
 
@@ -23,6 +24,7 @@ void register_game_types() {
   register_audio_types();
   register_presentation_types();
   register_kit_types();
+  register_world_types();
   register_ads_types();
   register_levels_types();
   register_revive_types();
