@@ -13,12 +13,11 @@
 namespace game {
 
 namespace {
-// The controller whose body the collider belongs to: on its object or an ancestor of it.
+// The controller whose capsule this is. Only the capsule counts: other colliders the player
+// carries would give one player several overlaps, and one of them leaving would end the climb.
 playercontroller* climber_of(engine::Collider& other) {
-  for (engine::Transform* t = &other.transform(); t; t = t->parent()) {
-    if (auto* pc = t->object().get_component<playercontroller>()) return pc;
-  }
-  return nullptr;
+  auto* pc = other.object().get_component<playercontroller>();
+  return pc && pc->controller.get() == &other ? pc : nullptr;
 }
 }  // namespace
 

@@ -1,5 +1,5 @@
 #pragma once
-// A ladder for the player controller: while a player controller's body is inside this
+// A ladder for the player controller: while a player controller's capsule is inside this
 // object's trigger volume it climbs (when off the ground), along `climbDirection` for
 // positive "Vertical", drawn onto the ladder's line and turned to face it. Leaving the volume
 // ends the climb, and so does the volume going away (disabled, deactivated or destroyed).

@@ -44,9 +44,10 @@ inline std::shared_ptr<AudioClip> named_clip(const std::string& name, double sec
 // Every clip started on a source, one-shots and main clip alike, in order: "frame clip".
 class SoundLog {
  public:
-  void watch(AudioSource& source) { sources_.push_back(&source); }
+  void watch(AudioSource& source) { sources_.emplace_back(&source); }
   void poll(uint64_t frame) {
     for (size_t i = 0; i < sources_.size(); ++i) {
+      if (!sources_[i]) continue;  // gone with the player
       AudioSource& s = *sources_[i];
       const auto note = [&](const AudioSource::Voice& v) {
         if (seen_.insert({i, v.serial}).second && v.clip) lines.push_back({frame, i, v.clip->name});
@@ -68,7 +69,7 @@ class SoundLog {
   std::vector<Line> lines;
 
  private:
-  std::vector<AudioSource*> sources_;
+  std::vector<Ref<AudioSource>> sources_;
   std::set<std::pair<size_t, uint64_t>> seen_;
 };
 
