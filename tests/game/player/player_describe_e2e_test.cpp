@@ -1,5 +1,5 @@
 // `game describe` on the player's types, run as the command line: every field of the data
-// models with its default (floats are shown as the exact value the 32-bit field holds).
+// models with its default.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,11 +31,11 @@ TEST(PlayerDescribe, TheControllerListsEveryFieldWithItsDefault) {
   const std::string out = describe("playercontroller");
   const std::vector<std::pair<std::string, std::string>> fields = {
       {"respondstoInput", "true"}, {"mycamera", "none"}, {"reference", "none"}, {"jumpHeight", "2"},
-      {"jumpinterval", "1.5"}, {"nextjump", "1.2000000476837158"}, {"maxhitpoints", "1000"}, {"hitpoints", "1000"},
+      {"jumpinterval", "1.5"}, {"nextjump", "1.2"}, {"maxhitpoints", "1000"}, {"hitpoints", "1000"},
       {"regen", "100"}, {"healthtext", "none"}, {"hurtsounds", "[]"}, {"painflashtexture", "none"},
       {"recoilCamera", "none"}, {"gravity", "20"}, {"speed", "4"}, {"normalspeed", "4"}, {"runspeed", "8"},
       {"crouchspeed", "1"}, {"crouchHeight", "1"}, {"crouching", "false"}, {"normalHeight", "2"},
-      {"camerahighposition", "1.75"}, {"cameralowposition", "0.8999999761581421"}, {"cameranewpositionY", "0"},
+      {"camerahighposition", "1.75"}, {"cameralowposition", "0.9"}, {"cameranewpositionY", "0"},
       {"cameranewposition", "[0, 0, 0]"}, {"cameranextposition", "1.75"}, {"dampTime", "2"},
       {"forward", "[0, 0, 1]"}, {"moveDirection", "[0, 0, 0]"}, {"right", "[0, 0, 0]"},
       {"localvelocity", "[0, 0, 0]"}, {"climbladder", "false"}, {"ladderposition", "[0, 0, 0]"},
