@@ -6,6 +6,7 @@
 #include "game/camera/register_camera_types.h"
 #include "game/kit/register_kit_types.h"
 #include "game/levels/register_levels_types.h"
+#include "game/player/register_player_types.h"
 #include "game/player/register_revive_types.h"
 #include "game/presentation/register_presentation_types.h"
 #include "game/quality/ram_quality_settings.h"
@@ -24,6 +25,7 @@ void register_game_types() {
   register_audio_types();
   register_presentation_types();
   register_kit_types();
+  register_player_types();
   register_world_types();
   register_ads_types();
   register_levels_types();
