@@ -3,7 +3,9 @@
 #include "engine/runtime/engine_setup.h"
 #include "game/camera/register_camera_types.h"
 #include "game/kit/register_kit_types.h"
+#include "game/player/register_weapon_wheel_types.h"
 #include "game/quality/ram_quality_settings.h"
+#include "platform/lipsync/register_lipsync_types.h"
 
 namespace game {
 
@@ -15,6 +17,8 @@ void register_game_types() {
   register_quality_types();
   register_camera_types();
   register_kit_types();
+  register_weapon_wheel_types();
+  platform::register_lipsync_types();
 }
 
 }  // namespace game
