@@ -122,6 +122,8 @@ void KitPlayer::die() {
   play(deathSound);
   stop_movement();
   if (LevelLoadFade* fade = death_fade()) {
+    // A revive hides the fade's object; a later death must still be able to fade and reload.
+    if (!fade->object().active_self()) fade->object().set_active(true);
     fade->start_death_fade();
   } else if (!warned_no_fade_) {
     warned_no_fade_ = true;

@@ -4,8 +4,8 @@
 //
 // Death: when the hit points fall below 1 (by damage, or written by anyone) the death routine
 // runs once. Its steps, in this order: the revive hook, the death count, the event list OnDie,
-// then the death sound, the player's movement and look stopped, and the death fade. The time
-// scale is left as it is. When the hit points are at 1 or more again (a revive writes them)
+// then the death sound, the player's movement and look stopped, and the death fade (its object
+// activated first when a revive left it off). The time scale is left as it is. When the hit points are at 1 or more again (a revive writes them)
 // the player moves again.
 //
 // Use: the "Use" button, or UseObject() for bots, casts a ray from the main camera; the

@@ -31,15 +31,24 @@ engine::Image* LevelLoadFade::image() {
 }
 
 void LevelLoadFade::on_start() {
-  if (!fadeInOnStart || fading_out()) return;
-  if (engine::Image* i = image()) {
-    i->color = fadeColor;
+  if (fading_out()) return;
+  engine::Image* i = image();
+  if (!i) return;
+  i->color = fadeColor;
+  if (fadeInOnStart) {
     i->cross_fade_alpha(1.0f, 0.0f, false);
     i->cross_fade_alpha(0.0f, fadeInTime, false);
+  } else {
+    i->cross_fade_alpha(0.0f, 0.0f, false);  // the overlay starts clear
   }
 }
 
 void LevelLoadFade::start_death_fade() {
+  // A new fade starts from a clear screen; a restart during a fade carries on from where the
+  // running one had got to.
+  if (!fading_out()) {
+    if (engine::Image* i = image()) i->cross_fade_alpha(0.0f, 0.0f, false);
+  }
   stop_routines_named("DeathFade");
   start_routine(DeathFade(), "DeathFade");
 }

@@ -30,8 +30,9 @@ class LevelLoadFade : public engine::Component {
   engine::Color fadeColor{0.0f, 0.0f, 0.0f, 1.0f};
   engine::Ref<engine::Image> fadeImage;  // none: the image on this object
 
-  // Starts the death fade, replacing one that runs. Refused (logged) while the fade's object
-  // is inactive; the kit player's restart activates it first.
+  // Starts the death fade from a clear screen, or takes over a running one from where it has
+  // got to. Refused (logged) while the fade's object is inactive: the kit player's death
+  // routine and restart activate it first.
   void start_death_fade();
   bool fading_out() const;
   // The reload the death fade ends with (also an operation for scenes).

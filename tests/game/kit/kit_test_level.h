@@ -5,6 +5,8 @@
 // from a TestInputSource unless a test installs an input script.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/primitive_colliders.h"
 #include "engine/render/camera.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/user_interface.h"
@@ -35,6 +38,28 @@ using namespace engine;
 
 constexpr int kPlayerLayer = 8;
 
+// A content folder with one scene, "Test" (build index 0), holding an object "Marker".
+struct TempContent {
+  std::filesystem::path dir;
+  TempContent() {
+    dir = std::filesystem::path(::testing::TempDir()) /
+          ("kit-content-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "Test.json") << R"({"format": 1, "objects": [{"id": "m", "name": "Marker"}]})";
+  }
+  ~TempContent() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+struct LevelOptions {
+  float frame_time = 1.0f / 60.0f;
+  // When set, the scene "Test" is loaded from here first and the level is built into it, so
+  // that a reload of the active scene has something to load.
+  std::string content_dir;
+};
+
 struct KitLevel {
   testing_support::TestWorld tw;
   TestInputSource* input = nullptr;
@@ -51,9 +76,15 @@ struct KitLevel {
   SceneObject* fade_object = nullptr;
   Image* fade_image = nullptr;
   game::LevelLoadFade* fade = nullptr;
+  SceneManager* scenes = nullptr;
 
-  explicit KitLevel(float frame_time = 1.0f / 60.0f) : tw(frame_time) {
+  explicit KitLevel(const LevelOptions& options = {}) : tw(options.frame_time) {
     tw.settings();
+    if (!options.content_dir.empty()) {
+      tw.set_content_dir(options.content_dir);
+      scenes = &tw->add_service(std::make_unique<SceneManager>(tw.world()));
+      EXPECT_TRUE(scenes->load_now("Test"));
+    }
     physics = &Physics::install(tw.world());
     input = &Input::install(tw.world()).set_source(std::make_unique<TestInputSource>());
     UserInterface::install(tw.world());
