@@ -1,11 +1,13 @@
 #include "game/game_setup.h"
 
 #include "engine/runtime/engine_setup.h"
+#include "game/audio/register_audio_types.h"
 #include "game/camera/register_camera_types.h"
+#include "game/kit/kit_save.h"
 #include "game/kit/register_kit_types.h"
 #include "game/player/register_weapon_wheel_types.h"
+#include "game/presentation/register_presentation_types.h"
 #include "game/quality/ram_quality_settings.h"
-#include "platform/lipsync/register_lipsync_types.h"
 
 namespace game {
 
@@ -14,11 +16,24 @@ void register_game_types() {
   if (done) return;
   done = true;
   engine::register_engine_modules();
+  platform::register_platform_types();
   register_quality_types();
   register_camera_types();
+  register_audio_types();
+  register_presentation_types();
   register_kit_types();
   register_weapon_wheel_types();
-  platform::register_lipsync_types();
+}
+
+}  // namespace game
+
+namespace game {
+
+bool install_game(engine::World& world, const platform::PlatformOptions& options) {
+  register_game_types();
+  if (!platform::install_platform(world, options)) return false;
+  install_kit_save_hooks(world);
+  return true;
 }
 
 }  // namespace game

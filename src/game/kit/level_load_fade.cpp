@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/image.h"
+#include "platform/save/save_games.h"
 
 namespace game {
 
@@ -68,6 +69,12 @@ void LevelLoadFade::ReloadLevel() {
   auto* scenes = world().find_service<engine::SceneManager>();
   if (!scenes) {
     engine::log_errorf("LevelLoadFade on '{}': no scene manager, the level cannot be reloaded", object().name());
+    return;
+  }
+  // Save slot n belongs to the scene at build index n.
+  const int slot = scenes->active_build_index();
+  if (auto* saves = world().find_service<platform::SaveGameSystem>(); saves && slot >= 0 && saves->has_saved_game(slot)) {
+    saves->load_saved_game(slot);
     return;
   }
   const std::string& name = scenes->active_scene_name();

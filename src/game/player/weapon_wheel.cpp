@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "platform/touch/touch_controls.h"
 
 namespace game {
 
@@ -82,7 +83,7 @@ void WeaponWheel::UpdateAllChildren() {
 bool WeaponWheel::key_j_released() const {
   // The touch-controls kit answers this (its on-screen J key, or J on a keyboard); a world
   // without the kit never reports it.
-  return false;
+  return platform::touch_key_released(world(), 'J');
 }
 
 }  // namespace game

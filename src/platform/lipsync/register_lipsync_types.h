@@ -1,6 +1,0 @@
-#pragma once
-
-namespace platform {
-// The lip-sync component (once per process).
-void register_lipsync_types();
-}  // namespace platform
