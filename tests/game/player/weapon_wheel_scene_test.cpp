@@ -11,6 +11,7 @@
 #include "game/kit/grenade.h"
 #include "game/player/weapon_buttons.h"
 #include "game/player/weapon_wheel.h"
+#include "platform/touch/touch_controls.h"
 #include "../kit/kit_test_level.h"
 
 namespace kit_test {
@@ -175,6 +176,29 @@ TEST(WeaponWheel, DisableAllChildrenOpensAndCloses) {
   EXPECT_TRUE(rig.icons[1]->object().active_self());
   rig.wheel->DisableAllChildren();
   EXPECT_FALSE(backdrop.active_self());
+}
+
+TEST(WeaponWheel, TheTouchKeyJOpensAndClosesTheWheel) {
+  WheelRig rig(0, 2);
+  rig.level.tw.frame();
+  // Without the touch-controls kit, J is never reported.
+  rig.level.input->key_down("j");
+  rig.level.tw.frame();
+  rig.level.input->key_up("j");
+  rig.level.tw.frame();
+  EXPECT_FALSE(rig.wheel->Toggle);
+
+  auto& kit = rig.level.tw->add_service(std::make_unique<platform::TouchControls>());
+  kit.tap('j');
+  rig.level.tw.frame();
+  EXPECT_TRUE(rig.wheel->Toggle);
+  EXPECT_TRUE(rig.icons[0]->object().active_self());
+  rig.level.input->key_down("j");  // on the desktop the keyboard's J is the kit's J
+  rig.level.tw.frame();
+  EXPECT_TRUE(rig.wheel->Toggle);  // held is not released
+  rig.level.input->key_up("j");
+  rig.level.tw.frame();
+  EXPECT_FALSE(rig.wheel->Toggle);
 }
 
 // ---------------------------------------------------------------- the silencer button
