@@ -5,12 +5,19 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
+#include "game/common/read_only_field.h"
 #include "game/kit/camera_control.h"
 #include "game/kit/weapon_manager.h"
 
 namespace game {
 
 void SilencerButtonInstance::describe(engine::TypeInfo<SilencerButtonInstance>& t) {
+  read_only_field(
+      t, "SilencerButtonInstanceComponent",
+      [](const SilencerButtonInstance&) {
+        return engine::Ref<SilencerButtonInstance>(SilencerButtonInstanceComponent.get());
+      },
+      "the class-wide slot of the scene's silencer button, claimed on creation");
   t.field("Button", &SilencerButtonInstance::Button)
       .field("CurrentWeaponBehaviorComponent", &SilencerButtonInstance::CurrentWeaponBehaviorComponent);
   t.op("ToggleSilencer", &SilencerButtonInstance::ToggleSilencer);
@@ -57,6 +64,15 @@ void SilencerButtonInstance::ToggleSilencer() {
   }
   CurrentWeaponBehaviorComponent = weapon;
   weapon->ChangeGunsState();
+}
+
+void GrenadeButtonInstance::describe(engine::TypeInfo<GrenadeButtonInstance>& t) {
+  read_only_field(
+      t, "GrenadeButtonInstanceComponent",
+      [](const GrenadeButtonInstance&) {
+        return engine::Ref<GrenadeButtonInstance>(GrenadeButtonInstanceComponent.get());
+      },
+      "the class-wide slot of the scene's grenade button, claimed on creation");
 }
 
 void GrenadeButtonInstance::on_create() { GrenadeButtonInstanceComponent.claim_if_empty(this); }

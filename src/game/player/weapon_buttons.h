@@ -40,7 +40,7 @@ class GrenadeButtonInstance : public engine::Component {
   GAME_COMPONENT(GrenadeButtonInstance)
 
  public:
-  static void describe(engine::TypeInfo<GrenadeButtonInstance>&) {}
+  static void describe(engine::TypeInfo<GrenadeButtonInstance>& t);
 
   static inline engine::InstanceSlot<GrenadeButtonInstance> GrenadeButtonInstanceComponent;
 

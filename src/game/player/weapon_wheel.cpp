@@ -9,11 +9,15 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/common/read_only_field.h"
 #include "platform/touch/touch_controls.h"
 
 namespace game {
 
 void WeaponWheel::describe(engine::TypeInfo<WeaponWheel>& t) {
+  read_only_field(
+      t, "WeaponWheelComponent", [](const WeaponWheel&) { return engine::Ref<WeaponWheel>(WeaponWheelComponent.get()); },
+      "the class-wide slot of the scene's wheel, claimed on creation");
   t.field("weaponIcons", &WeaponWheel::weaponIcons)
       .field("wheelRadius", &WeaponWheel::wheelRadius)
       .field("Toggle", &WeaponWheel::Toggle)
