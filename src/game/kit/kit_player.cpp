@@ -143,13 +143,13 @@ void KitPlayer::count_death() {
 }
 
 void KitPlayer::stop_movement() {
-  if (PlayerWalker* w = walker()) w->set_enabled(false);
+  if (PlayerWalker* w = walker()) w->movementLocked = true;
   if (MouseLook* m = look()) m->set_enabled(false);
 }
 
 void KitPlayer::come_back() {
   dead = false;
-  if (PlayerWalker* w = walker()) w->set_enabled(true);
+  if (PlayerWalker* w = walker()) w->movementLocked = false;
   if (MouseLook* m = look()) m->set_enabled(true);
   refresh_health_text();
 }

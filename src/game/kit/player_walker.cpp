@@ -52,6 +52,7 @@ void PlayerWalker::describe(engine::TypeInfo<PlayerWalker>& t) {
       .range(-1, 1)
       .field("leanObj", &PlayerWalker::leanObj)
       .field("dropTime", &PlayerWalker::dropTime)
+      .field("movementLocked", &PlayerWalker::movementLocked)
       .field("walkSpeed", &PlayerWalker::walkSpeed)
       .min(0)
       .field("sprintSpeed", &PlayerWalker::sprintSpeed)
@@ -247,7 +248,7 @@ void PlayerWalker::on_frame() {
   const float dt = world().time().delta;
   if (!(dt > 0.0f)) return;  // paused: nothing moves
 
-  const Controls c = read_controls();
+  const Controls c = movementLocked ? Controls{} : read_controls();
   bool jump_used = false;
   change_posture(c, *mover, jump_used);
   const bool on_ladder = climbing();

@@ -131,7 +131,7 @@ void WeaponManager::read_keys() {
 }
 
 bool WeaponManager::fire_current() {
-  if (selecting_ || offhand_ || player_dead()) return false;
+  if (selecting() || offhand_ || player_dead()) return false;
   Weapon* w = current_weapon();
   return w && w->haveWeapon && w->fire(player_object());
 }
@@ -172,18 +172,14 @@ engine::Routine WeaponManager::select_weapon(int32_t number, bool offhand_throw,
     co_return;  // the throw brings the weapon in hand back itself
   }
   select_target_ = number;
-  if (selecting_) co_return;  // the running selection takes the new target
+  if (selecting()) co_return;  // the running selection takes the new target
   if (number == currentWeapon) {
     if (ends_offhand_throw) offhand_ = false;
     WeaponWheelCheck();
     co_return;
   }
-  selecting_ = true;
   if (engine::RoutineState* running = world().scheduler().current()) {
-    // Cut off half way (its owner disabled), the selection must not block the next one.
-    running->owner->closing_step([self] {
-      if (WeaponManager* m = self.get()) m->selecting_ = false;
-    });
+    select_driver_ = engine::RoutineHandle(running, running->generation);
   }
   while (currentWeapon != select_target_) {
     co_await engine::wait_seconds(0.5f * switchTime);  // the weapon in hand goes down
@@ -193,7 +189,7 @@ engine::Routine WeaponManager::select_weapon(int32_t number, bool offhand_throw,
     co_await engine::wait_seconds(0.5f * switchTime);  // the new one comes up
     if (!self) co_return;
   }
-  selecting_ = false;
+  select_driver_ = {};
   if (ends_offhand_throw) offhand_ = false;
   if (Weapon* w = current_weapon()) {
     if (!w->ButtonSupressed) w->ButtonSupressed = ButtonSupressed;
@@ -205,7 +201,7 @@ engine::Routine WeaponManager::select_weapon(int32_t number, bool offhand_throw,
 engine::Routine WeaponManager::ThrowGrenade() {
   const engine::Ref<WeaponManager> self(this);
   Weapon* grenade = weapon(grenadeWeapon);
-  if (!grenade || grenade->ammo <= 0 || offhand_ || selecting_ || player_dead()) co_return;
+  if (!grenade || grenade->ammo <= 0 || offhand_ || selecting() || player_dead()) co_return;
   if (engine::RoutineState* running = world().scheduler().current()) {
     running->owner->closing_step([self] {
       if (WeaponManager* m = self.get()) m->offhand_ = false;

@@ -45,7 +45,7 @@ class WeaponManager : public engine::Component {
   Weapon* current_weapon() const;
   // The weapon component of weapon `number` in the order, or null.
   Weapon* weapon(int32_t number) const;
-  bool selecting() const { return selecting_; }
+  bool selecting() const { return select_driver_.running(); }
   bool throwing() const { return offhand_; }
 
   engine::Routine select_weapon(int32_t number, bool offhand_throw, bool ends_offhand_throw);
@@ -82,7 +82,10 @@ class WeaponManager : public engine::Component {
   void take_grenade_button();
   void take_silencer_button();
 
-  bool selecting_ = false;
+  // The selection routine that is carrying out a switch. It may belong to another component,
+  // so the switch counts as running only while that routine does: one cut off half way, or
+  // gone with its owner, never blocks the next selection.
+  engine::RoutineHandle select_driver_;
   int32_t select_target_ = 0;
   bool offhand_ = false;
   int32_t weapon_before_offhand_ = 0;

@@ -101,7 +101,7 @@ TEST(KitPlayerDeath, RunsOnceInOrderAndLeavesTheTimeScale) {
   bool moving_during_on_die = false, fading_during_on_die = true;
   level.kit->OnDie.add_listener([&] {
     ++on_die;
-    moving_during_on_die = level.walker->enabled();
+    moving_during_on_die = !level.walker->movementLocked;
     fading_during_on_die = level.fade->fading_out();
   });
 
@@ -112,7 +112,7 @@ TEST(KitPlayerDeath, RunsOnceInOrderAndLeavesTheTimeScale) {
   EXPECT_EQ(on_die, 1);
   EXPECT_TRUE(moving_during_on_die);   // OnDie comes before the movement stops
   EXPECT_FALSE(fading_during_on_die);  // and before the fade starts
-  EXPECT_FALSE(level.walker->enabled());
+  EXPECT_TRUE(level.walker->movementLocked);
   EXPECT_FALSE(level.look->enabled());
   EXPECT_TRUE(level.fade->fading_out());
   EXPECT_FLOAT_EQ(level.tw->time().time_scale, 0.5f);
@@ -123,17 +123,35 @@ TEST(KitPlayerDeath, RunsOnceInOrderAndLeavesTheTimeScale) {
   EXPECT_EQ(on_die, 1);
 }
 
+TEST(KitPlayerDeath, ADeadPlayerIgnoresTheControlsButStillFalls) {
+  KitLevel level;
+  level.tw.frames(3);
+  level.input->key_down("w");
+  level.input->button_down("Jump");
+  level.tw.frame();
+  level.input->button_up("Jump");
+  level.tw.frames(5);
+  ASSERT_GT(level.feet().y, 0.2f);
+  game::DamageInfo hit;
+  hit.damage = 200;
+  game::deal_damage(*level.player, hit);
+  const float z = level.player->transform().position().z;
+  level.tw.run_for(1.0);
+  EXPECT_NEAR(level.feet().y, 0.0f, 0.05f);
+  EXPECT_NEAR(level.player->transform().position().z, z, 0.01f);
+}
+
 TEST(KitPlayerDeath, HitPointsWrittenBelowOneKillAndWrittenBackRevive) {
   KitLevel level;
   level.tw.frames(2);
   level.kit->hitPoints = 0.9f;
   level.tw.frame();
   EXPECT_TRUE(level.kit->dead);
-  EXPECT_FALSE(level.walker->enabled());
+  EXPECT_TRUE(level.walker->movementLocked);
   level.kit->hitPoints = 300;  // what a revive does
   level.tw.frame();
   EXPECT_FALSE(level.kit->dead);
-  EXPECT_TRUE(level.walker->enabled());
+  EXPECT_FALSE(level.walker->movementLocked);
   EXPECT_TRUE(level.look->enabled());
   EXPECT_FLOAT_EQ(level.kit->hitPoints, 300.0f);
 }

@@ -170,20 +170,29 @@ TEST(WeaponManager, ASelectionStartedEveryFrameRunsOnceAndOnlyOwnedWeaponsAreTak
 }
 
 TEST(WeaponManager, ASelectionOwnedByAnotherComponentThatIsCutOffDoesNotBlockTheNext) {
-  KitLevel level;
-  level.add_weapon(true, 1);
-  level.add_weapon(true, 1);
-  level.add_weapon(true, 1);
-  SceneObject& other = level.tw.make("Revive");
-  auto& owner = other.add_component<KitDamageProbe>();
-  level.tw.frames(3);
-  owner.start_routine(level.manager->select_weapon(1, false, false), "SelectWeapon");
-  level.tw.frame();
-  other.set_active(false);  // its routines end half way
-  EXPECT_FALSE(level.manager->selecting());
-  level.manager->start_routine(level.manager->SelectWeapon(2), "SelectWeapon");
-  level.tw.run_for(0.5);
-  EXPECT_EQ(level.manager->currentWeapon, 2);
+  for (const bool destroyed : {false, true}) {
+    SCOPED_TRACE(destroyed ? "owner destroyed" : "owner deactivated");
+    KitLevel level;
+    level.add_weapon(true, 1);
+    level.add_weapon(true, 1);
+    level.add_weapon(true, 1);
+    SceneObject& other = level.tw.make("Revive");
+    auto& owner = other.add_component<KitDamageProbe>();
+    level.tw.frames(3);
+    owner.start_routine(level.manager->select_weapon(1, false, false), "SelectWeapon");
+    level.tw.frame();
+    ASSERT_TRUE(level.manager->selecting());
+    if (destroyed) {
+      level.tw->destroy(other);  // its routines end with it, without closing steps
+      level.tw.frame();
+    } else {
+      other.set_active(false);  // its routines end half way
+    }
+    EXPECT_FALSE(level.manager->selecting());
+    level.manager->start_routine(level.manager->SelectWeapon(2), "SelectWeapon");
+    level.tw.run_for(0.5);
+    EXPECT_EQ(level.manager->currentWeapon, 2);
+  }
 }
 
 struct GrenadeRig {
