@@ -8,6 +8,7 @@
 #include "game/player/register_weapon_wheel_types.h"
 #include "game/presentation/register_presentation_types.h"
 #include "game/quality/ram_quality_settings.h"
+#include "game/world/register_world_types.h"
 
 namespace game {
 
@@ -23,6 +24,7 @@ void register_game_types() {
   register_presentation_types();
   register_kit_types();
   register_weapon_wheel_types();
+  register_world_types();
 }
 
 }  // namespace game
