@@ -139,7 +139,8 @@ bool WeaponManager::fire_current() {
 void WeaponManager::show_only(int32_t number) {
   for (int32_t i = 0; i < int32_t(std::ssize(weaponOrder)); ++i) {
     engine::SceneObject* o = weaponOrder[size_t(i)].get();
-    if (!o || o == &object()) continue;
+    // Never hide the manager itself with a weapon that holds it.
+    if (!o || transform().is_child_of(o->transform())) continue;
     o->set_active(i == number);
   }
 }
