@@ -5,7 +5,7 @@
 #include "game/camera/register_camera_types.h"
 #include "game/kit/kit_save.h"
 #include "game/kit/register_kit_types.h"
-#include "game/player/register_weapon_wheel_types.h"
+#include "game/player/register_player_types.h"
 #include "game/presentation/register_presentation_types.h"
 #include "game/quality/ram_quality_settings.h"
 #include "game/world/register_world_types.h"
@@ -23,7 +23,7 @@ void register_game_types() {
   register_audio_types();
   register_presentation_types();
   register_kit_types();
-  register_weapon_wheel_types();
+  register_player_types();
   register_world_types();
 }
 
