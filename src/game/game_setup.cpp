@@ -4,6 +4,7 @@
 #include "game/ads/register_ads_types.h"
 #include "game/audio/register_audio_types.h"
 #include "game/camera/register_camera_types.h"
+#include "game/kit/kit_save.h"
 #include "game/kit/register_kit_types.h"
 #include "game/levels/register_levels_types.h"
 #include "game/player/register_player_types.h"
@@ -38,7 +39,9 @@ namespace game {
 
 bool install_game(engine::World& world, const platform::PlatformOptions& options) {
   register_game_types();
-  return platform::install_platform(world, options);
+  if (!platform::install_platform(world, options)) return false;
+  install_kit_save_hooks(world);
+  return true;
 }
 
 }  // namespace game

@@ -6,6 +6,8 @@
 #include "game/player/platform_attach.h"
 #include "game/player/player_rig_parts.h"
 #include "game/player/playercontroller.h"
+#include "game/player/weapon_buttons.h"
+#include "game/player/weapon_wheel.h"
 
 namespace game {
 
@@ -21,6 +23,9 @@ void register_player_types() {
   r.add<LadderZone>();
   r.add<PlatformAttach>();
   r.add<EdgeClimbTriggerActivate>();
+  r.add<WeaponWheel>();
+  r.add<SilencerButtonInstance>();
+  r.add<GrenadeButtonInstance>();
 }
 
 }  // namespace game
