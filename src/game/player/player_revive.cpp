@@ -22,6 +22,8 @@ void PlayerRevive::describe(engine::TypeInfo<PlayerRevive>& t) {
       [](const PlayerRevive&) { return engine::Ref<PlayerRevive>(PlayerReviveComponent.get()); },
       "the class-wide slot of the level's revive component, claimed on creation");
   t.field("PlayerWeaponsComponent", &PlayerRevive::PlayerWeaponsComponent)
+      .field("SmoothMouseLookComponent", &PlayerRevive::SmoothMouseLookComponent)
+      .field("LevelLoadFadeComponent", &PlayerRevive::LevelLoadFadeComponent)
       .field("FPSPlayerComponent", &PlayerRevive::FPSPlayerComponent)
       .field("TouchControlsPanel", &PlayerRevive::TouchControlsPanel)
       .field("GameOverUI", &PlayerRevive::GameOverUI)
@@ -79,11 +81,13 @@ void PlayerRevive::on_frame() {
 namespace game {
 
 bool PlayerRevive::references_ready() {
-  const char* missing = !PlayerWeaponsComponent ? "PlayerWeaponsComponent"
-                        : !FPSPlayerComponent   ? "FPSPlayerComponent"
-                        : !CanvasComponent      ? "CanvasComponent"
-                        : !TimerText            ? "TimerText"
-                                                : nullptr;
+  const char* missing = !PlayerWeaponsComponent     ? "PlayerWeaponsComponent"
+                        : !SmoothMouseLookComponent ? "SmoothMouseLookComponent"
+                        : !LevelLoadFadeComponent   ? "LevelLoadFadeComponent"
+                        : !FPSPlayerComponent       ? "FPSPlayerComponent"
+                        : !CanvasComponent          ? "CanvasComponent"
+                        : !TimerText                ? "TimerText"
+                                                    : nullptr;
   if (!missing) return true;
   if (!warned_references_) {
     engine::log_errorf("PlayerRevive on '{}': {} is not set; deaths are left to the kit's death fade",
@@ -104,6 +108,7 @@ void PlayerRevive::Die() {
   // leave the player stuck on a black screen.
   if (!references_ready()) return;
   WeaponToRestore = PlayerWeaponsComponent->currentWeapon;
+  LevelLoadFadeComponent->ReloadScene = false;  // the fade to black ends without a reload
   if (TouchControlsPanel) TouchControlsPanel->object().set_active(false);
   show_panel(true);
   timeRemaining = 10;
@@ -116,7 +121,19 @@ void PlayerRevive::Die() {
   }
 }
 
-engine::Routine PlayerRevive::DisableLevelLoadFadeComponent() { co_await engine::wait_seconds(2.0f); }
+engine::Routine PlayerRevive::DisableLevelLoadFadeComponent() {
+  co_await engine::wait_seconds(2.0f);
+  // The black screen gives way to the panel.
+  if (LevelLoadFade* fade = LevelLoadFadeComponent.get()) fade->object().set_active(false);
+}
+
+void PlayerRevive::look_on_and_fade_off() {
+  if (MouseLook* look = SmoothMouseLookComponent.get()) look->set_enabled(true);
+  if (LevelLoadFade* fade = LevelLoadFadeComponent.get()) {
+    fade->object().set_active(false);
+    fade->ReloadScene = true;
+  }
+}
 
 engine::Routine PlayerRevive::TimeToRenableReward() {
   co_await engine::wait_seconds(TimeToReward);
@@ -132,6 +149,7 @@ void PlayerRevive::Revive() {
                       object().name());
     return;
   }
+  look_on_and_fade_off();
   if (TouchControlsPanel) TouchControlsPanel->object().set_active(true);
   if (GameOverUI) GameOverUI->set_active(false);
   timeRemaining = 10;
@@ -139,22 +157,38 @@ void PlayerRevive::Revive() {
   if (CanvasComponent) CanvasComponent->set_enabled(true);
   if (FPSPlayerComponent) FPSPlayerComponent->hitPoints = PlayerHitPoints;
   start_routine(UpdateHeathtext(), "UpdateHeathtext");
-  if (!PlayerWeaponsComponent) return;
-  for (const auto& entry : PlayerWeaponsComponent->weaponOrder) {
+  WeaponManager* weapons = PlayerWeaponsComponent.get();
+  if (!weapons) return;
+  // A snapshot: the selection may touch the manager while this walks its order.
+  const std::vector<engine::Ref<engine::SceneObject>> order = weapons->weaponOrder;
+  for (const auto& entry : order) {
     Weapon* weapon = entry ? entry->get_component<Weapon>() : nullptr;
     if (!weapon || weapon->weaponNumber != WeaponToRestore) continue;
     weapon->haveWeapon = true;
+    start_routine(weapons->select_weapon(WeaponToRestore, false, false), "SelectWeapon");
   }
 }
 
-engine::Routine PlayerRevive::UpdateHeathtext() { co_await engine::wait_seconds(1.0f); }
+engine::Routine PlayerRevive::UpdateHeathtext() {
+  co_await engine::wait_seconds(1.0f);
+  // Not food or drink; the heal makes the kit redraw its health display.
+  if (KitPlayer* player = FPSPlayerComponent.get()) player->heal(1.0f, false);
+}
 
 void PlayerRevive::CancelDie() {
+  look_on_and_fade_off();
   if (TouchControlsPanel) TouchControlsPanel->object().set_active(false);
   if (GameOverUI) GameOverUI->set_active(false);
   timeRemaining = 10;
   timerIsRunning = false;
   if (CanvasComponent) CanvasComponent->set_enabled(true);
+  // The kit shows its fade object again before the fade, which reloads the level.
+  if (KitPlayer* player = FPSPlayerComponent.get()) {
+    player->restart_level();
+  } else {
+    engine::log_errorf("PlayerRevive on '{}': FPSPlayerComponent is not set; the level cannot be restarted",
+                       object().name());
+  }
   stop_all_routines();
 }
 

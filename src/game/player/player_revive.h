@@ -13,6 +13,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "game/kit/kit_player.h"
+#include "game/kit/level_load_fade.h"
+#include "game/kit/mouse_look.h"
 #include "game/kit/weapon_manager.h"
 #include "platform/touch/touch_controls.h"
 
@@ -27,8 +29,10 @@ class PlayerRevive : public engine::Component {
   // The level's revive component.
   static engine::InstanceSlot<PlayerRevive> PlayerReviveComponent;
 
-  engine::Ref<WeaponManager> PlayerWeaponsComponent;
-  engine::Ref<KitPlayer> FPSPlayerComponent;
+  engine::Ref<WeaponManager> PlayerWeaponsComponent;  // weapon in hand, weapon order, selection
+  engine::Ref<MouseLook> SmoothMouseLookComponent;    // switched back on after a revive or restart
+  engine::Ref<LevelLoadFade> LevelLoadFadeComponent;  // the death fade: its reload flag and object
+  engine::Ref<KitPlayer> FPSPlayerComponent;          // hit points, heal, restart of the level
   engine::Ref<platform::TouchControlsPanel> TouchControlsPanel;  // hidden while the panel is open; optional
   engine::Ref<engine::SceneObject> GameOverUI;                    // the game-over panel; optional
   engine::Ref<engine::Canvas> CanvasComponent;                    // hidden while the panel is open
@@ -62,6 +66,8 @@ class PlayerRevive : public engine::Component {
   // The references Die needs before it changes anything; logs the first one missing, once.
   bool references_ready();
   void show_panel(bool shown);
+  // First step of both Revive and CancelDie.
+  void look_on_and_fade_off();
 
   bool warned_references_ = false;
 };
