@@ -78,9 +78,13 @@ class GameScene {
   platform::SaveGameSystem& saves() { return world.service<platform::SaveGameSystem>(); }
   const std::string& scene() { return scenes().active_scene_name(); }
 
+  // The live object of that name, active or not (active ones first).
   engine::SceneObject& object(const std::string& name) {
     engine::SceneObject* o = world.find(name);
-    EXPECT_TRUE(o) << "no active object '" << name << "'";
+    for (engine::SceneObject* candidate : world.objects()) {
+      if (!o && candidate->name() == name && !candidate->destroy_pending()) o = candidate;
+    }
+    EXPECT_TRUE(o) << "no object '" << name << "'";
     if (!o) throw std::runtime_error("missing object " + name);
     return *o;
   }

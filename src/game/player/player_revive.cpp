@@ -76,10 +76,6 @@ void PlayerRevive::on_frame() {
   }
 }
 
-}  // namespace game
-
-namespace game {
-
 bool PlayerRevive::references_ready() {
   const char* missing = !PlayerWeaponsComponent     ? "PlayerWeaponsComponent"
                         : !SmoothMouseLookComponent ? "SmoothMouseLookComponent"
