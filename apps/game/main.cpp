@@ -14,7 +14,13 @@ int main(int argc, char** argv) {
   app::RunOptions run;
   CLI::App* run_cmd = cli.add_subcommand("run", "run the game from a scene");
   run_cmd->add_option("scene", run.scene, "scene name from the build list (default: build index 0)");
-  run_cmd->add_flag("--headless", run.headless, "no window, no audio device");
+  auto* headless = run_cmd->add_flag("--headless", run.headless, "no window, no audio device");
+  auto* shot = run_cmd->add_option("--screenshot", run.screenshot, "write a PNG of the last frame (--frames N: frame N; default 1 frame)");
+  shot->excludes(headless);
+  std::string window_size;
+  run_cmd->add_option("--window", window_size, "window size in pixels, WxH (default 1280x720)")
+      ->check(CLI::Validator(app::check_window_size, "WxH"))
+      ->excludes(headless);
   auto* seconds = run_cmd->add_option("--seconds", run.seconds, "game seconds to run")->check(CLI::PositiveNumber);
   auto* frames = run_cmd->add_option("--frames", run.frames, "frames to run")->check(CLI::PositiveNumber);
   seconds->excludes(frames);
@@ -43,6 +49,7 @@ int main(int argc, char** argv) {
     return code == 0 ? app::kExitOk : app::kExitBadInput;
   }
   run.content_dir = content;
+  if (!window_size.empty()) app::parse_window_size(window_size, run.window_width, run.window_height);
   if (*run_cmd) return app::run_command(run);
   if (*validate_cmd) return app::validate_command(content, targets);
   if (*types_cmd) return app::types_command();
