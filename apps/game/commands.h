@@ -18,6 +18,7 @@ struct RunOptions {
   std::string screenshot;          // PNG of the last frame (window runs only)
   int window_width = 1280;         // --window WxH [Limit: 64..8192 each]
   int window_height = 720;
+  bool debug_overlay = false;      // --debug-overlay: the window starts with it shown
   std::optional<double> seconds;
   std::optional<int64_t> frames;
   double fps = 60;

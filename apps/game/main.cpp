@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
   run_cmd->add_option("--window", window_size, "window size in pixels, WxH (default 1280x720)")
       ->check(CLI::Validator(app::check_window_size, "WxH"))
       ->excludes(headless);
+  run_cmd->add_flag("--debug-overlay", run.debug_overlay, "start the window with the debug overlay shown (F1)")
+      ->excludes(headless);
   auto* seconds = run_cmd->add_option("--seconds", run.seconds, "game seconds to run")->check(CLI::PositiveNumber);
   auto* frames = run_cmd->add_option("--frames", run.frames, "frames to run")->check(CLI::PositiveNumber);
   seconds->excludes(frames);

@@ -29,6 +29,7 @@ std::unique_ptr<engine::Viewer> open_viewer(const RunOptions& options, bool& fai
   vo.width = options.window_width;
   vo.height = options.window_height;
   vo.screenshot = options.screenshot;
+  vo.debug_overlay = options.debug_overlay;
   vo.fixed_frame_time = float(1.0 / options.fps);
   std::string why;
   auto viewer = engine::Viewer::open(vo, why);

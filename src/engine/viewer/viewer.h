@@ -25,6 +25,7 @@ struct ViewerOptions {
   int height = 720;   // [Limit: 64..8192]
   std::string title = "Nightwatch";
   bool sound = true;  // open the system's sound output
+  bool debug_overlay = false;  // start with the debug overlay shown (F1 toggles it)
   // A PNG of the last frame run is written here (the frame is drawn offscreen at exactly
   // the window's size). Empty: none. Screenshot runs step by `fixed_frame_time` and never
   // capture the mouse.
