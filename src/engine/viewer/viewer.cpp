@@ -428,8 +428,11 @@ ViewerResult Viewer::run(World& world, const ViewerLimits& limits) {
   ViewerResult result;
   ViewerHooks& hooks = ViewerHooks::install(world);
   const ViewerHooks::OverlayId builtin = hooks.add_overlay("Viewer", make_builtin_overlay(s.stats));
-  if (Input* input = world.find_service<Input>(); input && !input->source()) {
-    s.sdl = &input->set_source(std::make_unique<SdlInputSource>());
+  if (Input* input = world.find_service<Input>()) {
+    // An input script drives the game instead of the devices; a window opened before on
+    // this world left its SDL source behind, which serves again.
+    s.sdl = dynamic_cast<SdlInputSource*>(input->source());
+    if (!input->source()) s.sdl = &input->set_source(std::make_unique<SdlInputSource>());
   }
   if (Audio* audio = world.find_service<Audio>(); audio && s.options.sound && !s.screenshot_run() && !audio->has_device()) {
     std::string why;

@@ -58,7 +58,8 @@ class Viewer {
   Viewer& operator=(const Viewer&) = delete;
 
   // Runs the world until the window closes, the game quits or a limit is reached. The
-  // world's Input gets an SDL source unless it already has one (an input script).
+  // world's Input gets an SDL source unless it has a source of another kind (an input
+  // script), which then drives the game alone.
   ViewerResult run(World& world, const ViewerLimits& limits);
 
  private:

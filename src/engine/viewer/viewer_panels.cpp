@@ -59,6 +59,8 @@ void draw_debug_panel(const DebugDraw& draw, const glm::mat4& view_projection, g
 
 void draw_pause_menu(PanelActions& actions, ImFont* title_font, ImFont* font) {
   const ImVec2 display = ImGui::GetIO().DisplaySize;
+  // The paused game dims behind the menu (over the canvases, under the viewer's panels).
+  ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), display, IM_COL32(0, 0, 0, 110));
   ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   ImGui::SetNextWindowBgAlpha(0.85f);
   if (ImGui::Begin("Paused", nullptr, kFixed | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
@@ -86,7 +88,7 @@ void draw_modal_screen(const ModalScreen& screen, PanelActions& actions, ImFont*
   const float scale = display.y / 1080.0f;
   ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
   ImGui::SetNextWindowSize(ImVec2(display.x, display.y), ImGuiCond_Always);
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.03f, 0.03f, 0.05f, 0.96f));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.03f, 0.03f, 0.05f, 1.0f));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
   if (ImGui::Begin("##modal", nullptr, kFixed | ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoScrollbar)) {
     ImDrawList& dl = *ImGui::GetWindowDrawList();
