@@ -105,6 +105,10 @@ TEST(ViewerWindow, ScreenshotOfTheThirtiethFrameShowsTheSceneAndItsText) {
   // The button's label is amber on the button's dark face at the bottom centre.
   EXPECT_GT(count_near(img, 500, 593, 780, 667, {255, 204, 77}, 40), 200) << "the button label's pixels";
   EXPECT_GT(count_near(img, 500, 593, 780, 667, {64, 61, 68}, 30), 15000) << "the button's face";
+  // The sprite badge in the top right corner: its picture (cyan, crossed in black), drawn
+  // from the PNG file, not a plain rectangle.
+  EXPECT_GT(count_near(img, 1147, 27, 1253, 133, {0, 200, 200}, 20), 6000) << "the sprite's cyan";
+  EXPECT_GT(count_near(img, 1147, 27, 1253, 133, {20, 20, 20}, 45), 300) << "the sprite's cross";
   // The red crate stands left of the centre, lit by the lamp.
   EXPECT_GT(count_near(img, 440, 330, 620, 480, {150, 40, 30}, 60), 3000) << "the crate";
 }

@@ -255,3 +255,41 @@ TEST_F(ViewerRun, AModalScreenCoversEverythingAndKeepsKeysFromTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewerRun, TheMouseIsCapturedInPlayAndFreedByACanvasWithButtons) {
+  std::map<uint64_t, bool> relative;
+  steps->every = [&] { relative[tw->time().frame] = SDL_GetRelativeMouseMode() == SDL_TRUE; };
+  steps->at[4] = [&] { tw.by_id("menu")->set_active(true); };
+  steps->at[6] = [&] { tw.by_id("menu")->set_active(false); };
+  steps->at[9] = [] { tap(SDLK_ESCAPE); };
+  run(12, false);  // a screenshot run never captures, so this one runs as played
+  // Each frame's pointer follows what the frame before it drew.
+  EXPECT_TRUE(relative[3]);
+  EXPECT_FALSE(relative[6]);   // the menu's button wants the pointer
+  EXPECT_TRUE(relative[9]);    // the menu is gone again
+  EXPECT_FALSE(relative[11]);  // paused
+  EXPECT_EQ(tw->time().time_scale, 0.0f);
+}
+
+TEST_F(ViewerRun, AnInputScriptKeepsDrivingTheGameUnderTheWindow) {
+  Input& input = tw->service<Input>();
+  auto& script = input.set_source(std::make_unique<TestInputSource>());
+  std::map<uint64_t, bool> w_held, e_held;
+  steps->every = [&] {
+    w_held[tw->time().frame] = input.key_held(Key::W);
+    e_held[tw->time().frame] = input.key_held(Key::E);
+  };
+  SDL_Event w_down = key(SDL_KEYDOWN, SDLK_w);
+  steps->at[2] = [&] {
+    SDL_PushEvent(&w_down);  // the person's key does not reach the game...
+    script.key_down(Key::E);  // ...the script's does
+  };
+  run(5);
+  EXPECT_EQ(input.source(), &script);
+  EXPECT_FALSE(w_held[4]);
+  EXPECT_TRUE(e_held[4]);
+}
+
+}  // namespace
