@@ -125,6 +125,12 @@ TEST(ViewerWindow, WindowSizeAndFrameCountAreTheOnesAskedFor) {
   ASSERT_TRUE(engine::read_png(shot.string(), img, why)) << why;
   EXPECT_EQ(img.width, 640);
   EXPECT_EQ(img.height, 360);
+
+  const Result bad = run_game(xvfb.display(), "run MainMenu --frames 1 --screenshot " + (t.dir / "no/such/folder.png").string());
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_NE(bad.out.find("game run: cannot write the screenshot '" + (t.dir / "no/such/folder.png").string() + "'"),
+            std::string::npos)
+      << bad.out;
 }
 
 TEST(ViewerWindow, BadWindowRequestsAreRefusedClearly) {

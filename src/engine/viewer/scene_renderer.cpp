@@ -252,8 +252,12 @@ struct SceneRenderer::Impl {
     glUniform1f(u.cap, d.cap);
     glUniform4fv(u.color, 1, glm::value_ptr(d.color));
     glUniform3fv(u.emission, 1, glm::value_ptr(d.emission));
+    // A mesh collider has no inside and its triangles may be wound either way: both sides show.
+    const bool two_sided = d.shape == Drawable::Shape::Mesh;
+    if (two_sided) glDisable(GL_CULL_FACE);
     glBindVertexArray(m->vao);
     glDrawElements(GL_TRIANGLES, m->count, GL_UNSIGNED_INT, nullptr);
+    if (two_sided) glEnable(GL_CULL_FACE);
   }
 };
 
