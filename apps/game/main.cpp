@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   auto* seconds = run_cmd->add_option("--seconds", run.seconds, "game seconds to run")->check(CLI::PositiveNumber);
   auto* frames = run_cmd->add_option("--frames", run.frames, "frames to run")->check(CLI::PositiveNumber);
   seconds->excludes(frames);
-  run_cmd->add_option("--fps", run.fps, "fixed frames per second of headless runs")->check(CLI::Range(1.0, 1000.0));
+  run_cmd->add_option("--fps", run.fps, "fixed frames per second of headless and screenshot runs")->check(CLI::Range(1.0, 1000.0));
   run_cmd->add_option("--seed", run.seed, "seed of the random source");
   run_cmd->add_option("--input", run.input_file, "input script (JSON timeline)")->check(CLI::ExistingFile);
   run_cmd->add_option("--data-dir", run.data_dir, "folder for preferences and saved games");

@@ -149,6 +149,11 @@ TEST(ViewerWindow, BadWindowRequestsAreRefusedClearly) {
             std::string::npos)
       << none.out;
   EXPECT_FALSE(fs::exists(shot));
+  // A display that does not answer gives no window either: the run says so and goes on headless.
+  const Result gone = run_game(":987", "run MainMenu --frames 3");
+  EXPECT_EQ(gone.code, 0) << gone.out;
+  EXPECT_NE(gone.out.find("game run: no window (SDL cannot start its video"), std::string::npos) << gone.out;
+  EXPECT_NE(gone.out.find("run: 3 frames"), std::string::npos) << gone.out;
   // Without a display a plain run stays headless and runs its ten seconds.
   const Result headless = run_game("", "run MainMenu");
   EXPECT_EQ(headless.code, 0) << headless.out;

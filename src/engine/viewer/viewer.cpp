@@ -395,6 +395,14 @@ std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, std::string& 
     error = std::string("SDL cannot start its video: ") + SDL_GetError();
     return nullptr;
   }
+  // When the display named does not answer, SDL falls back to drivers whose windows nobody
+  // sees (offscreen); that is no window for a person to play in.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver != "x11" && driver != "wayland") {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = "SDL cannot start its video on the display (it offers only its '" + driver + "' driver)";
+    return nullptr;
+  }
   auto s = std::make_unique<Impl>();
   s->options = options;
   s->overlay_shown = options.debug_overlay;
