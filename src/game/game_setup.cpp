@@ -4,6 +4,7 @@
 #include "game/audio/register_audio_types.h"
 #include "game/camera/register_camera_types.h"
 #include "game/kit/register_kit_types.h"
+#include "game/player/register_player_types.h"
 #include "game/presentation/register_presentation_types.h"
 #include "game/quality/ram_quality_settings.h"
 #include "game/world/register_world_types.h"
@@ -21,6 +22,7 @@ void register_game_types() {
   register_audio_types();
   register_presentation_types();
   register_kit_types();
+  register_player_types();
   register_world_types();
 }
 
