@@ -3,6 +3,7 @@
 #include "engine/runtime/engine_setup.h"
 #include "game/camera/register_camera_types.h"
 #include "game/kit/register_kit_types.h"
+#include "game/npc/register_npc_types.h"
 #include "game/quality/ram_quality_settings.h"
 
 namespace game {
@@ -15,6 +16,7 @@ void register_game_types() {
   register_quality_types();
   register_camera_types();
   register_kit_types();
+  register_npc_types();
 }
 
 }  // namespace game
