@@ -173,9 +173,10 @@ struct Level {
 
 // The standard world: project settings with the navigation areas, physics, navigation, audio,
 // the player (feet at `player_feet`), the camera and the NPC registry; `geometry` adds the
-// level's boxes and links before the bake. The floor is 80 x 80 m, its top at y = 0.
+// level's boxes and links before the bake. The floor is 80 x 80 m, its top at y = 0; a level
+// of its own floors (two sides of a gap) leaves it out.
 inline std::unique_ptr<Level> make_level(testing_support::TestWorld& tw, Vec3 player_feet = {0, 0, -30},
-                                         const std::function<void(Level&)>& geometry = {}) {
+                                         const std::function<void(Level&)>& geometry = {}, bool floor = true) {
   auto level = std::make_unique<Level>(tw);
   Level& l = *level;
   engine::ProjectSettings& settings = tw.settings();
@@ -186,7 +187,7 @@ inline std::unique_ptr<Level> make_level(testing_support::TestWorld& tw, Vec3 pl
   bake.log_timing = false;
   l.nav = &tw->add_service(std::make_unique<engine::Navigation>(tw.world(), bake));
 
-  l.box("Floor", {-40, -0.5f, -40}, {40, 0, 40});
+  if (floor) l.box("Floor", {-40, -0.5f, -40}, {40, 0, 40});
   if (geometry) geometry(l);
   l.nav->bake();
 
