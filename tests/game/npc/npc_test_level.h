@@ -144,8 +144,10 @@ struct Level {
 
   // An NPC as a level builds it: collider, kinematic body, agent, damage receiver, attack and a
   // model child with the animation controller, then the brain; `configure` sets the brain's
-  // fields before the object comes alive.
-  Npc npc(const std::string& name, Vec3 at, const std::function<void(game::AI&)>& configure = {}) {
+  // fields before the object comes alive. An NPC left inactive never ran its set-up (a
+  // template for spawners).
+  Npc npc(const std::string& name, Vec3 at, const std::function<void(game::AI&)>& configure = {},
+          bool activate = true) {
     Npc n;
     SceneObject& o = tw.make(name);
     o.set_active(false);
@@ -165,7 +167,7 @@ struct Level {
     n.ai = &o.add_component<game::AI>();
     n.ai->objectWithAnims = &n.model->transform();
     if (configure) configure(*n.ai);
-    o.set_active(true);
+    o.set_active(activate);
     n.object = &o;
     return n;
   }
