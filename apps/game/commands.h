@@ -26,6 +26,7 @@ struct RunOptions {
   bool open_links = false;
   std::string log_file;
   std::string content_dir;
+  std::string ads;  // the simulated advert network's behaviour (see platform/ads/ad_settings.h)
 };
 
 int run_command(const RunOptions& options);

@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
   run_cmd->add_option("--device-memory-mb", run.device_memory_mb, "report this much device memory");
   run_cmd->add_flag("--open-links", run.open_links, "hand opened web links to the desktop");
   run_cmd->add_option("--log-file", run.log_file, "write the log, alone, to this file");
+  run_cmd->add_option("--ads", run.ads,
+                      "simulated adverts, e.g. fill=1,latency=0.5,early_close=0,consent=required,form=1");
 
   std::vector<std::string> targets;
   CLI::App* validate_cmd = cli.add_subcommand("validate", "check scenes and templates (default: all of them)");

@@ -12,6 +12,9 @@
 #include "engine/input/input_script.h"
 #include "engine/runtime/engine_setup.h"
 #include "engine/scene/scene_manager.h"
+#include "game/game_setup.h"
+#include "platform/ads/ad_network.h"
+#include "platform/ads/ad_settings.h"
 
 namespace app {
 
@@ -24,11 +27,22 @@ int run_command(const RunOptions& options) {
     std::cerr << "game run: cannot write the log file '" << options.log_file << "': " << why << "\n";
     return kExitBadInput;
   }
+  platform::PlatformOptions platform_options;
+  if (!options.ads.empty()) {
+    std::string ads_error;
+    auto ads = platform::parse_ad_settings(options.ads, &ads_error);
+    if (!ads) {
+      std::cerr << "game run: " << ads_error << "\n";
+      return kExitBadInput;
+    }
+    platform_options.ads = *ads;
+  }
   engine::LogCapture counts;  // for the summary
   int code = kExitOk;
   std::string scene;
   int64_t frames_run = 0;
   double game_seconds = 0;
+  std::string ads_summary;
   {
     engine::World world;
     engine::set_log_clock([&world] { return world.time().time; });
@@ -45,6 +59,7 @@ int run_command(const RunOptions& options) {
       engine::set_log_clock({});
       return kExitBadInput;
     }
+    game::install_game(world, platform_options);
     if (!options.input_file.empty()) {
       std::vector<std::string> script_errors;
       auto script = engine::InputScript::load(options.input_file, script_errors);
@@ -77,12 +92,14 @@ int run_command(const RunOptions& options) {
     }
     game_seconds = world.time().time;
     scene = scenes.active_scene_name();
+    if (auto* net = world.find_service<platform::AdNetwork>()) ads_summary = net->summary();
     engine::set_log_clock({});
   }
   const int errors = counts.count_level(engine::LogLevel::Error);
   const int warnings = counts.count_level(engine::LogLevel::Warning);
-  std::cout << fmt::format("run: {} frames, {:.2f} s of game time, last scene {}, {} errors, {} warnings\n",
-                           frames_run, game_seconds, scene, errors, warnings);
+  std::cout << fmt::format("run: {} frames, {:.2f} s of game time, last scene {}, {} errors, {} warnings{}{}\n",
+                           frames_run, game_seconds, scene, errors, warnings, ads_summary.empty() ? "" : "; ",
+                           ads_summary);
   return code;
 }
 

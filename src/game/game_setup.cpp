@@ -1,10 +1,13 @@
 #include "game/game_setup.h"
 
 #include "engine/runtime/engine_setup.h"
+#include "game/audio/register_audio_types.h"
 #include "game/camera/register_camera_types.h"
 #include "game/kit/register_kit_types.h"
 #include "game/npc/register_npc_types.h"
+#include "game/presentation/register_presentation_types.h"
 #include "game/quality/ram_quality_settings.h"
+#include "game/world/register_world_types.h"
 
 namespace game {
 
@@ -13,10 +16,23 @@ void register_game_types() {
   if (done) return;
   done = true;
   engine::register_engine_modules();
+  platform::register_platform_types();
   register_quality_types();
   register_camera_types();
+  register_audio_types();
+  register_presentation_types();
   register_kit_types();
   register_npc_types();
+  register_world_types();
+}
+
+}  // namespace game
+
+namespace game {
+
+bool install_game(engine::World& world, const platform::PlatformOptions& options) {
+  register_game_types();
+  return platform::install_platform(world, options);
 }
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
 // The game's part of putting a world together: its component types and its services.
 
+#include "platform/platform_setup.h"
+
 namespace engine {
 class World;
 }
@@ -9,5 +11,9 @@ namespace game {
 
 // Registers the engine's, the platform's and the game's component types (once per process).
 void register_game_types();
+
+// Adds the platform's and the game's services to a world the engine is installed in.
+// Returns false (logged) when the engine is missing.
+bool install_game(engine::World& world, const platform::PlatformOptions& options = {});
 
 }  // namespace game

@@ -7,24 +7,18 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/scene/json_text.h"
+
 namespace engine {
 namespace {
 
 using nlohmann::json;
 
-std::string readable(const json::exception& e) {
-  std::string text = e.what();
-  if (auto pos = text.find("] "); text.rfind("[json.exception.", 0) == 0 && pos != std::string::npos) {
-    text.erase(0, pos + 2);
-  }
-  return text;
-}
-
 struct Reader {
   const std::string& where;
   std::string& error;
   bool fail(const std::string& pointer, const std::string& what) {
-    error = where + (pointer.empty() ? "" : " at " + pointer) + ": " + what;
+    error = located_error(where, pointer, what);
     return false;
   }
 };
@@ -98,10 +92,9 @@ std::shared_ptr<AnimatorParameterSet> AnimatorParameterSet::parse(std::string_vi
                                                                   std::string& error) {
   Reader r{where, error};
   json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::exception& e) {
-    r.fail("", "not valid JSON: " + readable(e));
+  std::string why;
+  if (!parse_json_text(text, doc, why)) {
+    r.fail("", why);
     return nullptr;
   }
   if (!doc.is_object()) {

@@ -6,22 +6,16 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/scene/json_text.h"
+
 namespace engine {
 namespace {
 
 // Snapshot order matters (the first is the mix at load), so the file is read in order.
 using Json = nlohmann::ordered_json;
 
-std::string readable(const nlohmann::json::exception& e) {
-  std::string text = e.what();
-  if (auto pos = text.find("] "); text.rfind("[json.exception.", 0) == 0 && pos != std::string::npos) {
-    text.erase(0, pos + 2);
-  }
-  return text;
-}
-
 bool fail(std::string& error, const std::string& where, const std::string& pointer, const std::string& what) {
-  error = where + (pointer.empty() ? "" : " at " + pointer) + ": " + what;
+  error = located_error(where, pointer, what);
   return false;
 }
 
@@ -33,10 +27,9 @@ void AudioMixerSnapshot::transition_to(float seconds) { mixer_->begin_transition
 
 std::shared_ptr<AudioMixer> AudioMixer::parse(std::string_view text, const std::string& where, std::string& error) {
   Json doc;
-  try {
-    doc = Json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    fail(error, where, "", "not valid JSON: " + readable(e));
+  std::string why;
+  if (!parse_json_text(text, doc, why)) {
+    fail(error, where, "", why);
     return nullptr;
   }
   auto mixer = std::make_shared<AudioMixer>();

@@ -4,9 +4,12 @@
 
 namespace engine {
 
-bool parse_json_text(std::string_view text, nlohmann::json& out, std::string& why) {
+namespace {
+
+template <typename Json>
+bool parse_any(std::string_view text, Json& out, std::string& why) {
   try {
-    out = nlohmann::json::parse(text.begin(), text.end(), nullptr, true, true);
+    out = Json::parse(text.begin(), text.end(), nullptr, true, true);
     return true;
   } catch (const nlohmann::json::parse_error& e) {
     // Byte offsets mean little to a person editing the file: give line and column.
@@ -25,6 +28,18 @@ bool parse_json_text(std::string_view text, nlohmann::json& out, std::string& wh
     why = fmt::format("not JSON: line {}, column {}: {}", line, column, what);
     return false;
   }
+}
+
+}  // namespace
+
+bool parse_json_text(std::string_view text, nlohmann::json& out, std::string& why) { return parse_any(text, out, why); }
+
+bool parse_json_text(std::string_view text, nlohmann::ordered_json& out, std::string& why) {
+  return parse_any(text, out, why);
+}
+
+std::string located_error(const std::string& where, const std::string& pointer, const std::string& what) {
+  return where + (pointer.empty() ? "" : " at " + pointer) + ": " + what;
 }
 
 std::string json_pointer_join(const std::string& base, std::string_view key) {

@@ -220,7 +220,7 @@ TEST(AnimatorParameterFile, BadDataSaysWhatAndWhere) {
   }
   std::string error;
   EXPECT_FALSE(AnimatorParameterSet::parse("{", "a.json", error));
-  EXPECT_EQ(error.rfind("a.json: not valid JSON: ", 0), 0u) << error;
+  EXPECT_EQ(error.rfind("a.json: not JSON: line ", 0), 0u) << error;
 }
 
 }  // namespace

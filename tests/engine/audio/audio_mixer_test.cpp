@@ -43,7 +43,7 @@ TEST(AudioMixerFile, BadDataSaysWhatAndWhere) {
     const char* error;
   };
   const Case cases[] = {
-      {"{", "m.json: not valid JSON: "},
+      {"{", "m.json: not JSON: line 1"},
       {"[]", "m.json: a mixer file holds an object with \"groups\" and \"snapshots\""},
       {R"({"groups": [], "snapshots": {"A": {}}})", "m.json at /groups: expected a list of one or more group names"},
       {R"({"groups": ["A", 3], "snapshots": {"S": {}}})", "m.json at /groups/1: a group name is a non-empty text, found 3"},
