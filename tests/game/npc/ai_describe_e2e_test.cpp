@@ -24,7 +24,7 @@ std::string run_game(const std::string& args) {
 }
 
 // A float field's default as the listing prints it.
-std::string f(float v) { return fmt::format("{}", double(v)); }
+std::string f(float v) { return fmt::format("{}", v); }
 
 // field name -> printed default, from the "fields:" part of the listing.
 std::map<std::string, std::string> listed_defaults(const std::string& listing) {
