@@ -3,6 +3,7 @@
 // hostile factions fighting it out.
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "engine/math/quat.h"
 #include "game/npc/ai_apply_damage.h"
 #include "game/npc/npc_test_level.h"
@@ -238,6 +239,28 @@ TEST(AiAttack, WithSeveralHitReactionsTheOneDrawnSetsTheWait) {
     EXPECT_EQ(n.ai->runSpeed, n.ai->newRun) << "restored after " << wait << " s";
   }
   EXPECT_EQ(drawn.size(), 3u);
+}
+
+TEST(AiAttack, AHitStateWithoutAWaitKeepsTheCurrentWaitAndSaysSoOnce) {
+  TestWorld tw;
+  auto level = make_level(tw);
+  Npc n = level->npc("Victim", {0, 0, 0}, [&](AI& ai) {
+    ai.HaveMultipleHitReaction = true;
+    ai.HitStates = {0, 1, 2, 3};
+    ai.HitWaitTimes = {0.5f};  // states 1 to 3 have no wait of their own
+    ai.waitTime = 1.25f;
+  });
+  tw.run_for(0.5);
+  for (int i = 0; i < 10; ++i) {
+    n.ai->HitReaction();
+    const int state = n.ai->HitIndex;
+    if (state == 0) {
+      EXPECT_EQ(n.ai->waitTime, 0.5f);
+    }
+    tw.run_for(1.4);
+  }
+  EXPECT_EQ(tw.log.count_level(engine::LogLevel::Error), 1);
+  EXPECT_TRUE(tw.log.contains_substring("HitWaitTimes has no entry for hit state"));
 }
 
 TEST(AiAttack, TwoHostileFactionsFightUntilOneFalls) {

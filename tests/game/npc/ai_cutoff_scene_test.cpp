@@ -107,6 +107,23 @@ TEST(AiCutOff, ANpcEnabledAgainMidHitReactionRecoversAtOnceAndSpawnsWithItsRealS
   }
 }
 
+TEST(AiCutOff, ARangeRecoveryCutOffIsAppliedAtOnce) {
+  TestWorld tw;
+  auto level = make_level(tw);
+  Npc n = level->npc("Victim", {0, 0, 0}, [](AI& ai) {
+    ai.shootRange = 12;
+    ai.NewSRange = 4;
+  });
+  tw.run_for(0.5);
+  n.ai->HitReaction();
+  tw.run_for(1.2);  // the reaction is over; the close range still equals the normal one
+  ASSERT_TRUE(n.ai->routine_running("ShootRangeRecover"));
+  ASSERT_EQ(n.ai->NewSRange, 12.0f);
+  n.ai->set_enabled(false);
+  EXPECT_EQ(n.ai->NewSRange, 4.0f);
+  EXPECT_EQ(n.ai->shootRange, 12.0f);
+}
+
 TEST(AiCutOff, ANpcEnabledAgainWhileWaitingToJumpJumpsAgain) {
   TestWorld tw;
   auto level = make_level(tw, {0, 0, -30}, [](Level& l) {
@@ -139,6 +156,34 @@ TEST(AiCutOff, ANpcEnabledAgainWhileWaitingToJumpJumpsAgain) {
   }
   EXPECT_TRUE(jumped);
   EXPECT_GT(n.position().x, 5.0f) << "across";
+}
+
+TEST(AiCutOff, ANpcDisabledInMidAirIsNoLongerJumping) {
+  TestWorld tw;
+  auto level = make_level(tw, {0, 0, -30}, [](Level& l) {
+    l.box("FloorA", {-20, -0.5f, -10}, {0, 0, 10});
+    l.box("FloorB", {5, -0.5f, -10}, {25, 0, 10});
+    l.link("GapLink", {-1, 0, 0}, {6, 0, 0}, "Jump");
+  }, false);
+  game::WaypointGroup& route = level->route("Route", {{15, 0, 0}});
+  Npc n = level->npc("Jumper", {-10, 0, 0}, [&](AI& ai) {
+    ai.waypointGroup = &route;
+    ai.JumpOnNavmeshlink = true;
+    ai.JumpAgentSpeedOnLink = 2;
+    ai.JumpTimeOnLink = 3;
+    ai.runSpeed = 4;
+  });
+  while (!n.animator->get_bool("Jump") && level->now() < 10) tw.frame();
+  tw.run_for(0.2);
+  ASSERT_TRUE(n.ai->routine_running("EndJumping"));
+  n.ai->set_enabled(false);
+  EXPECT_FALSE(n.ai->BlockJumpNavmeshlink);
+  EXPECT_FALSE(n.ai->BlockWalkAnim);
+  EXPECT_TRUE(n.ai->HitVoid);
+  EXPECT_FALSE(n.animator->get_bool("Jump"));
+  EXPECT_TRUE(n.animator->get_bool("IdleWalkRunAttack"));
+  EXPECT_EQ(n.ai->runSpeed, 4.0f);
+  EXPECT_EQ(n.agent->speed, 4.0f);
 }
 
 TEST(AiCutOff, AHuntersNewSpawnReplacesTheFootstepAndYawRoutines) {
