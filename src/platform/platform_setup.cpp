@@ -7,6 +7,7 @@
 #include "engine/scene/scene_manager.h"
 #include "platform/ads/ad_network.h"
 #include "platform/effects/outline.h"
+#include "platform/lipsync/lip_sync.h"
 #include "platform/save/save_games.h"
 #include "platform/save/save_point.h"
 #include "platform/touch/touch_controls.h"
@@ -22,6 +23,7 @@ void register_platform_types() {
   r.add<TouchControlsPanel>();
   r.add<TouchKey>();
   r.add<Outline>();
+  r.add<LipSync>();
 }
 
 bool install_platform(engine::World& world, const PlatformOptions& options) {
