@@ -201,6 +201,9 @@ inline std::unique_ptr<Level> make_level(testing_support::TestWorld& tw, Vec3 pl
   l.capsule->set_height(kPlayerHeight);
   l.capsule->set_radius(0.4f);
   l.walker = &l.player->add_component<game::PlayerWalker>();
+  // The tests set the walker's posture, sprint and lean themselves: its own update from the
+  // controls (and its fall) stays off, its state stays readable.
+  l.walker->set_enabled(false);
   l.kit_player = &l.player->add_component<game::KitPlayer>();
   l.lean = &tw.make("Lean", l.player);
   l.lean->transform().set_local_position({0.8f, 0.6f, 0});
