@@ -14,11 +14,19 @@ int main(int argc, char** argv) {
   app::RunOptions run;
   CLI::App* run_cmd = cli.add_subcommand("run", "run the game from a scene");
   run_cmd->add_option("scene", run.scene, "scene name from the build list (default: build index 0)");
-  run_cmd->add_flag("--headless", run.headless, "no window, no audio device");
+  auto* headless = run_cmd->add_flag("--headless", run.headless, "no window, no audio device");
+  auto* shot = run_cmd->add_option("--screenshot", run.screenshot, "write a PNG of the last frame (--frames N: frame N; default 1 frame)");
+  shot->excludes(headless);
+  std::string window_size;
+  run_cmd->add_option("--window", window_size, "window size in pixels, WxH (default 1280x720)")
+      ->check(CLI::Validator(app::check_window_size, "WxH"))
+      ->excludes(headless);
+  run_cmd->add_flag("--debug-overlay", run.debug_overlay, "start the window with the debug overlay shown (F1)")
+      ->excludes(headless);
   auto* seconds = run_cmd->add_option("--seconds", run.seconds, "game seconds to run")->check(CLI::PositiveNumber);
   auto* frames = run_cmd->add_option("--frames", run.frames, "frames to run")->check(CLI::PositiveNumber);
   seconds->excludes(frames);
-  run_cmd->add_option("--fps", run.fps, "fixed frames per second of headless runs")->check(CLI::Range(1.0, 1000.0));
+  run_cmd->add_option("--fps", run.fps, "fixed frames per second of headless and screenshot runs")->check(CLI::Range(1.0, 1000.0));
   run_cmd->add_option("--seed", run.seed, "seed of the random source");
   run_cmd->add_option("--input", run.input_file, "input script (JSON timeline)")->check(CLI::ExistingFile);
   run_cmd->add_option("--data-dir", run.data_dir, "folder for preferences and saved games");
@@ -45,6 +53,7 @@ int main(int argc, char** argv) {
     return code == 0 ? app::kExitOk : app::kExitBadInput;
   }
   run.content_dir = content;
+  if (!window_size.empty()) app::parse_window_size(window_size, run.window_width, run.window_height);
   if (*run_cmd) return app::run_command(run);
   if (*validate_cmd) return app::validate_command(content, targets);
   if (*types_cmd) return app::types_command();
