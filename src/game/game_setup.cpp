@@ -7,6 +7,7 @@
 #include "game/kit/kit_save.h"
 #include "game/kit/register_kit_types.h"
 #include "game/levels/register_levels_types.h"
+#include "game/npc/register_npc_types.h"
 #include "game/player/register_player_types.h"
 #include "game/player/register_revive_types.h"
 #include "game/presentation/register_presentation_types.h"
@@ -26,6 +27,7 @@ void register_game_types() {
   register_audio_types();
   register_presentation_types();
   register_kit_types();
+  register_npc_types();
   register_player_types();
   register_world_types();
   register_ads_types();
