@@ -1,5 +1,7 @@
 #include "game/kit/kit_player.h"
 
+#include "game/kit/npc_use.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -190,7 +192,9 @@ void KitPlayer::UseObject() {
                                        {&transform(), &view});
   if (!hit) return;
   engine::SceneObject* used = hit->object.get();
-  if (!used || !used->compare_tag("Usable")) return;
+  if (!used) return;
+  command_npc_on_use(*used);  // a friendly NPC answers the use action by following or staying
+  if (!used->compare_tag("Usable")) return;
   engine::send_message(*used, "PickUpItem", engine::Ref<engine::SceneObject>(&object()), engine::Receiver::Optional);
 }
 
