@@ -1,7 +1,5 @@
 #include "game/kit/kit_player.h"
 
-#include "game/kit/npc_use.h"
-
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -18,6 +16,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/text.h"
 #include "game/ads/ad_manager.h"
+#include "game/kit/npc_use.h"
 #include "game/kit/kit_lookup.h"
 #include "game/kit/level_load_fade.h"
 #include "game/kit/mouse_look.h"
