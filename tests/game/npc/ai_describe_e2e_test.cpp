@@ -2,6 +2,8 @@
 // under its own name with the default its constructor sets.
 #include <gtest/gtest.h>
 
+#include "support/run_game.h"
+
 #include <fmt/format.h>
 
 #include <cstdio>
@@ -12,16 +14,7 @@
 
 namespace {
 
-std::string run_game(const std::string& args) {
-  const std::string cmd = std::string(GAME_BINARY_DIR) + "/game " + args + " 2>&1";
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
+std::string run_game(const std::string& args) { return testing_support::run_game(args).out; }
 
 // A float field's default as the listing prints it.
 std::string f(float v) { return fmt::format("{}", v); }
