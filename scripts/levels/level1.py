@@ -81,8 +81,9 @@ def scene():
                          "doorOpenAngle": -95, "DoorSpeed": 3, "doorSound": clip("door_open"),
                          "lockedDoorSound": clip("door_locked"), "myAudioSource": comp("door", "AudioSource"),
                          "lockedText": ref("locked_msg")},
-                        {"type": "AudioSource"}],
-         "children": [box("door_leaf", [3, 1.5, 0], [6, 3, 0.2], WOOD, name="DoorLeaf", layer="Doors", nav=False)]},
+                        {"type": "AudioSource"},
+                        # Hinged at this object's place: the leaf reaches 6 m east of it.
+                        {"type": "BoxCollider", "center": [3, 1.5, 0], "size": [6, 3, 0.2]}]},
         zone("locked_zone", [0, 1.5, 13.6], [6, 3, 2.4], [
             {"type": "OnTriggerLocked", "LockedText": ref("locked_msg"),
              "ItemSoundAudioSource": comp("vo_locked", "AudioSource")}], name="LockedBarrier"),

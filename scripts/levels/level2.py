@@ -52,10 +52,10 @@ def scene():
         wall("yard_w", -23.5, -23, 12, 36, name="YardWestWall"),
         wall("wall_s", -3.5, 3.5, -2.5, -2, name="FrontWall"),
         wall("wall_n", -3.5, 3.5, 62, 62.5, name="BackWall"),
-        box("rampart", [-17, 0.75, 24], [6, 1.5, 8], STONE, name="Rampart"),
-        # Navigation links: climb up the rampart's east face, jump down from it.
-        link("climb_link", "RampartClimb", [-12.6, 0, 26], [-14.5, 1.5, 26], 4),
-        link("jump_link", "RampartJump", [-14.5, 1.5, 21], [-12.4, 0, 21], 2),
+        box("rampart", [-20, 0.75, 32], [6, 1.5, 8], STONE, name="Rampart"),
+        # Navigation links: climb up the rampart's south face, jump down from its east face.
+        link("climb_link", "RampartClimb", [-20, 0, 26.4], [-20, 1.5, 28.8], 4),
+        link("jump_link", "RampartJump", [-17.3, 1.5, 32], [-15.2, 0, 32], 2),
         lamp("lamp1", [0, 3.5, 4], name="WalkLamp1", extra=[{"type": "Lightflicker"}]),
         lamp("lamp2", [-13, 5, 24], color=(0.9, 0.9, 1, 1), intensity=2, range_=20, name="YardFloodlight"),
         lamp("lamp3", [0, 3.5, 30], color=(1, 0.3, 0.2, 1), name="TripwireLamp",
@@ -68,17 +68,17 @@ def scene():
              pickup("smg_pickup", "SMGPickup", 9, 16, 60, [0.6, 0.6, 0.65, 1])]
     # The yard's factions.
     objs += [
-        waypoints("guard_route", "WatchmanRoute", [[-8, 0, 15], [-17, 1.5, 26], [-8, 0, 33]]),
-        waypoints("cult_route", "CultistRoute", [[-20, 0, 33], [-6, 0, 33], [-6, 0, 15], [-20, 0, 15]]),
-        {"id": "yard_centre", "name": "YardCentre", "position": [-10, 0, 24]},
-        {"id": "watchman1", "template": "npc_guard", "name": "WatchmanOnGuard", "position": [-17, 1.5, 24],
+        waypoints("guard_route", "WatchmanRoute", [[-8, 0, 15], [-20, 1.5, 31], [-9, 0, 31]]),
+        waypoints("cult_route", "CultistRoute", [[-20, 0, 15], [-6, 0, 15], [-6, 0, 22], [-20, 0, 22]]),
+        {"id": "yard_centre", "name": "YardCentre", "position": [-12, 0, 24]},
+        {"id": "watchman1", "template": "npc_guard", "name": "WatchmanOnGuard", "position": [-20, 1.5, 33],
          "rotation": [0, 90, 0], "components": [{"type": "AI", "standWatch": True}]},
         {"id": "watchman2", "template": "npc_guard", "name": "WatchmanOnPatrol", "position": [-8, 0, 14],
          "components": [{"type": "AI", "waypointGroup": comp("guard_route", "WaypointGroup"),
                          "walkOnPatrol": True}]},
-        {"id": "cultist1", "template": "npc_cultist", "name": "Cultist1", "position": [-20, 0, 34],
+        {"id": "cultist1", "template": "npc_cultist", "name": "Cultist1", "position": [-21, 0, 14],
          "components": [{"type": "AI", "waypointGroup": comp("cult_route", "WaypointGroup")}]},
-        {"id": "cultist2", "template": "npc_cultist", "name": "Cultist2", "position": [-18, 0, 34],
+        {"id": "cultist2", "template": "npc_cultist", "name": "Cultist2", "position": [-21, 0, 16],
          "components": [{"type": "AI", "waypointGroup": comp("cult_route", "WaypointGroup"), "firstWaypoint": 2}]},
         zone("send_in", [0, 1.5, 12], [6, 3, 1], [
             {"type": "MoveTrigger", "npcs": [comp("cultist1", "AI"), comp("cultist2", "AI")],

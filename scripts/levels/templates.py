@@ -144,7 +144,7 @@ def npc(id_, name, layer, color, faction, voice=None, extra_ai=None, damage=4, h
     voice, and a model child with the animation controller and a capsule to draw."""
     ai = {"type": "AI", "factionNum": faction, "objectWithAnims": {"object": "model"},
           "vocalFx": comp(id_, "AudioSource"), "runSpeed": 4.5, "walkSpeed": 1.6,
-          "shootRange": 14, "attackRange": 22, "listenRange": 18,
+          "shootRange": 18, "attackRange": 26, "listenRange": 18,
           "footSteps": [clip("footstep")], "JumpSound": clip("jump"), "HitSound": clip("npc_hit"),
           "JumpOnNavmeshlink": True, "ClimbOnNavmeshlink": True, "SwimOnNavmeshlink": True}
     if voice:
