@@ -11,7 +11,7 @@ def weapon(id_, name, number, owned=False, ammo=0, damage=20, silencer=False, sh
          "automatic": automatic, "fireSnd": clip("gunshot")}
     if silencer:
         w.update({"IsSuppressed": True, "SupressedSound": clip("gunshot_silenced")})
-    return {"id": id_, "name": name, "position": [0.25, -0.28, 0.55],
+    return {"id": id_, "name": name, "position": [0.22, -0.24, 0.6],
             "components": [w, {"type": "AudioSource"}],
             "children": [{"id": id_ + "_model", "name": name + " Model", "scale": list(shape),
                           "components": [{"type": "Renderer", "mesh": "box", "color": list(color)}]}]}
@@ -68,7 +68,7 @@ def player_rig():
         text("health", "100", [0, 0], [40, 40], [300, 80], font=60, color=[0.9, 0.2, 0.2, 1], align="MiddleLeft",
              name="Health"),
         text("label", "", [0.5, 1], [0, -40], [900, 90], font=56, color=[0.9, 0.85, 0.7, 1],
-             extra=[{"type": "LevelsText"}], name="LevelLabel"),
+             extra=[{"type": "LevelsText", "waitTime": 12}], name="LevelLabel"),
         {"id": "crosshair", "name": "Crosshair",
          "components": [rect([0.5, 0.5], [0, 0], [8, 8]), {"type": "Image", "color": [1, 1, 1, 0.8]}]},
         {"id": "wheel", "name": "WeaponWheel",
