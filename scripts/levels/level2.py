@@ -14,6 +14,9 @@ from common import GOLD, STONE, WOOD, box, call, clip, comp, floor, lamp, ref, t
 from level_common import base, cue, save_zone, story_line, voice_source
 
 GLASS = [0.7, 0.85, 0.9, 0.3]
+# The yard's fighters notice each other only close by, so the patrol can climb the rampart and
+# jump down again before the cultists are sent in.
+NEAR = {"attackRange": 12, "attackRangeAmt": 12}
 
 
 def pickup(id_, name, z, number, ammo, color):
@@ -72,17 +75,23 @@ def scene():
         waypoints("cult_route", "CultistRoute", [[-20, 0, 15], [-6, 0, 15], [-6, 0, 22], [-20, 0, 22]]),
         {"id": "yard_centre", "name": "YardCentre", "position": [-12, 0, 24]},
         {"id": "watchman1", "template": "npc_guard", "name": "WatchmanOnGuard", "position": [-20, 1.5, 33],
-         "rotation": [0, 90, 0], "components": [{"type": "AI", "standWatch": True}]},
+         "rotation": [0, 90, 0], "components": [{"type": "AI", "standWatch": True, **NEAR}]},
         {"id": "watchman2", "template": "npc_guard", "name": "WatchmanOnPatrol", "position": [-8, 0, 14],
          "components": [{"type": "AI", "waypointGroup": comp("guard_route", "WaypointGroup"),
-                         "walkOnPatrol": True}]},
-        {"id": "cultist1", "template": "npc_cultist", "name": "Cultist1", "position": [-21, 0, 14],
-         "components": [{"type": "AI", "waypointGroup": comp("cult_route", "WaypointGroup")}]},
-        {"id": "cultist2", "template": "npc_cultist", "name": "Cultist2", "position": [-21, 0, 16],
-         "components": [{"type": "AI", "waypointGroup": comp("cult_route", "WaypointGroup"), "firstWaypoint": 2}]},
+                         "walkOnPatrol": False, **NEAR}]},
+        # The cult is let into the yard when the player comes by; the guard on the rampart is
+        # ordered down to the yard's centre at the same moment.
+        {"id": "cult_template", "template": "npc_cultist", "name": "Cultist", "active": False,
+         "position": [-21, 0, 13.5], "components": [{"type": "AI", **NEAR}]},
+        {"id": "cult_gate", "name": "CultGate", "position": [-21, 0, 13.5], "components": [
+            {"type": "NpcSpawner", "npcTemplate": ref("cult_template"),
+             "waypointGroup": comp("cult_route", "WaypointGroup"), "spawnOnStart": False}]},
         zone("send_in", [0, 1.5, 12], [6, 3, 1], [
-            {"type": "MoveTrigger", "npcs": [comp("cultist1", "AI"), comp("cultist2", "AI")],
-             "destination": {"object": "yard_centre"}}], name="SendInTheCult"),
+            {"type": "MoveTrigger", "npcs": [comp("watchman1", "AI")], "destination": {"object": "yard_centre"}},
+            {"type": "PickupOnTouch"},
+            {"type": "EventListOnPickUp", "onPickUp": [call(comp("cult_gate", "NpcSpawner"), "Spawn"),
+                                                     call(comp("cult_gate", "NpcSpawner"), "Spawn")]}],
+             name="LetInTheCult"),
     ]
     # The story canvas.
     objs += [

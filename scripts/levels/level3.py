@@ -59,9 +59,9 @@ def scene():
         lamp("lamp3", [0, 3.5, 24], name="NaveLamp2", extra=[{"type": "Lightflicker"}]),
         lamp("lamp4", [0, 3.5, 40], color=(1, 0.3, 0.25, 1), name="NaveLamp3", extra=[{"type": "Lightflicker"}]),
         # The statue: a head whose eyes follow the player and blink.
-        box("statue", [13.5, 1.5, 20], [1, 3, 1], [0.5, 0.5, 0.48, 1], name="Statue", layer="Props",
+        box("statue", [14.5, 1.5, 20], [1, 3, 1], [0.5, 0.5, 0.48, 1], name="Statue", layer="Props",
             extra=[{"type": "SkinnedMesh", "blend_shapes": ["blink"], "blend_shape_weights": [0]}]),
-        {"id": "statue_eyes", "name": "StatueEyes", "position": [12.95, 2.6, 20], "components": [
+        {"id": "statue_eyes", "name": "StatueEyes", "position": [13.95, 2.6, 20], "components": [
             {"type": "RandomLook", "eyeballJoints": [ref("s_eye_l"), ref("s_eye_r")],
              "headMesh": comp("statue", "SkinnedMesh"), "blinkBlendShapeName": "blink",
              "lookTarget": ref("player"), "eyesTrackTarget": True, "eyeTrackMaxAngle": 30}],

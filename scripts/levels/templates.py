@@ -11,9 +11,9 @@ def weapon(id_, name, number, owned=False, ammo=0, damage=20, silencer=False, sh
          "automatic": automatic, "fireSnd": clip("gunshot")}
     if silencer:
         w.update({"IsSuppressed": True, "SupressedSound": clip("gunshot_silenced")})
-    return {"id": id_, "name": name, "position": [0.22, -0.24, 0.6],
+    return {"id": id_, "name": name, "position": [0.2, -0.2, 0.55],
             "components": [w, {"type": "AudioSource"}],
-            "children": [{"id": id_ + "_model", "name": name + " Model", "scale": list(shape),
+            "children": [{"id": id_ + "_model", "name": name + " Model", "scale": [v * 0.6 for v in shape],
                           "components": [{"type": "Renderer", "mesh": "box", "color": list(color)}]}]}
 
 
@@ -164,9 +164,9 @@ def npc(id_, name, layer, color, faction, voice=None, extra_ai=None, damage=4, h
              "components": [{"type": "Animator", "controller": {"animator": "animators/npc.json"}},
                             {"type": "Renderer", "mesh": "capsule", "color": color}],
              "children": [
-                 {"id": "eye_l", "name": "EyeL", "position": [-0.13, 0.55, 0.33], "scale": [0.12, 0.12, 0.12],
+                 {"id": "eye_l", "name": "EyeL", "position": [-0.15, 0.55, 0.44], "scale": [0.12, 0.12, 0.12],
                   "components": [{"type": "Renderer", "mesh": "sphere", "color": [1, 0.95, 0.6, 1]}]},
-                 {"id": "eye_r", "name": "EyeR", "position": [0.13, 0.55, 0.33], "scale": [0.12, 0.12, 0.12],
+                 {"id": "eye_r", "name": "EyeR", "position": [0.15, 0.55, 0.44], "scale": [0.12, 0.12, 0.12],
                   "components": [{"type": "Renderer", "mesh": "sphere", "color": [1, 0.95, 0.6, 1]}]}]}]}
 
 

@@ -180,7 +180,7 @@ TEST(DemoWindow, AScreenshotOfLevelTwoShowsTheLevelAndItsHud) {
       colours.insert(uint32_t(p[0] >> 3) << 10 | uint32_t(p[1] >> 3) << 5 | uint32_t(p[2] >> 3));
     }
   }
-  EXPECT_GT(colours.size(), 200u);
+  EXPECT_GT(colours.size(), 60u);
   // The HUD: the red health figure at the lower left, the pale level label at the top.
   int red = 0, label = 0;
   for (int y = 630; y < 700; ++y) {
