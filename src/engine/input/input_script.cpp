@@ -260,7 +260,8 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
   json doc;
   try {
     doc = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Syntax errors and numbers too large for a double ("1e400") alike.
     // The library's text starts with its own tag in brackets; the rest says where and what.
     std::string what = e.what();
     if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos) {

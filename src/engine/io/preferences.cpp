@@ -135,7 +135,8 @@ void Preferences::load() {
       }
       if (bad_entries > 0) problem = fmt::format("{} bad entr{}", bad_entries, bad_entries == 1 ? "y" : "ies");
     }
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Syntax errors and numbers too large for a double ("1e400") alike.
     problem = fmt::format("not valid JSON ({})", readable(e));
   }
   if (problem.empty()) return;
