@@ -95,6 +95,42 @@ TEST(FuzzFindings, NumbersTooLargeForADoubleAreReportedWithTheirPlace) {
   }
 }
 
+// Numbers that JSON holds but a float field cannot (1e39) were taken and became infinity, and
+// whole numbers outside a field's integer type wrapped (a save point's slot 4294967296 became
+// slot 0). Each is now refused where it stands.
+TEST(FuzzFindings, NumbersOutsideTheirFieldsTypeAreRefused) {
+  auto one_object = [](const std::string& members) {
+    return R"({"format": 1, "objects": [{"id": "a", )" + members + "}]}";
+  };
+  const std::vector<Case> cases = {
+      {"scene placement", scene, one_object(R"("position": [0, 1e39, 0])"),
+       "scenes/Bad.json:/objects/0/position/1: value 1e+39 is outside the float range"},
+      {"scene float field", scene, one_object(R"("components": [{"type": "AudioSource", "min_distance": 1e39}])"),
+       "scenes/Bad.json:/objects/0/components/0/min_distance: the value does not fit field 'min_distance'"},
+      {"scene colour", scene, one_object(R"("components": [{"type": "Light", "color": [1, 1, 3.4e38, 1e39]}])"),
+       "scenes/Bad.json:/objects/0/components/0/color/3: value 1e+39 is outside the float range"},
+      {"scene int field", scene, one_object(R"("components": [{"type": "SavePoint", "slot": 4294967296}])"),
+       "scenes/Bad.json:/objects/0/components/0/slot: the value does not fit field 'slot'"},
+      {"scene int field", scene, one_object(R"("components": [{"type": "Weapon", "ammo": 2147483648}])"),
+       "scenes/Bad.json:/objects/0/components/0/ammo: the value does not fit field 'ammo'"},
+      {"project settings", project,
+       R"({"format": 1, "build_list": ["A"], "navigation_areas": [{"index": 1, "name": "Far", "cost": 1e39}]})",
+       "project.json:/navigation_areas/0/cost: the cost is a number above 0 (and within the float range)"},
+      {"material", material, R"({"floats": {"_Metallic": 1e39}})",
+       "materials/bad.json at /floats/_Metallic: a float property is a finite number, found 1e+39"},
+      {"input script", input_script, R"({"format": 1, "events": [{"at": 0, "mouse": [1e39, 0]}]})",
+       "bad-input.json:/events/0/mouse: must be [dx, dy] in pixels, not [1e+39,0]"},
+      {"input script", input_script, R"({"format": 1, "events": [{"at": 0, "axis": "Horizontal", "value": -1e39}]})",
+       "bad-input.json:/events/0/value: must be a number, not -1e+39"},
+      {"input script", input_script, R"({"format": 1, "events": [{"frame": 1, "scroll": 1e39}]})",
+       "bad-input.json:/events/0/scroll: must be a number of wheel notches, not 1e+39"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    EXPECT_EQ(c.read(c.text), c.expected);
+  }
+}
+
 TEST(FuzzFindings, APreferencesFileWithANumberTooLargeForADoubleIsKeptAsideAsDamaged) {
   TempFolder tmp;
   engine::DataFolder folder("test.game");

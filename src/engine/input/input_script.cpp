@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/log.h"
@@ -55,6 +56,10 @@ std::string shown(const json& v) {
 }
 
 bool finite_number(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+// Axis values, pointer motion and scroll are floats: 1e39 would arrive as infinity.
+bool float_number(const json& v) {
+  return finite_number(v) && std::fabs(v.get<double>()) <= double(std::numeric_limits<float>::max());
+}
 
 class Parser {
  public:
@@ -209,21 +214,21 @@ class Parser {
         }
         if (!e.contains("value")) {
           error(p, "an \"axis\" event needs a number \"value\"");
-        } else if (finite_number(e["value"])) {
+        } else if (float_number(e["value"])) {
           ev.value = e["value"].get<float>();
         } else {
           error(p + "/value", fmt::format("must be a number, not {}", shown(e["value"])));
         }
         return;
       case Action::Mouse:
-        if (v.is_array() && v.size() == 2 && finite_number(v[0]) && finite_number(v[1])) {
+        if (v.is_array() && v.size() == 2 && float_number(v[0]) && float_number(v[1])) {
           ev.delta = {v[0].get<float>(), v[1].get<float>()};
         } else {
           error(ap, fmt::format("must be [dx, dy] in pixels, not {}", shown(v)));
         }
         return;
       case Action::Scroll:
-        if (finite_number(v)) {
+        if (float_number(v)) {
           ev.value = v.get<float>();
         } else {
           error(ap, fmt::format("must be a number of wheel notches, not {}", shown(v)));

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -233,8 +235,18 @@ class Loader {
       return std::nullopt;
     }
     std::array<float, N> out{};
-    for (size_t i = 0; i < N; ++i) out[i] = j[i].get<float>();
+    for (size_t i = 0; i < N; ++i) {
+      if (!fits_float(j[i], fmt::format("{}/{}", p, i))) return std::nullopt;
+      out[i] = j[i].get<float>();
+    }
     return out;
+  }
+
+  // Placement, vectors, colours and float arguments are floats: 1e39 would become infinity.
+  bool fits_float(const json& number, const std::string& p) {
+    if (std::fabs(number.get<double>()) <= double(std::numeric_limits<float>::max())) return true;
+    error(p, fmt::format("value {} is outside the float range", number.dump()));
+    return false;
   }
 
   void load_component(const json& j, const std::string& p, SceneObject& obj, bool override_existing) {
@@ -529,6 +541,9 @@ class Loader {
   bool parse_color(const json& j, const std::string& p, FieldValue& out) {
     if (j.is_array() && (j.size() == 3 || j.size() == 4) &&
         std::all_of(j.begin(), j.end(), [](const json& e) { return e.is_number(); })) {
+      for (size_t i = 0; i < j.size(); ++i) {
+        if (!fits_float(j[i], fmt::format("{}/{}", p, i))) return false;
+      }
       out = FieldValue(glm::vec4(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
                                  j.size() == 4 ? j[3].get<float>() : 1.0f));
       return true;
@@ -675,6 +690,7 @@ class Loader {
         return true;
       case ArgKind::Float:
         if (!a.is_number()) return bad();
+        if (!fits_float(a, ap)) return false;
         out = a.get<float>();
         return true;
       case ArgKind::String:
