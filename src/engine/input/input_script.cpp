@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/scene/json_text.h"
 #include "engine/ui/button.h"
 
 namespace engine {
@@ -262,6 +263,10 @@ bool usable(const SceneObject& o) { return o.active_in_hierarchy() && !o.hidden(
 std::optional<InputScript> InputScript::parse(std::string_view text, std::string_view file,
                                               std::vector<std::string>& errors) {
   Parser parser(file, errors);
+  if (std::string deep = json_depth_problem(text); !deep.empty()) {
+    parser.error("", deep);
+    return std::nullopt;
+  }
   json doc;
   try {
     doc = json::parse(text.begin(), text.end());

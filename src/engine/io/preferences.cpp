@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/io/atomic_file.h"
 #include "engine/io/data_folder.h"
+#include "engine/scene/json_text.h"
 
 namespace engine {
 namespace {
@@ -121,8 +122,9 @@ void Preferences::load() {
   std::string problem;
   int bad_entries = 0;
   try {
-    const json doc = json::parse(*bytes);
-    problem = shape_problem(doc);
+    problem = json_depth_problem(*bytes);
+    const json doc = problem.empty() ? json::parse(*bytes) : json();
+    if (problem.empty()) problem = shape_problem(doc);
     if (problem.empty()) {
       for (const auto& [key, entry] : doc.at("entries").items()) {
         std::string why;

@@ -56,6 +56,8 @@ std::string readable(const nlohmann::json::exception& e) {
 
 template <typename Json>
 bool parse_any(std::string_view text, Json& out, std::string& why) {
+  why = json_depth_problem(text);
+  if (!why.empty()) return false;
   try {
     out = Json::parse(text.begin(), text.end(), nullptr, true, true);
     return true;
@@ -74,6 +76,31 @@ bool parse_any(std::string_view text, Json& out, std::string& why) {
 }
 
 }  // namespace
+
+std::string json_depth_problem(std::string_view text) {
+  int depth = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      // Past the string; a backslash escapes the byte after it.
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\') ++i;
+      }
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i < text.size() && text[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      const size_t end = text.find("*/", i + 2);
+      i = end == std::string_view::npos ? text.size() : end + 1;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) {
+        return fmt::format("{}: arrays and objects nest more than {} levels deep", place(text, i + 1), kMaxJsonDepth);
+      }
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return {};
+}
 
 bool parse_json_text(std::string_view text, nlohmann::json& out, std::string& why) { return parse_any(text, out, why); }
 

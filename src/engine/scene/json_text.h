@@ -9,6 +9,16 @@
 
 namespace engine {
 
+// Arrays and objects may nest this deep in any file the game reads. The readers, the JSON
+// library's writer (messages, checksums) and the trees built from a file all recurse, so a
+// deeper file would overflow the stack; it is refused before it is parsed.
+constexpr int kMaxJsonDepth = 512;
+
+// Empty when `text` nests arrays and objects at most kMaxJsonDepth deep (strings and comments
+// aside); else where it goes deeper: "line 1, column 514: arrays and objects nest more than
+// 512 levels deep". Cheap: one pass over the bytes, nothing built.
+std::string json_depth_problem(std::string_view text);
+
 // Parses JSON (comments allowed); on failure says where: "not JSON: line 3, column 7: ...".
 bool parse_json_text(std::string_view text, nlohmann::json& out, std::string& why);
 bool parse_json_text(std::string_view text, nlohmann::ordered_json& out, std::string& why);
