@@ -1,8 +1,10 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <limits>
 
 #include "apps/game/commands.h"
+#include "apps/game/option_checks.h"
 #include "engine/runtime/engine_setup.h"
 
 int main(int argc, char** argv) {
@@ -15,15 +17,21 @@ int main(int argc, char** argv) {
   CLI::App* run_cmd = cli.add_subcommand("run", "run the game from a scene");
   run_cmd->add_option("scene", run.scene, "scene name from the build list (default: build index 0)");
   run_cmd->add_flag("--headless", run.headless, "no window, no audio device");
-  auto* seconds = run_cmd->add_option("--seconds", run.seconds, "game seconds to run")->check(CLI::PositiveNumber);
-  auto* frames = run_cmd->add_option("--frames", run.frames, "frames to run")->check(CLI::PositiveNumber);
+  // The checks run on the text, before it is converted, so a wrong type, a number out of its
+  // range and a value its variable cannot hold all get the same clear message.
+  auto* seconds = run_cmd->add_option("--seconds", run.seconds, "game seconds to run")
+                      ->check(app::number_check(0, 1e7, true, "a number of seconds"));
+  auto* frames = run_cmd->add_option("--frames", run.frames, "frames to run")
+                     ->check(app::whole_check(1, int64_t(1) << 40, "a frame count"));
   seconds->excludes(frames);
-  run_cmd->add_option("--fps", run.fps, "fixed frames per second of headless runs")->check(CLI::Range(1.0, 1000.0));
-  run_cmd->add_option("--seed", run.seed, "seed of the random source");
+  run_cmd->add_option("--fps", run.fps, "fixed frames per second of headless runs")
+      ->check(app::number_check(1, 1000, false, "a frame rate"));
+  run_cmd->add_option("--seed", run.seed, "seed of the random source")->check(app::seed_check());
   run_cmd->add_option("--input", run.input_file, "input script (JSON timeline)")->check(CLI::ExistingFile);
   run_cmd->add_option("--data-dir", run.data_dir, "folder for preferences and saved games");
   run_cmd->add_flag("--offline", run.offline, "report no network");
-  run_cmd->add_option("--device-memory-mb", run.device_memory_mb, "report this much device memory");
+  run_cmd->add_option("--device-memory-mb", run.device_memory_mb, "report this much device memory")
+      ->check(app::whole_check(1, std::numeric_limits<int32_t>::max(), "a memory size in MB"));
   run_cmd->add_flag("--open-links", run.open_links, "hand opened web links to the desktop");
   run_cmd->add_option("--log-file", run.log_file, "write the log, alone, to this file");
   run_cmd->add_option("--ads", run.ads,
@@ -41,6 +49,12 @@ int main(int argc, char** argv) {
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
+    // A mistyped command is left over rather than parsed; name it instead of only asking for one.
+    if (dynamic_cast<const CLI::RequiredError*>(&e) && !cli.remaining().empty() && cli.get_subcommands().empty()) {
+      std::cerr << "game: unknown command '" << cli.remaining().front()
+                << "' (the commands are run, validate, types and describe)\n";
+      return app::kExitBadInput;
+    }
     const int code = cli.exit(e);
     return code == 0 ? app::kExitOk : app::kExitBadInput;
   }
