@@ -14,7 +14,11 @@ constexpr int kExitBadInput = 2;  // bad arguments, content or files
 
 struct RunOptions {
   std::string scene;  // empty: build index 0
-  bool headless = true;
+  bool headless = false;           // --headless: no window even when a display is there
+  std::string screenshot;          // PNG of the last frame (window runs only)
+  int window_width = 1280;         // --window WxH [Limit: 64..8192 each]
+  int window_height = 720;
+  bool debug_overlay = false;      // --debug-overlay: the window starts with it shown
   std::optional<double> seconds;
   std::optional<int64_t> frames;
   double fps = 60;
@@ -30,6 +34,11 @@ struct RunOptions {
 };
 
 int run_command(const RunOptions& options);
+
+// "WxH" window sizes, each side 64..8192. The check returns the problem, or nothing when
+// the text is sound; parse fills the sides of a sound text.
+std::string check_window_size(const std::string& text);
+bool parse_window_size(const std::string& text, int& width, int& height);
 int validate_command(const std::string& content_dir, const std::vector<std::string>& targets);
 int types_command();
 int describe_command(const std::string& type_name);

@@ -14,16 +14,18 @@
 namespace app {
 namespace {
 
-std::string text_of(const engine::FieldValue& v) {
+// `kind` tells how a number was declared: a 32-bit float prints as the float it is.
+std::string text_of(const engine::FieldValue& v, engine::FieldKind kind) {
   using namespace engine;
   if (auto* b = v.as<bool>()) return *b ? "true" : "false";
   if (auto* i = v.as<int64_t>()) return fmt::format("{}", *i);
-  if (auto* d = v.as<double>()) return fmt::format("{}", *d);
+  if (auto* d = v.as<double>()) return kind == FieldKind::Float ? fmt::format("{}", float(*d)) : fmt::format("{}", *d);
   if (auto* s = v.as<std::string>()) return fmt::format("\"{}\"", *s);
   if (auto* v2 = v.as<glm::vec2>()) return fmt::format("[{}, {}]", v2->x, v2->y);
   if (auto* v3 = v.as<glm::vec3>()) return fmt::format("[{}, {}, {}]", v3->x, v3->y, v3->z);
   if (auto* v4 = v.as<glm::vec4>()) return fmt::format("[{}, {}, {}, {}]", v4->x, v4->y, v4->z, v4->w);
   if (auto* q = v.as<glm::quat>()) {
+    if (q->w == 0 && q->x == 0 && q->y == 0 && q->z == 0) return "zero rotation";
     const Vec3 e = euler_angles(*q);
     return fmt::format("[{}, {}, {}]", e.x, e.y, e.z);
   }
@@ -32,7 +34,7 @@ std::string text_of(const engine::FieldValue& v) {
   if (auto* a = v.as<AssetHandle>()) return a->path.empty() ? "none" : a->path;
   if (auto* l = v.as<FieldList>()) {
     std::string s = "[";
-    for (size_t i = 0; i < l->size(); ++i) s += (i ? ", " : "") + text_of((*l)[i]);
+    for (size_t i = 0; i < l->size(); ++i) s += (i ? ", " : "") + text_of((*l)[i], kind);
     return s + "]";
   }
   if (v.as<std::shared_ptr<EventList>>()) return "[]";
@@ -76,7 +78,9 @@ int describe_command(const std::string& type_name) {
       limits = fmt::format("  [{} .. {}]", f->type.min ? fmt::format("{}", *f->type.min) : "",
                            f->type.max ? fmt::format("{}", *f->type.max) : "");
     }
-    const std::string def = instance ? text_of(f->get(*instance)) : "-";
+    const engine::FieldKind kind = f->type.kind == engine::FieldKind::List && f->type.element ? f->type.element->kind
+                                                                                                : f->type.kind;
+    const std::string def = instance ? text_of(f->get(*instance), kind) : "-";
     std::cout << fmt::format("  {:<28} {:<32} default {}{}\n", f->name, f->type.describe(), def, limits);
   }
   std::cout << "\noperations:\n";

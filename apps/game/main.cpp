@@ -16,7 +16,15 @@ int main(int argc, char** argv) {
   app::RunOptions run;
   CLI::App* run_cmd = cli.add_subcommand("run", "run the game from a scene");
   run_cmd->add_option("scene", run.scene, "scene name from the build list (default: build index 0)");
-  run_cmd->add_flag("--headless", run.headless, "no window, no audio device");
+  auto* headless = run_cmd->add_flag("--headless", run.headless, "no window, no audio device");
+  auto* shot = run_cmd->add_option("--screenshot", run.screenshot, "write a PNG of the last frame (--frames N: frame N; default 1 frame)");
+  shot->excludes(headless);
+  std::string window_size;
+  run_cmd->add_option("--window", window_size, "window size in pixels, WxH (default 1280x720)")
+      ->check(CLI::Validator(app::check_window_size, "WxH"))
+      ->excludes(headless);
+  run_cmd->add_flag("--debug-overlay", run.debug_overlay, "start the window with the debug overlay shown (F1)")
+      ->excludes(headless);
   // The checks run on the text, before it is converted, so a wrong type, a number out of its
   // range and a value its variable cannot hold all get the same clear message.
   auto* seconds = run_cmd->add_option("--seconds", run.seconds, "game seconds to run")
@@ -24,7 +32,7 @@ int main(int argc, char** argv) {
   auto* frames = run_cmd->add_option("--frames", run.frames, "frames to run")
                      ->check(app::whole_check(1, int64_t(1) << 40, "a frame count"));
   seconds->excludes(frames);
-  run_cmd->add_option("--fps", run.fps, "fixed frames per second of headless runs")
+  run_cmd->add_option("--fps", run.fps, "fixed frames per second of headless and screenshot runs")
       ->check(app::number_check(1, 1000, false, "a frame rate"));
   run_cmd->add_option("--seed", run.seed, "seed of the random source")->check(app::seed_check());
   run_cmd->add_option("--input", run.input_file, "input script (JSON timeline)")->check(CLI::ExistingFile);
@@ -59,6 +67,7 @@ int main(int argc, char** argv) {
     return code == 0 ? app::kExitOk : app::kExitBadInput;
   }
   run.content_dir = content;
+  if (!window_size.empty()) app::parse_window_size(window_size, run.window_width, run.window_height);
   if (*run_cmd) return app::run_command(run);
   if (*validate_cmd) return app::validate_command(content, targets);
   if (*types_cmd) return app::types_command();

@@ -1,5 +1,6 @@
-// `game run`: a headless run of a scene with a fixed frame time, printing the log and a
-// summary line. The same content, seed and input script give the same log, byte for byte.
+// `game run`: a run of a scene, printing the log and a summary line. Headless (asked for, or
+// without a display) it steps a fixed frame time, so the same content, seed and input script
+// give the same log, byte for byte. With a display it runs in the viewer's window.
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -16,11 +17,40 @@
 #include "engine/runtime/engine_setup.h"
 #include "engine/scene/project_loader.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/viewer/viewer.h"
 #include "game/game_setup.h"
 #include "platform/ads/ad_network.h"
 #include "platform/ads/ad_settings.h"
 
 namespace app {
+
+namespace {
+
+// The viewer when a window is wanted and can be had. Null for a headless run; `failed` is
+// set when a window was required (a screenshot) and none could be opened.
+std::unique_ptr<engine::Viewer> open_viewer(const RunOptions& options, bool& failed) {
+  failed = false;
+  const bool wanted = !options.headless && (engine::display_available() || !options.screenshot.empty());
+  if (!wanted) return nullptr;
+  engine::ViewerOptions vo;
+  vo.width = options.window_width;
+  vo.height = options.window_height;
+  vo.screenshot = options.screenshot;
+  vo.debug_overlay = options.debug_overlay;
+  vo.fixed_frame_time = float(1.0 / options.fps);
+  std::string why;
+  auto viewer = engine::Viewer::open(vo, why);
+  if (viewer) return viewer;
+  if (!options.screenshot.empty()) {
+    std::cerr << "game run: a screenshot needs a window, and none can be opened: " << why << "\n";
+    failed = true;
+  } else {
+    std::cerr << "game run: no window (" << why << "); running headless\n";
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 int run_command(const RunOptions& options) {
   // Every input is checked before anything is written: a run refused for bad input leaves no
@@ -102,14 +132,34 @@ int run_command(const RunOptions& options) {
       engine::set_log_clock({});
       return kExitBadInput;
     }
-    const float dt = float(1.0 / options.fps);
-    const double seconds = options.seconds.value_or(10.0);
-    const auto& application = world.service<engine::Application>();
-    while (true) {
-      if (options.frames ? frames_run >= *options.frames : world.time().time + 1e-9 >= seconds) break;
-      if (application.quit_requested()) break;
-      world.step(dt);
-      ++frames_run;
+    bool no_window = false;
+    std::unique_ptr<engine::Viewer> viewer = open_viewer(options, no_window);
+    if (no_window) {
+      engine::set_log_clock({});
+      return kExitFailed;
+    }
+    if (viewer) {
+      // A window runs until it is closed unless a limit is given.
+      engine::ViewerLimits limits;
+      limits.frames = options.frames;
+      limits.seconds = options.seconds;
+      if (!options.screenshot.empty() && !limits.frames && !limits.seconds) limits.frames = 1;
+      const engine::ViewerResult r = viewer->run(world, limits);
+      frames_run = r.frames;
+      if (!r.ok) {
+        std::cerr << "game run: " << r.error << "\n";
+        code = kExitFailed;
+      }
+    } else {
+      const float dt = float(1.0 / options.fps);
+      const double seconds = options.seconds.value_or(10.0);
+      const auto& application = world.service<engine::Application>();
+      while (true) {
+        if (options.frames ? frames_run >= *options.frames : world.time().time + 1e-9 >= seconds) break;
+        if (application.quit_requested()) break;
+        world.step(dt);
+        ++frames_run;
+      }
     }
     game_seconds = world.time().time;
     scene = scenes.active_scene_name();

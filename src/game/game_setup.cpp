@@ -1,9 +1,14 @@
 #include "game/game_setup.h"
 
 #include "engine/runtime/engine_setup.h"
+#include "game/audio/register_audio_types.h"
 #include "game/camera/register_camera_types.h"
+#include "game/kit/kit_save.h"
 #include "game/kit/register_kit_types.h"
+#include "game/player/register_player_types.h"
+#include "game/presentation/register_presentation_types.h"
 #include "game/quality/ram_quality_settings.h"
+#include "game/world/register_world_types.h"
 
 namespace game {
 
@@ -15,7 +20,11 @@ void register_game_types() {
   platform::register_platform_types();
   register_quality_types();
   register_camera_types();
+  register_audio_types();
+  register_presentation_types();
   register_kit_types();
+  register_player_types();
+  register_world_types();
 }
 
 }  // namespace game
@@ -24,7 +33,9 @@ namespace game {
 
 bool install_game(engine::World& world, const platform::PlatformOptions& options) {
   register_game_types();
-  return platform::install_platform(world, options);
+  if (!platform::install_platform(world, options)) return false;
+  install_kit_save_hooks(world);
+  return true;
 }
 
 }  // namespace game

@@ -6,7 +6,9 @@
 #include "engine/io/data_folder.h"
 #include "engine/scene/scene_manager.h"
 #include "platform/ads/ad_network.h"
+#include "platform/ads/ad_screen.h"
 #include "platform/effects/outline.h"
+#include "platform/lipsync/lip_sync.h"
 #include "platform/save/save_games.h"
 #include "platform/save/save_point.h"
 #include "platform/touch/touch_controls.h"
@@ -22,6 +24,7 @@ void register_platform_types() {
   r.add<TouchControlsPanel>();
   r.add<TouchKey>();
   r.add<Outline>();
+  r.add<LipSync>();
 }
 
 bool install_platform(engine::World& world, const PlatformOptions& options) {
@@ -33,6 +36,7 @@ bool install_platform(engine::World& world, const PlatformOptions& options) {
   if (!world.find_service<AdNetwork>()) world.add_service(std::make_unique<AdNetwork>(world, options.ads));
   if (!world.find_service<SaveGameSystem>()) world.add_service(std::make_unique<SaveGameSystem>(world));
   if (!world.find_service<TouchControls>()) world.add_service(std::make_unique<TouchControls>());
+  show_adverts_in_viewer(world);
   return true;
 }
 

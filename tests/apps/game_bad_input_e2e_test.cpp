@@ -128,6 +128,10 @@ TEST_F(GameBadInput, EveryFlagRefusesBadValuesWithAClearMessageAndChangesNothing
       {"run --device-memory-mb -512", "--device-memory-mb: '-512' is not a memory size in MB"},
       {"run --device-memory-mb 2147483648", "--device-memory-mb: '2147483648' is not a memory size in MB"},
       {"run --ads dismissals=0", "--ads: item 1 'dismissals=0'"},
+      {"run --window abc", "--window: window size 'abc' is not WIDTHxHEIGHT with each side 64..8192"},
+      {"run --window 0x0", "--window: window size '0x0' is not WIDTHxHEIGHT with each side 64..8192"},
+      {"run --window 99999x720", "--window: window size '99999x720' is not WIDTHxHEIGHT"},
+      {"run --screenshot", "--screenshot: 1 required"},
       // missing and unusable files
       {"run --input " + missing, "--input: File does not exist: " + missing},
       {"run --input " + folder, "--input: File is actually a directory: " + folder},
@@ -147,6 +151,9 @@ TEST_F(GameBadInput, EveryFlagRefusesBadValuesWithAClearMessageAndChangesNothing
       // flags that exclude each other
       {"run --seconds 1 --frames 1", "--seconds excludes --frames"},
       {"run --frames 1 --seconds 1", "--seconds excludes --frames"},
+      {"run --headless --screenshot " + (tmp_ / "shot.png").string(), "--headless excludes --screenshot"},
+      {"run --headless --window 800x600", "--headless excludes --window"},
+      {"run --headless --debug-overlay", "--headless excludes --debug-overlay"},
   };
   for (const Case& c : cases) expect_refused(c.args, c.message);
 }

@@ -14,7 +14,7 @@ namespace {
 constexpr float kMaxPitch = 3.0f;
 constexpr double kLevelWindow = 1.0 / 30.0;  // about two frames: long enough for a steady lip-sync reading
 
-float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }  // NaN reads as 0
+float unit_gain(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }  // 0..1; NaN reads as 0
 
 }  // namespace
 
@@ -105,7 +105,7 @@ int AudioSource::one_shots_playing() const {
 
 float AudioSource::gain() const {
   if (mute) return 0.0f;
-  return clamp01(volume) * (output ? output->volume() : 1.0f);
+  return unit_gain(volume) * (output ? output->volume() : 1.0f);
 }
 
 float AudioSource::attenuation(float distance) const {
@@ -134,7 +134,7 @@ float AudioSource::output_level() const {
   };
   if (main_) add(*main_, g);
   for (const Voice& v : one_shots_) add(v, g * v.volume_scale);
-  return clamp01(float(std::sqrt(sum)));
+  return unit_gain(float(std::sqrt(sum)));
 }
 
 void AudioSource::advance(float dt, uint64_t frame) {

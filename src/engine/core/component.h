@@ -68,6 +68,10 @@ class Component : public Anchored {
   virtual void on_trigger_exit(Collider& /*other*/) {}
   virtual void on_disable() {}
   virtual void on_destroy() {}
+  // The object (or an ancestor) has just been marked for destruction by game code, and its
+  // children are not marked yet: a component may move children it does not own out of the
+  // doomed subtree (a platform sets down its rider). Not called when a scene is unloaded.
+  virtual void on_destroy_requested() {}
 
  private:
   friend class World;

@@ -14,6 +14,7 @@
 #include "engine/core/event_list.h"
 #include "engine/core/values.h"
 #include "engine/math/layer_mask.h"
+#include "engine/math/scalar.h"
 #include "engine/math/types.h"
 
 namespace engine {
@@ -149,6 +150,29 @@ struct FieldCodec<Color> {
     auto* g = v.as<glm::vec4>();
     if (!g) return false;
     out = Color{g->x, g->y, g->z, g->w};
+    return true;
+  }
+};
+
+// 8-bit colours read like every other colour, each channel stored as the nearest of 0..255;
+// channels outside 0..1 (and NaN) are refused rather than wrapped into a byte.
+template <>
+struct FieldCodec<Color32> {
+  static FieldType type() { return detail::make_type(FieldKind::Color); }
+  static FieldValue get(const Color32& c) {
+    const Color f = to_color(c);
+    return FieldValue(glm::vec4(f.r, f.g, f.b, f.a));
+  }
+  static bool set(Color32& out, const FieldValue& v) {
+    const auto* g = v.as<glm::vec4>();
+    if (!g) return false;
+    const float channels[4] = {g->x, g->y, g->z, g->w};
+    std::uint8_t bytes[4] = {};
+    for (int i = 0; i < 4; ++i) {
+      if (!(channels[i] >= 0.0f && channels[i] <= 1.0f)) return false;
+      bytes[i] = static_cast<std::uint8_t>(round_to_int(channels[i] * 255.0f, 0));
+    }
+    out = Color32{bytes[0], bytes[1], bytes[2], bytes[3]};
     return true;
   }
 };

@@ -7,6 +7,7 @@
 //     t.field("open", &DoorScriptFX::open).field("openingTime", &DoorScriptFX::openingTime);
 //     t.op("ChangeDoorState", &DoorScriptFX::ChangeDoorState);
 //   }
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <string>
@@ -77,6 +78,7 @@ class TypeInfo {
   template <typename M, typename C>
   TypeInfo& field(std::string name, M C::*member) {
     static_assert(std::is_base_of_v<C, T>);
+    assert(name != "type" && "scene files use \"type\" for the component's type name");
     FieldInfo f;
     f.name = std::move(name);
     f.type = FieldCodec<M>::type();

@@ -223,7 +223,18 @@ void World::mark_destroy(SceneObject& o) {
   for (auto& c : o.components_) {
     scheduler_.end_all(*c);
   }
-  for (Transform* child : o.transform_->children_) mark_destroy(child->object());
+  if (!unloading_) {
+    std::vector<Component*> comps;
+    for (auto& c : o.components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+      if (c->created_ && !c->destroy_pending_) c->on_destroy_requested();
+    }
+  }
+  // The hooks may have moved children out of the subtree.
+  std::vector<Transform*> children = o.transform_->children_;
+  for (Transform* child : children) {
+    if (child->parent_ == o.transform_) mark_destroy(child->object());
+  }
 }
 
 void World::destroy(SceneObject& object) {
@@ -308,9 +319,11 @@ void World::process_destroys() {
 
 void World::unload_scene_objects() {
   // Objects a loader is still building (the next scene) are not part of the old scene.
+  unloading_ = true;
   for (const auto& o : objects_) {
     if (o && !o->transform_->parent_ && !o->survives_loads_ && !o->hidden_ && o->lifecycle_ready_) destroy(*o);
   }
+  unloading_ = false;
   process_destroys();
 }
 

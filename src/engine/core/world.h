@@ -168,6 +168,7 @@ class World {
   std::vector<std::unique_ptr<WorldService>> services_;
   std::vector<WorldService*> service_index_;
   bool removing_ = false;
+  bool unloading_ = false;  // a scene unload marks objects without the destroy-requested hook
   uint64_t transform_epoch_ = 0;
 };
 

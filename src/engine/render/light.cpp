@@ -3,7 +3,7 @@
 namespace engine {
 
 void Light::describe(TypeInfo<Light>& t) {
-  t.field("type", &Light::type)
+  t.field("lightType", &Light::type)
       .field("intensity", &Light::intensity).min(0)
       .field("color", &Light::color)
       .field("range", &Light::range).min(0)

@@ -1,8 +1,25 @@
 #pragma once
 // One weapon of the kit: its number in the weapon order, whether the player owns it, its
 // ammunition, and the last shot (NPCs hear unsilenced shots).
+//
+// A shot goes along the main camera's aim: the nearest collider the ray meets within `range`
+// (the player's own rig left out) is damaged through the kit's damage path. A weapon with a
+// `projectile` template throws a copy of it instead (grenades). Each shot or throw spends one
+// round and waits `shotInterval` before the next.
+//
+// Silencer: a weapon with IsSuppressed can switch its silencer on and off (ChangeGunsState);
+// the shot sound, the silencer model, the silencer button and whether NPCs hear the shots
+// follow that state.
+#include <memory>
+
+#include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
+#include "engine/math/layer_mask.h"
+
+namespace engine {
+class AudioSource;
+}
 
 namespace game {
 
@@ -17,6 +34,45 @@ class Weapon : public engine::Component {
   int32_t ammo = 0;           // rounds in the weapon [Limit: >= 0]
   float shootStartTime = -100;  // game time of the last shot
   bool silentShots = false;   // shots are silenced (not heard by NPCs)
+
+  int32_t maxAmmo = 999;      // pick-ups fill up to here [Limit: >= 0]
+  float damage = 20.0f;       // per hit [Limit: >= 0]
+  float range = 100.0f;       // m [Limit: >= 0]
+  float shotInterval = 0.25f; // seconds between shots [Limit: >= 0]
+  bool automatic = false;     // fires while "Fire1" is held, not once per press
+  float force = 2.0f;         // push given to what is hit [Limit: >= 0]
+  engine::LayerMask hitMask = engine::kEverythingMask;
+  std::shared_ptr<engine::AudioClip> fireSnd;  // the shot sound now
+  engine::Ref<engine::AudioSource> audioSource;  // none: the one on this object
+
+  // Thrown weapons (grenades): a template copied at the camera and thrown along the aim.
+  engine::Ref<engine::SceneObject> projectile;
+  float throwSpeed = 12.0f;   // m/s [Limit: >= 0]
+
+  // Silencer.
+  bool IsSuppressed = false;     // the weapon has a silencer
+  bool SuppressedActive = false; // the silencer is on
+  std::shared_ptr<engine::AudioClip> SupressedSound;  // shot sound with the silencer on
+  std::shared_ptr<engine::AudioClip> FireSndBackup;   // shot sound with it off
+  engine::Ref<engine::SceneObject> SuppressedObject;   // the silencer model
+  engine::Ref<engine::SceneObject> ButtonSupressed;    // the on-screen silencer button
+
+  // Flips the silencer, then applies it.
+  void ChangeGunsState();
+  void UpdateSuppressedState();
+
+  // A shot (or throw) now, if a round is loaded and the interval has passed. `shooter` is the
+  // player's object (its rig is never hit; it is the attacker). True when it fired.
+  bool fire(engine::SceneObject* shooter);
+  bool ready_to_fire() const;
+  // The object the last shot hit, if it still exists.
+  engine::SceneObject* last_hit() const;
+
+ private:
+  void shoot_ray(engine::SceneObject* shooter);
+  bool throw_projectile(engine::SceneObject* shooter);
+  engine::Ref<engine::SceneObject> last_hit_;
+  bool warned_no_projectile_ = false;
 };
 
 }  // namespace game

@@ -23,7 +23,7 @@ TEST(RegisterRenderTypes, EveryFieldWithItsLimits) {
       {"Renderer", "mesh", "one of box, sphere, capsule, plane", {}, {}},
       {"Renderer", "color", "vector4", {}, {}},
       {"Renderer", "shared_material", "asset material", {}, {}},
-      {"Light", "type", "one of point, spot, directional", {}, {}},
+      {"Light", "lightType", "one of point, spot, directional", {}, {}},
       {"Light", "intensity", "float", 0, {}},
       {"Light", "color", "vector4", {}, {}},
       {"Light", "range", "float", 0, {}},

@@ -1,0 +1,136 @@
+#include "engine/viewer/scene_drawables.h"
+
+#include <glm/common.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "engine/core/project_settings.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/primitive_colliders.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+glm::vec4 collider_color(World& world, int layer) {
+  std::string_view name;
+  if (const ProjectSettings* s = world.find_service<ProjectSettings>(); s && layer >= 0 && layer < 32) {
+    name = s->layers[size_t(layer)];
+  }
+  struct Entry {
+    std::string_view layer;
+    glm::vec4 color;
+  };
+  static constexpr Entry kColors[] = {
+      {"Player", {0.45f, 0.6f, 0.9f, 1}},  {"NPC", {0.85f, 0.45f, 0.35f, 1}},
+      {"Enemies", {0.85f, 0.3f, 0.3f, 1}}, {"Friends", {0.4f, 0.8f, 0.45f, 1}},
+      {"Water", {0.2f, 0.4f, 0.8f, 0.55f}}, {"Doors", {0.6f, 0.45f, 0.3f, 1}},
+      {"Props", {0.75f, 0.7f, 0.55f, 1}},  {"Glass", {0.7f, 0.85f, 0.9f, 0.35f}},
+      {"Ladders", {0.65f, 0.55f, 0.35f, 1}},
+  };
+  for (const Entry& e : kColors) {
+    if (e.layer == name) return e.color;
+  }
+  return {0.68f, 0.68f, 0.66f, 1};
+}
+
+namespace {
+
+glm::vec3 abs3(const glm::vec3& v) { return glm::abs(v); }
+
+void add_renderer(const Renderer& r, std::vector<Drawable>& out) {
+  Drawable d;
+  const Transform& t = r.transform();
+  d.position = t.position();
+  d.rotation = t.rotation();
+  const glm::vec3 s = abs3(t.lossy_scale());
+  d.color = r.color;
+  if (const auto& m = r.drawn_material()) {
+    d.color = m->color();
+    const glm::vec4 e = m->get_color("_EmissionColor");
+    d.emission = {e.x, e.y, e.z};
+  }
+  switch (r.mesh) {
+    case MeshKind::Box:
+      d.shape = Drawable::Shape::Box;
+      d.scale = s * 0.5f;
+      break;
+    case MeshKind::Sphere:
+      d.shape = Drawable::Shape::Sphere;
+      d.scale = s * 0.5f;
+      break;
+    case MeshKind::Capsule: {
+      // Radius 0.5 and height 2 before scaling, like the capsule collider's defaults.
+      const float radius = 0.5f * std::max(s.x, s.z);
+      const float height = 2.0f * s.y;
+      d.shape = Drawable::Shape::Capsule;
+      d.scale = glm::vec3(radius);
+      d.cap = std::max(0.0f, height * 0.5f - radius);
+      break;
+    }
+    case MeshKind::Plane:
+      d.shape = Drawable::Shape::Plane;
+      d.scale = s;
+      break;
+  }
+  out.push_back(d);
+}
+
+void add_collider(World& world, Collider& c, std::vector<Drawable>& out) {
+  Drawable d;
+  const ColliderPlacement p = c.world_placement();
+  const ColliderShape shape = c.shape();
+  const glm::vec3 s = abs3(p.scale);
+  d.position = p.position;
+  d.rotation = p.rotation;
+  d.color = collider_color(world, c.layer());
+  switch (shape.kind) {
+    case ColliderShape::Kind::Box:
+      d.shape = Drawable::Shape::Box;
+      d.scale = glm::max(shape.size, glm::vec3(0)) * s * 0.5f;
+      break;
+    case ColliderShape::Kind::Sphere:
+      d.shape = Drawable::Shape::Sphere;
+      d.scale = glm::vec3(detail::world_sphere_radius(shape.radius, p.scale));
+      break;
+    case ColliderShape::Kind::Capsule: {
+      const float radius = detail::world_capsule_radius(shape.radius, p.scale);
+      const float height = detail::world_capsule_height(shape.height, p.scale);
+      d.shape = Drawable::Shape::Capsule;
+      d.scale = glm::vec3(radius);
+      d.cap = std::max(0.0f, height * 0.5f - radius);
+      break;
+    }
+    case ColliderShape::Kind::Mesh: {
+      auto* mesh = dynamic_cast<MeshCollider*>(&c);
+      if (!mesh || mesh->mesh_error()) return;  // a broken mesh is reported by physics
+      d.shape = Drawable::Shape::Mesh;
+      d.position = {0, 0, 0};
+      d.rotation = {1, 0, 0, 0};
+      d.scale = {1, 1, 1};
+      d.mesh = mesh;
+      break;
+    }
+  }
+  out.push_back(d);
+}
+
+}  // namespace
+
+std::vector<Drawable> gather_drawables(World& world) {
+  std::vector<Drawable> out;
+  for (const Renderer* r : world.find_components<Renderer>()) add_renderer(*r, out);
+  for (Collider* c : world.find_components<Collider>()) {
+    if (c->is_trigger) continue;
+    const Renderer* shown = c->object().get_component<Renderer>();
+    if (shown && shown->active_and_enabled()) continue;
+    add_collider(world, *c, out);
+  }
+  return out;
+}
+
+}  // namespace engine

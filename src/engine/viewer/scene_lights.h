@@ -1,0 +1,35 @@
+#pragma once
+// The lights the viewer shades with this frame: at most kMaxViewerLights, directional
+// lights first, then point and spot lights by how near their reach comes to the eye.
+// Lights of no intensity or colour are left out. A scene without any light is drawn under
+// one soft light from above, so that an unlit test scene is still readable.
+#include <glm/vec3.hpp>
+
+#include <vector>
+
+#include "engine/render/light.h"
+
+namespace engine {
+
+class World;
+
+inline constexpr int kMaxViewerLights = 8;
+
+struct ShadingLight {
+  LightType type = LightType::Point;
+  glm::vec3 position{0, 0, 0};
+  glm::vec3 direction{0, 0, 1};  // where it shines (spot and directional)
+  glm::vec3 color{1, 1, 1};      // colour times intensity
+  float range = 10;
+  float cos_half_angle = 0.5f;   // spot cone
+};
+
+struct SceneLighting {
+  std::vector<ShadingLight> lights;
+  glm::vec3 ambient{0.12f, 0.12f, 0.14f};
+  bool defaulted = false;  // the scene had no usable light
+};
+
+SceneLighting gather_lights(World& world, const glm::vec3& eye);
+
+}  // namespace engine

@@ -1,0 +1,400 @@
+#include "engine/viewer/scene_renderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/viewer/debug_draw.h"
+#include "engine/viewer/gl.h"
+#include "engine/viewer/scene_drawables.h"
+#include "engine/viewer/scene_lights.h"
+#include "engine/viewer/shape_meshes.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kShapeVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in float a_cap;
+uniform mat4 u_view_projection;
+uniform mat4 u_model;   // rotation and translation only
+uniform vec3 u_scale;
+uniform float u_cap;
+out vec3 v_world;
+out vec3 v_normal;
+void main() {
+  vec3 local = a_position * u_scale + vec3(0.0, a_cap * u_cap, 0.0);
+  vec4 world = u_model * vec4(local, 1.0);
+  v_world = world.xyz;
+  // A scaled shape's normals lean by the inverse of the scale.
+  vec3 n = a_normal / max(u_scale, vec3(1e-6));
+  v_normal = mat3(u_model) * n;
+  gl_Position = u_view_projection * world;
+}
+)";
+
+constexpr const char* kShapeFragment = R"(#version 330 core
+const int kMaxLights = 8;
+in vec3 v_world;
+in vec3 v_normal;
+uniform vec4 u_color;
+uniform vec3 u_emission;
+uniform vec3 u_ambient;
+uniform vec3 u_eye;
+uniform int u_light_count;
+uniform vec4 u_light_position[kMaxLights];  // xyz; w: 0 point, 1 spot, 2 directional
+uniform vec4 u_light_direction[kMaxLights]; // xyz where it shines; w: range
+uniform vec4 u_light_color[kMaxLights];     // rgb times intensity; w: cosine of the spot's half angle
+out vec4 o_color;
+void main() {
+  vec3 n = normalize(v_normal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 to_eye = normalize(u_eye - v_world);
+  vec3 diffuse = u_ambient;
+  vec3 specular = vec3(0.0);
+  for (int i = 0; i < u_light_count; ++i) {
+    vec3 l;
+    float reach = 1.0;
+    if (u_light_position[i].w > 1.5) {
+      l = -normalize(u_light_direction[i].xyz);
+    } else {
+      vec3 d = u_light_position[i].xyz - v_world;
+      float dist = length(d);
+      l = d / max(dist, 1e-4);
+      float k = clamp(1.0 - (dist * dist) / (u_light_direction[i].w * u_light_direction[i].w), 0.0, 1.0);
+      reach = k * k;
+      if (u_light_position[i].w > 0.5) {
+        float c = dot(-l, normalize(u_light_direction[i].xyz));
+        float edge = u_light_color[i].w;
+        reach *= smoothstep(edge, mix(edge, 1.0, 0.25), c);
+      }
+    }
+    float lambert = max(dot(n, l), 0.0);
+    diffuse += u_light_color[i].rgb * lambert * reach;
+    if (lambert > 0.0) {
+      vec3 h = normalize(l + to_eye);
+      specular += u_light_color[i].rgb * pow(max(dot(n, h), 0.0), 32.0) * 0.15 * reach;
+    }
+  }
+  o_color = vec4(u_color.rgb * diffuse + specular + u_emission, u_color.a);
+}
+)";
+
+constexpr const char* kLineVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec4 a_color;
+uniform mat4 u_view_projection;
+out vec4 v_color;
+void main() {
+  v_color = a_color;
+  gl_Position = u_view_projection * vec4(a_position, 1.0);
+}
+)";
+
+constexpr const char* kLineFragment = R"(#version 330 core
+in vec4 v_color;
+out vec4 o_color;
+void main() { o_color = v_color; }
+)";
+
+bool compile(GLenum kind, const char* source, GLuint& out, std::string& error) {
+  out = glCreateShader(kind);
+  glShaderSource(out, 1, &source, nullptr);
+  glCompileShader(out);
+  GLint ok = 0;
+  glGetShaderiv(out, GL_COMPILE_STATUS, &ok);
+  if (ok) return true;
+  std::array<char, 2048> log{};
+  glGetShaderInfoLog(out, GLsizei(log.size()), nullptr, log.data());
+  error = std::string("a viewer shader does not compile: ") + log.data();
+  glDeleteShader(out);
+  return false;
+}
+
+GLuint link(const char* vertex, const char* fragment, std::string& error) {
+  GLuint vs = 0, fs = 0;
+  if (!compile(GL_VERTEX_SHADER, vertex, vs, error)) return 0;
+  if (!compile(GL_FRAGMENT_SHADER, fragment, fs, error)) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (ok) return p;
+  std::array<char, 2048> log{};
+  glGetProgramInfoLog(p, GLsizei(log.size()), nullptr, log.data());
+  error = std::string("a viewer shader program does not link: ") + log.data();
+  glDeleteProgram(p);
+  return 0;
+}
+
+// Vertex attribute offsets are byte offsets handed to GL as pointers.
+const void* offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei count = 0;
+
+  void upload(const ShapeMesh& m) {
+    if (!vao) {
+      glGenVertexArrays(1, &vao);
+      glGenBuffers(1, &vbo);
+      glGenBuffers(1, &ebo);
+    }
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.vertices.size() * sizeof(ShapeVertex)), m.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)), m.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), offset(offsetof(ShapeVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), offset(offsetof(ShapeVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), offset(offsetof(ShapeVertex, cap)));
+    glBindVertexArray(0);
+    count = GLsizei(m.indices.size());
+  }
+  void release() {
+    if (!vao) return;
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ebo);
+    vao = vbo = ebo = 0;
+  }
+};
+
+struct LineVertex {
+  glm::vec3 position;
+  glm::vec4 color;
+};
+
+}  // namespace
+
+struct SceneRenderer::Impl {
+  GLuint shapes = 0, lines = 0;
+  GpuMesh box, sphere, capsule, plane;
+  // Mesh colliders' world triangles, rebuilt when the collider moves or its mesh changes.
+  struct Cached {
+    GpuMesh mesh;
+    uint64_t epoch = 0;
+    const void* vertex_data = nullptr;
+    const void* index_data = nullptr;
+    size_t vertex_count = 0, index_count = 0;
+    bool seen = false;
+  };
+  std::unordered_map<uint64_t, Cached> meshes;
+  GLuint line_vao = 0, line_vbo = 0;
+  struct {
+    GLint view_projection, model, scale, cap, color, emission, ambient, eye, light_count, light_position,
+        light_direction, light_color;
+  } u{};
+  GLint line_view_projection = -1;
+
+  ~Impl() {
+    for (GpuMesh* m : {&box, &sphere, &capsule, &plane}) m->release();
+    for (auto& [serial, c] : meshes) c.mesh.release();
+    if (line_vao) glDeleteVertexArrays(1, &line_vao);
+    if (line_vbo) glDeleteBuffers(1, &line_vbo);
+    if (shapes) glDeleteProgram(shapes);
+    if (lines) glDeleteProgram(lines);
+  }
+
+  GpuMesh* mesh_for(World& world, const Drawable& d) {
+    switch (d.shape) {
+      case Drawable::Shape::Box: return &box;
+      case Drawable::Shape::Sphere: return &sphere;
+      case Drawable::Shape::Capsule: return &capsule;
+      case Drawable::Shape::Plane: return &plane;
+      case Drawable::Shape::Mesh: break;
+    }
+    MeshCollider* c = d.mesh.get();
+    if (!c) return nullptr;
+    Cached& cached = meshes[c->serial()];
+    cached.seen = true;
+    const bool stale = !cached.mesh.vao || c->transform().changed_since(cached.epoch) ||
+                       cached.vertex_data != c->vertices().data() || cached.index_data != c->triangles().data() ||
+                       cached.vertex_count != c->vertices().size() || cached.index_count != c->triangles().size();
+    if (stale) {
+      std::vector<glm::vec3> v;
+      std::vector<int32_t> i;
+      c->append_world_triangles(v, i);
+      cached.mesh.upload(make_triangle_mesh(v, i));
+      cached.epoch = world.transform_epoch();
+      cached.vertex_data = c->vertices().data();
+      cached.index_data = c->triangles().data();
+      cached.vertex_count = c->vertices().size();
+      cached.index_count = c->triangles().size();
+    }
+    return &cached.mesh;
+  }
+
+  void draw_one(World& world, const Drawable& d) {
+    GpuMesh* m = mesh_for(world, d);
+    if (!m || !m->count) return;
+    const glm::mat4 model = glm::translate(glm::mat4(1.0f), d.position) * glm::mat4_cast(d.rotation);
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniform3fv(u.scale, 1, glm::value_ptr(d.scale));
+    glUniform1f(u.cap, d.cap);
+    glUniform4fv(u.color, 1, glm::value_ptr(d.color));
+    glUniform3fv(u.emission, 1, glm::value_ptr(d.emission));
+    // A mesh collider has no inside and its triangles may be wound either way: both sides show.
+    const bool two_sided = d.shape == Drawable::Shape::Mesh;
+    if (two_sided) glDisable(GL_CULL_FACE);
+    glBindVertexArray(m->vao);
+    glDrawElements(GL_TRIANGLES, m->count, GL_UNSIGNED_INT, nullptr);
+    if (two_sided) glEnable(GL_CULL_FACE);
+  }
+};
+
+SceneRenderer::SceneRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SceneRenderer::~SceneRenderer() = default;
+
+std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
+  auto impl = std::make_unique<Impl>();
+  impl->shapes = link(kShapeVertex, kShapeFragment, error);
+  if (!impl->shapes) return nullptr;
+  impl->lines = link(kLineVertex, kLineFragment, error);
+  if (!impl->lines) return nullptr;
+  const GLuint p = impl->shapes;
+  auto& u = impl->u;
+  u.view_projection = glGetUniformLocation(p, "u_view_projection");
+  u.model = glGetUniformLocation(p, "u_model");
+  u.scale = glGetUniformLocation(p, "u_scale");
+  u.cap = glGetUniformLocation(p, "u_cap");
+  u.color = glGetUniformLocation(p, "u_color");
+  u.emission = glGetUniformLocation(p, "u_emission");
+  u.ambient = glGetUniformLocation(p, "u_ambient");
+  u.eye = glGetUniformLocation(p, "u_eye");
+  u.light_count = glGetUniformLocation(p, "u_light_count");
+  u.light_position = glGetUniformLocation(p, "u_light_position");
+  u.light_direction = glGetUniformLocation(p, "u_light_direction");
+  u.light_color = glGetUniformLocation(p, "u_light_color");
+  impl->line_view_projection = glGetUniformLocation(impl->lines, "u_view_projection");
+  impl->box.upload(make_box_mesh());
+  impl->sphere.upload(make_sphere_mesh());
+  impl->capsule.upload(make_capsule_mesh());
+  impl->plane.upload(make_plane_mesh());
+  glGenVertexArrays(1, &impl->line_vao);
+  glGenBuffers(1, &impl->line_vbo);
+  glBindVertexArray(impl->line_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, impl->line_vbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), offset(offsetof(LineVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), offset(offsetof(LineVertex, color)));
+  glBindVertexArray(0);
+  return std::unique_ptr<SceneRenderer>(new SceneRenderer(std::move(impl)));
+}
+
+SceneStats SceneRenderer::draw(World& world, const CameraView& view, int width, int height) {
+  Impl& s = *impl_;
+  glViewport(0, 0, width, height);
+  glClearColor(0.05f, 0.06f, 0.08f, 1.0f);
+  glClearDepth(1.0);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  // Outward faces come out clockwise on screen through the left-handed view, so that is
+  // the front; from inside a shape (the player's own capsule) nothing is drawn.
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+
+  const glm::mat4 vp = view.projection(float(width) / float(std::max(height, 1))) * view.view();
+  const SceneLighting lighting = gather_lights(world, view.position);
+  std::array<glm::vec4, kMaxViewerLights> pos{}, dir{}, col{};
+  for (size_t i = 0; i < lighting.lights.size(); ++i) {
+    const ShadingLight& l = lighting.lights[i];
+    pos[i] = glm::vec4(l.position, float(int(l.type == LightType::Spot) + 2 * int(l.type == LightType::Directional)));
+    dir[i] = glm::vec4(l.direction, l.range);
+    col[i] = glm::vec4(l.color, l.cos_half_angle);
+  }
+  glUseProgram(s.shapes);
+  glUniformMatrix4fv(s.u.view_projection, 1, GL_FALSE, glm::value_ptr(vp));
+  glUniform3fv(s.u.ambient, 1, glm::value_ptr(lighting.ambient));
+  glUniform3fv(s.u.eye, 1, glm::value_ptr(view.position));
+  glUniform1i(s.u.light_count, GLint(lighting.lights.size()));
+  glUniform4fv(s.u.light_position, kMaxViewerLights, glm::value_ptr(pos[0]));
+  glUniform4fv(s.u.light_direction, kMaxViewerLights, glm::value_ptr(dir[0]));
+  glUniform4fv(s.u.light_color, kMaxViewerLights, glm::value_ptr(col[0]));
+
+  for (auto& [serial, c] : s.meshes) c.seen = false;
+  std::vector<Drawable> drawables = gather_drawables(world);
+  std::vector<const Drawable*> see_through;
+  for (const Drawable& d : drawables) {
+    if (d.color.w < 0.999f) {
+      see_through.push_back(&d);
+    } else {
+      s.draw_one(world, d);
+    }
+  }
+  // See-through shapes last, farthest first, blended over what is behind them.
+  const Vec3 eye = view.position;
+  std::sort(see_through.begin(), see_through.end(), [&eye](const Drawable* a, const Drawable* b) {
+    return glm::length(a->position - eye) > glm::length(b->position - eye);
+  });
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (const Drawable* d : see_through) s.draw_one(world, *d);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  glUseProgram(0);
+  for (auto it = s.meshes.begin(); it != s.meshes.end();) {
+    if (it->second.seen) {
+      ++it;
+    } else {
+      it->second.mesh.release();
+      it = s.meshes.erase(it);
+    }
+  }
+  return {int(drawables.size()), int(lighting.lights.size()), lighting.defaulted};
+}
+
+void SceneRenderer::draw_lines(const DebugDraw& draw, const CameraView& view, int width, int height) {
+  if (draw.lines().empty()) return;
+  Impl& s = *impl_;
+  std::vector<LineVertex> v;
+  v.reserve(draw.lines().size() * 2);
+  for (const DebugDraw::Line& l : draw.lines()) {
+    v.push_back({l.a, l.color});
+    v.push_back({l.b, l.color});
+  }
+  const glm::mat4 vp = view.projection(float(width) / float(std::max(height, 1))) * view.view();
+  glViewport(0, 0, width, height);
+  // Overlay lines show through walls: a sight ray or path behind a wall is still the point.
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(s.lines);
+  glUniformMatrix4fv(s.line_view_projection, 1, GL_FALSE, glm::value_ptr(vp));
+  glBindVertexArray(s.line_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.line_vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(LineVertex)), v.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_LINES, 0, GLsizei(v.size()));
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace engine

@@ -1,0 +1,162 @@
+#include "game/kit/weapon.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/instantiate.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/math/vector.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "game/kit/damage.h"
+#include "game/kit/grenade.h"
+#include "game/kit/kit_lookup.h"
+
+namespace game {
+
+using engine::Vec3;
+
+namespace {
+constexpr float kThrowStart = 0.6f;   // m in front of the eye, clear of the player's capsule
+constexpr float kThrowLift = 2.0f;    // m/s upward, for an arc
+
+struct Aim {
+  Vec3 origin{0.0f};
+  Vec3 direction{0.0f, 0.0f, 1.0f};
+  engine::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  const engine::Transform* view = nullptr;
+};
+
+Aim aim_of(engine::World& world, const engine::Transform& fallback) {
+  Aim a;
+  const engine::Camera* cam = engine::main_camera(world);
+  const engine::Transform& t = cam ? cam->transform() : fallback;
+  a.origin = t.position();
+  a.direction = t.forward();
+  a.rotation = t.rotation();
+  a.view = cam ? &cam->transform() : nullptr;
+  return a;
+}
+}  // namespace
+
+void Weapon::describe(engine::TypeInfo<Weapon>& t) {
+  t.field("weaponNumber", &Weapon::weaponNumber)
+      .field("haveWeapon", &Weapon::haveWeapon)
+      .field("ammo", &Weapon::ammo)
+      .min(0)
+      .field("shootStartTime", &Weapon::shootStartTime)
+      .field("silentShots", &Weapon::silentShots)
+      .field("maxAmmo", &Weapon::maxAmmo)
+      .min(0)
+      .field("damage", &Weapon::damage)
+      .min(0)
+      .field("range", &Weapon::range)
+      .min(0)
+      .field("shotInterval", &Weapon::shotInterval)
+      .min(0)
+      .field("automatic", &Weapon::automatic)
+      .field("force", &Weapon::force)
+      .min(0)
+      .field("hitMask", &Weapon::hitMask)
+      .field("fireSnd", &Weapon::fireSnd)
+      .field("audioSource", &Weapon::audioSource)
+      .field("projectile", &Weapon::projectile)
+      .field("throwSpeed", &Weapon::throwSpeed)
+      .min(0)
+      .field("IsSuppressed", &Weapon::IsSuppressed)
+      .field("SuppressedActive", &Weapon::SuppressedActive)
+      .field("SupressedSound", &Weapon::SupressedSound)
+      .field("FireSndBackup", &Weapon::FireSndBackup)
+      .field("SuppressedObject", &Weapon::SuppressedObject)
+      .field("ButtonSupressed", &Weapon::ButtonSupressed);
+  t.op("ChangeGunsState", &Weapon::ChangeGunsState).op("UpdateSuppressedState", &Weapon::UpdateSuppressedState);
+}
+
+void Weapon::ChangeGunsState() {
+  SuppressedActive = !SuppressedActive;
+  UpdateSuppressedState();
+}
+
+void Weapon::UpdateSuppressedState() {
+  if (IsSuppressed) {
+    fireSnd = SuppressedActive ? SupressedSound : FireSndBackup;
+    if (engine::SceneObject* model = SuppressedObject.get()) model->set_active(SuppressedActive);
+    // NPCs hear what the silencer lets through.
+    silentShots = SuppressedActive;
+  }
+  if (engine::SceneObject* button = ButtonSupressed.get()) button->set_active(IsSuppressed);
+}
+
+engine::SceneObject* Weapon::last_hit() const { return last_hit_.get(); }
+
+bool Weapon::ready_to_fire() const {
+  return ammo > 0 && world().time().time >= double(shootStartTime) + double(shotInterval);
+}
+
+bool Weapon::fire(engine::SceneObject* shooter) {
+  if (!ready_to_fire()) return false;
+  if (projectile) {
+    if (!throw_projectile(shooter)) return false;
+  } else {
+    shoot_ray(shooter);
+  }
+  --ammo;
+  shootStartTime = float(world().time().time);
+  engine::AudioSource* source = audioSource.get();
+  if (!source) source = get_component<engine::AudioSource>();
+  if (source && fireSnd && source->active_and_enabled()) source->play_once(fireSnd);
+  return true;
+}
+
+void Weapon::shoot_ray(engine::SceneObject* shooter) {
+  last_hit_ = nullptr;
+  const Aim aim = aim_of(world(), transform());
+  engine::Physics* physics = world().find_service<engine::Physics>();
+  if (!physics) return;
+  const auto hit = nearest_hit_outside(*physics, aim.origin, aim.direction, range, hitMask.bits,
+                                       {shooter ? &shooter->transform() : nullptr, aim.view, &transform()});
+  if (!hit || !hit->object) return;
+  last_hit_ = hit->object;
+  DamageInfo info;
+  info.damage = damage;
+  info.attack_direction = aim.direction;
+  info.attacker_position = shooter ? shooter->transform().position() : aim.origin;
+  info.attacker = shooter;
+  info.by_player = true;
+  info.hit_body = hit->object;
+  info.body_force = force;
+  deal_damage(*hit->object, info);
+}
+
+bool Weapon::throw_projectile(engine::SceneObject* shooter) {
+  engine::SceneObject* original = projectile.get();
+  if (!original) return false;
+  const Aim aim = aim_of(world(), transform());
+  engine::InstantiateOptions where;
+  where.position = aim.origin + aim.direction * kThrowStart;
+  where.rotation = aim.rotation;
+  engine::SceneObject& thrown = engine::instantiate(*original, where);
+  // Templates kept in the scene are inactive so that they never go off themselves.
+  if (!thrown.active_self()) thrown.set_active(true);
+  if (auto* body = thrown.get_component<engine::Rigidbody>()) {
+    body->velocity = aim.direction * throwSpeed + engine::kWorldUp * kThrowLift;
+  } else if (!warned_no_projectile_) {
+    warned_no_projectile_ = true;
+    engine::log_warningf("Weapon on '{}': the projectile '{}' has no Rigidbody; it is dropped where it appears",
+                         object().name(), original->name());
+  }
+  if (auto* g = thrown.get_component<Grenade>()) g->thrower = shooter;
+  // The throw starts near the thrower's capsule; the two must not catch on each other.
+  if (engine::Physics* physics = world().find_service<engine::Physics>(); physics && shooter) {
+    for (engine::Collider* mine : thrown.get_components_in_children<engine::Collider>(true)) {
+      for (engine::Collider* theirs : shooter->get_components_in_children<engine::Collider>(true)) {
+        physics->ignore_collision(*mine, *theirs);
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace game

@@ -1,0 +1,295 @@
+// The viewer in this process, in a window on a private X server: its overlays, its pause,
+// its modal screen, and mouse clicks and keys as SDL events pushed while it runs.
+#include "engine/viewer/viewer.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "engine/core/scene_object.h"
+#include "engine/input/input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/user_interface.h"
+#include "engine/viewer/png_io.h"
+#include "engine/viewer/ui_layout.h"
+#include "engine/viewer/viewer_hooks.h"
+#include "support/test_world.h"
+#include "support/xvfb.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs the test's steps from a component's frame work, at the frames they are due.
+class Steps : public Component {
+  GAME_COMPONENT(Steps)
+
+ public:
+  std::map<uint64_t, std::function<void()>> at;
+  std::function<void()> every;
+
+ protected:
+  void on_frame() override {
+    if (every) every();
+    if (auto it = at.find(world().time().frame); it != at.end()) it->second();
+  }
+};
+
+constexpr const char* kScene = R"({"format": 1, "objects": [
+  {"id": "camera", "name": "Camera", "position": [0, 1, -5], "components": [{"type": "Camera", "main": true}]},
+  {"id": "lamp", "name": "Lamp", "position": [0, 3, -3], "components": [{"type": "Light", "range": 20}]},
+  {"id": "wall", "name": "Wall", "position": [0, 1, 2], "scale": [6, 3, 0.2], "components": [{"type": "Renderer"}]},
+  {"id": "menu", "name": "Menu", "active": false, "components": [{"type": "Canvas"}], "children": [
+    {"id": "go", "name": "Go", "components": [
+      {"type": "RectTransform", "size": [400, 200]}, {"type": "Image", "color": [0.1, 0.1, 0.5, 1]},
+      {"type": "Button"}]}]}
+]})";
+
+struct Rgb {
+  int r, g, b;
+};
+
+int count_near(const RgbaImage& img, Rgb c, int tolerance, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) {
+  if (x1 < 0) x1 = img.width;
+  if (y1 < 0) y1 = img.height;
+  int n = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t* p = img.pixels.data() + (size_t(y) * size_t(img.width) + size_t(x)) * 4;
+      if (std::abs(p[0] - c.r) <= tolerance && std::abs(p[1] - c.g) <= tolerance && std::abs(p[2] - c.b) <= tolerance) ++n;
+    }
+  }
+  return n;
+}
+
+SDL_Event key(Uint32 type, SDL_Keycode sym) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.type = type;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.sym = sym;
+  return e;
+}
+
+void tap(SDL_Keycode sym) {
+  SDL_Event down = key(SDL_KEYDOWN, sym), up = key(SDL_KEYUP, sym);
+  SDL_PushEvent(&down);
+  SDL_PushEvent(&up);
+}
+
+void click_at(glm::vec2 p) {
+  for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = int(p.x);
+    e.button.y = int(p.y);
+    SDL_PushEvent(&e);
+  }
+}
+
+class ViewerRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (testing_support::XvfbDisplay::find_program().empty()) GTEST_SKIP() << "Xvfb is not installed: no window test";
+    xvfb_ = std::make_unique<testing_support::XvfbDisplay>();
+    ASSERT_TRUE(xvfb_->running()) << xvfb_->problem();
+    ::setenv("DISPLAY", xvfb_->display().c_str(), 1);
+    ::unsetenv("WAYLAND_DISPLAY");
+    Input::install(tw.world());
+    UserInterface::install(tw.world());
+    ASSERT_TRUE(tw.load(kScene).empty());
+    steps = &tw.make("steps").add_component<Steps>();
+    shot = (fs::temp_directory_path() / ("viewer-run-" + std::to_string(::getpid()) + ".png")).string();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove(shot, ec);
+  }
+
+  // Runs `frames` frames in a 640 x 360 window; with `screenshot`, reads the last one back.
+  ViewerResult run(int64_t frames, bool screenshot = true, bool overlay = false) {
+    ViewerOptions o;
+    o.width = 640;
+    o.height = 360;
+    o.sound = false;
+    o.debug_overlay = overlay;
+    if (screenshot) o.screenshot = shot;
+    std::string why;
+    auto viewer = Viewer::open(o, why);
+    EXPECT_TRUE(viewer) << why;
+    if (!viewer) return {};
+    ViewerLimits limits;
+    limits.frames = frames;
+    ViewerResult r = viewer->run(tw.world(), limits);
+    EXPECT_TRUE(r.ok) << r.error;
+    if (screenshot) {
+      std::string error;
+      EXPECT_TRUE(read_png(shot, picture, error)) << error;
+    }
+    return r;
+  }
+
+  std::unique_ptr<testing_support::XvfbDisplay> xvfb_;
+  testing_support::TestWorld tw;
+  Steps* steps = nullptr;
+  std::string shot;
+  RgbaImage picture;
+};
+
+TEST_F(ViewerRun, OverlaysDrawWhileShownAndOnlyThen) {
+  int calls = 0;
+  ViewerHooks::install(tw.world()).add_overlay("Probe", [&calls](World&, DebugDraw& d) {
+    ++calls;
+    d.line({-2, 1, 0}, {2, 1, 0}, {1, 0, 1, 1});  // across the wall, in magenta
+    d.label({0, 2, 0}, "probe");
+  });
+  const ViewerResult shown = run(5, true, true);
+  EXPECT_EQ(shown.frames, 5);
+  EXPECT_EQ(calls, 5);
+  EXPECT_GT(count_near(picture, {255, 0, 255}, 10), 150);
+
+  calls = 0;
+  run(5, true, false);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(count_near(picture, {255, 0, 255}, 10), 0);
+  // The viewer's own section went away with its run; the game's stays.
+  EXPECT_EQ(ViewerHooks::install(tw.world()).overlay_count(), 1);
+}
+
+TEST_F(ViewerRun, AClickOnAButtonClicksItAndTheGameSeesOnlyClicksElsewhere) {
+  tw.by_id("menu")->set_active(true);
+  int clicks = 0;
+  tw.by_id("go")->get_component<Button>()->on_click.add_listener([&clicks] { ++clicks; });
+  const UiFrame layout = layout_user_interface(tw.world(), {640, 360});
+  ASSERT_EQ(layout.buttons.size(), 1u);
+  const ScreenRect r = layout.buttons[0].rect;
+  const Input& input = tw->service<Input>();
+  int game_presses = 0;
+  steps->every = [&] { game_presses += input.mouse_pressed(0) ? 1 : 0; };
+  steps->at[3] = [&] { click_at((r.min + r.max) * 0.5f); };
+  steps->at[6] = [&] { click_at({5, 5}); };  // on no button
+  run(10, false);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(game_presses, 1);
+}
+
+TEST_F(ViewerRun, PStopsTimeAndShowsTheMenuAndPAgainResumes) {
+  const Input& input = tw->service<Input>();
+  std::map<uint64_t, double> times;
+  std::map<uint64_t, float> scales;
+  bool game_saw_p = false;
+  steps->every = [&] {
+    times[tw->time().frame] = tw->time().time;
+    scales[tw->time().frame] = tw->time().time_scale;
+    game_saw_p = game_saw_p || input.key_pressed(Key::P);
+  };
+  steps->at[3] = [] { tap(SDLK_p); };
+  steps->at[8] = [] { tap(SDLK_p); };
+  run(12);
+  EXPECT_EQ(scales[3], 1.0f);
+  EXPECT_EQ(scales[5], 0.0f);
+  EXPECT_EQ(times[5], times[8]);  // no game time passes while paused
+  EXPECT_EQ(scales[10], 1.0f);
+  EXPECT_GT(times[11], times[10]);
+  EXPECT_FALSE(game_saw_p);
+
+  steps->at.clear();
+  steps->at[tw->time().frame + 2] = [] { tap(SDLK_ESCAPE); };
+  run(5);
+  EXPECT_EQ(tw->time().time_scale, 0.0f);
+  // The pause menu's panel sits in the middle of the picture: ImGui's dark window colour.
+  EXPECT_GT(count_near(picture, {15, 15, 15}, 8, 220, 100, 420, 260), 3000);
+}
+
+TEST_F(ViewerRun, AModalScreenCoversEverythingAndKeepsKeysFromTheGame) {
+  bool up = true;
+  int closes = 0;
+  ModalHook hook;
+  hook.screen = [&up](World&) -> std::optional<ModalScreen> {
+    if (!up) return std::nullopt;
+    ModalScreen s;
+    s.title = "Advert";
+    s.body = "A word from our sponsor";
+    s.countdown = 2.2f;
+    s.can_close = false;
+    return s;
+  };
+  hook.close = [&closes](World&) { ++closes; };
+  ViewerHooks::install(tw.world()).set_modal(hook);
+  const Input& input = tw->service<Input>();
+  std::map<uint64_t, bool> w_held;
+  std::map<uint64_t, float> scales;
+  steps->every = [&] {
+    w_held[tw->time().frame] = input.key_held(Key::W);
+    scales[tw->time().frame] = tw->time().time_scale;
+  };
+  SDL_Event w_down = key(SDL_KEYDOWN, SDLK_w);
+  steps->at[2] = [&] {
+    SDL_PushEvent(&w_down);
+    tap(SDLK_p);  // no pausing under a modal screen
+  };
+  run(6);
+  EXPECT_FALSE(w_held[4]);
+  EXPECT_EQ(scales[5], 1.0f);
+  EXPECT_EQ(closes, 0);
+  // The screen's dark ground over the whole middle; the countdown, amber, at the top right.
+  EXPECT_GT(count_near(picture, {8, 8, 13}, 6, 0, 150, 640, 200), 640 * 50 * 9 / 10);
+  EXPECT_GT(count_near(picture, {255, 220, 120}, 40, 320, 0, 640, 80), 20);
+
+  up = false;
+  steps->at.clear();
+  steps->at[tw->time().frame + 2] = [&] { SDL_PushEvent(&w_down); };
+  run(5);
+  EXPECT_TRUE(w_held[tw->time().frame]);
+  EXPECT_EQ(count_near(picture, {8, 8, 13}, 6, 0, 150, 640, 200), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewerRun, TheMouseIsCapturedInPlayAndFreedByACanvasWithButtons) {
+  std::map<uint64_t, bool> relative;
+  steps->every = [&] { relative[tw->time().frame] = SDL_GetRelativeMouseMode() == SDL_TRUE; };
+  steps->at[4] = [&] { tw.by_id("menu")->set_active(true); };
+  steps->at[6] = [&] { tw.by_id("menu")->set_active(false); };
+  steps->at[9] = [] { tap(SDLK_ESCAPE); };
+  run(12, false);  // a screenshot run never captures, so this one runs as played
+  // Each frame's pointer follows what the frame before it drew.
+  EXPECT_TRUE(relative[3]);
+  EXPECT_FALSE(relative[6]);   // the menu's button wants the pointer
+  EXPECT_TRUE(relative[9]);    // the menu is gone again
+  EXPECT_FALSE(relative[11]);  // paused
+  EXPECT_EQ(tw->time().time_scale, 0.0f);
+}
+
+TEST_F(ViewerRun, AnInputScriptKeepsDrivingTheGameUnderTheWindow) {
+  Input& input = tw->service<Input>();
+  auto& script = input.set_source(std::make_unique<TestInputSource>());
+  std::map<uint64_t, bool> w_held, e_held;
+  steps->every = [&] {
+    w_held[tw->time().frame] = input.key_held(Key::W);
+    e_held[tw->time().frame] = input.key_held(Key::E);
+  };
+  SDL_Event w_down = key(SDL_KEYDOWN, SDLK_w);
+  steps->at[2] = [&] {
+    SDL_PushEvent(&w_down);  // the person's key does not reach the game...
+    script.key_down(Key::E);  // ...the script's does
+  };
+  run(5);
+  EXPECT_EQ(input.source(), &script);
+  EXPECT_FALSE(w_held[4]);
+  EXPECT_TRUE(e_held[4]);
+}
+
+}  // namespace
