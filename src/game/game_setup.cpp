@@ -1,11 +1,15 @@
 #include "game/game_setup.h"
 
 #include "engine/runtime/engine_setup.h"
+#include "game/ads/register_ads_types.h"
 #include "game/audio/register_audio_types.h"
 #include "game/camera/register_camera_types.h"
 #include "game/kit/kit_save.h"
 #include "game/kit/register_kit_types.h"
+#include "game/levels/register_levels_types.h"
+#include "game/npc/register_npc_types.h"
 #include "game/player/register_player_types.h"
+#include "game/player/register_revive_types.h"
 #include "game/presentation/register_presentation_types.h"
 #include "game/quality/ram_quality_settings.h"
 #include "game/world/register_world_types.h"
@@ -23,8 +27,12 @@ void register_game_types() {
   register_audio_types();
   register_presentation_types();
   register_kit_types();
+  register_npc_types();
   register_player_types();
   register_world_types();
+  register_ads_types();
+  register_levels_types();
+  register_revive_types();
 }
 
 }  // namespace game

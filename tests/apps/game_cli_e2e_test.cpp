@@ -1,6 +1,8 @@
 // The `game` command line, run as a separate process.
 #include <gtest/gtest.h>
 
+#include "support/run_game.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,22 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-  int code;
-  std::string out;
-};
-
-Result run_game(const std::string& args) {
-  const std::string cmd = std::string(GAME_BINARY_DIR) + "/game " + args + " 2>&1";
-  Result r{-1, {}};
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  while (size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-  const int status = ::pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using Result = testing_support::GameRun;
+using testing_support::run_game;
 
 std::string read(const fs::path& p) {
   std::ifstream in(p);

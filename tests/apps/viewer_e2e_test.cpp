@@ -2,6 +2,8 @@
 // floor, lights, shapes and a canvas, and writes a screenshot of the asked frame.
 #include <gtest/gtest.h>
 
+#include "support/run_game.h"
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -18,23 +20,12 @@ namespace {
 
 const std::string kContent = std::string(GAME_SOURCE_DIR) + "/tests/apps/data/viewer";
 
-struct Result {
-  int code;
-  std::string out;
-};
+using Result = testing_support::GameRun;
 
 // Runs the game with DISPLAY set as given (empty: unset).
 Result run_game(const std::string& display, const std::string& args) {
-  const std::string env = display.empty() ? "env -u DISPLAY -u WAYLAND_DISPLAY " : "env -u WAYLAND_DISPLAY DISPLAY=" + display + " ";
-  const std::string cmd = env + std::string(GAME_BINARY_DIR) + "/game --content " + kContent + " " + args + " 2>&1";
-  Result r{-1, {}};
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  while (size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-  const int status = ::pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  const std::string env = display.empty() ? "env -u DISPLAY -u WAYLAND_DISPLAY" : "env -u WAYLAND_DISPLAY DISPLAY=" + display;
+  return testing_support::run_game("--content " + std::string(kContent) + " " + args, env);
 }
 
 struct Temp {

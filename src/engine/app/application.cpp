@@ -218,6 +218,7 @@ void Application::wait_for_link_openers() { reap_openers(true); }
 
 NetworkReachability Application::internet_reachability() const {
   if (options_.offline) return NetworkReachability::NotReachable;
+  if (forced_reachability_) return *forced_reachability_;
   return reachability_of(system_network_interfaces());
 }
 

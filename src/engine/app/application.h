@@ -73,6 +73,9 @@ class Application : public WorldService {
 
   NetworkReachability internet_reachability() const;
   void set_offline(bool offline) { options_.offline = offline; }
+  // Answers `reachability` instead of asking the system (--offline still wins); tests use it
+  // so a run does not depend on the machine's network. nullopt: ask the system again.
+  void force_reachability(std::optional<NetworkReachability> reachability) { forced_reachability_ = reachability; }
   bool offline() const { return options_.offline; }
 
   // Total device memory in MB as the platform reports it, or the override.
@@ -92,6 +95,7 @@ class Application : public WorldService {
   ApplicationOptions options_;
   int target_frame_rate_ = -1;
   bool quit_requested_ = false;
+  std::optional<NetworkReachability> forced_reachability_;
   std::vector<std::string> opened_links_;
   std::string link_opener_ = "xdg-open";
   std::vector<Opener> openers_;  // started, not yet reaped

@@ -15,10 +15,13 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/ui/text.h"
+#include "game/ads/ad_manager.h"
+#include "game/kit/npc_use.h"
 #include "game/kit/kit_lookup.h"
 #include "game/kit/level_load_fade.h"
 #include "game/kit/mouse_look.h"
 #include "game/kit/player_walker.h"
+#include "game/player/player_revive.h"
 
 namespace game {
 
@@ -62,8 +65,12 @@ MouseLook* KitPlayer::look() const {
 void KitPlayer::on_enable() { request_interstitial_on_enable(); }
 
 void KitPlayer::request_interstitial_on_enable() {
-  // Wired by the adverts work: when AdManager.AdManagerComponent is live and its AdWait is
-  // false, call its RequestInterstitial() and set AdWait to true.
+  // A level's start asks for the interstitial its end will show; one request per show.
+  AdManager* ads = AdManager::AdManagerComponent.get();
+  if (ads && !ads->AdWait) {
+    ads->RequestInterstitial();
+    ads->AdWait = true;
+  }
 }
 
 void KitPlayer::on_start() { refresh_health_text(); }
@@ -133,13 +140,12 @@ void KitPlayer::die() {
 }
 
 void KitPlayer::call_revive_hook() {
-  // Wired by the adverts work: when PlayerRevive.PlayerReviveComponent is live and
-  // BlockReviveReward is false, call its Die().
+  PlayerRevive* revive = PlayerRevive::PlayerReviveComponent.get();
+  if (revive && !BlockReviveReward) revive->Die();
 }
 
 void KitPlayer::count_death() {
-  // Wired by the adverts work: when AdManager.AdManagerComponent is live, call its
-  // IncreaseCounter().
+  if (AdManager* ads = AdManager::AdManagerComponent.get()) ads->IncreaseCounter();
 }
 
 void KitPlayer::stop_movement() {
@@ -185,7 +191,9 @@ void KitPlayer::UseObject() {
                                        {&transform(), &view});
   if (!hit) return;
   engine::SceneObject* used = hit->object.get();
-  if (!used || !used->compare_tag("Usable")) return;
+  if (!used) return;
+  command_npc_on_use(*used);  // a friendly NPC answers the use action by following or staying
+  if (!used->compare_tag("Usable")) return;
   engine::send_message(*used, "PickUpItem", engine::Ref<engine::SceneObject>(&object()), engine::Receiver::Optional);
 }
 

@@ -76,16 +76,16 @@ class KitPlayer : public engine::Component, public Damageable {
  private:
   void check_life();
   void die();
-  // Death routine step 1: the revive hook. The game-over flow calls PlayerRevive.Die() from
-  // here, unless BlockReviveReward is set.
+  // Death routine step 1: the revive hook, PlayerRevive.Die() on the level's revive component,
+  // unless BlockReviveReward is set.
   void call_revive_hook();
-  // Death routine step 2: the death count. The advert manager's IncreaseCounter() is called
-  // from here when the manager is live.
+  // Death routine step 2: the death count, the advert manager's IncreaseCounter() when the
+  // manager is live.
   void count_death();
   void stop_movement();
   void come_back();
   // The interstitial request made whenever the player is enabled: the advert manager's
-  // RequestInterstitial() is called from here when the manager is live and AdWait is false.
+  // RequestInterstitial() when the manager is live and AdWait is false, then AdWait is set.
   void request_interstitial_on_enable();
   void play(const std::shared_ptr<engine::AudioClip>& clip);
   MouseLook* look() const;

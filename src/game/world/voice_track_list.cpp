@@ -1,6 +1,7 @@
 #include "game/world/voice_track_list.h"
 
 #include "engine/core/scene_object.h"
+#include "game/npc/ai.h"
 
 namespace game {
 
@@ -10,7 +11,12 @@ void QuestListInteract::describe(engine::TypeInfo<QuestListInteract>& t) {
 }
 
 void SpeechAudioList::describe(engine::TypeInfo<SpeechAudioList>& t) {
-  describe_fields(t);
+  // The NPC comes between the texts and the speaker, as the levels list them.
+  t.field("waitime", &SpeechAudioList::waitime)
+      .field("SpeechTracks", &SpeechAudioList::SpeechTracks)
+      .field("TextObjects", &SpeechAudioList::TextObjects)
+      .field("AiComponent", &SpeechAudioList::AiComponent)
+      .field("AudioFX", &SpeechAudioList::AudioFX);
   t.op("PlayTrack", &SpeechAudioList::PlayTrack).op("ChangeAudioFX", &SpeechAudioList::ChangeAudioFX);
 }
 
@@ -42,6 +48,15 @@ void VoiceTrackList::PlayTrack(int32_t index) {
       text->set_active(false);
     }
   }
+  track_started();
+}
+
+void SpeechAudioList::track_started() {
+  if (AI* ai = AiComponent.get()) ai->tauntVol = 0;
+}
+
+void SpeechAudioList::texts_hidden() {
+  if (AI* ai = AiComponent.get()) ai->tauntVol = 0.7f;
 }
 
 engine::Routine VoiceTrackList::Disabletext() {
@@ -52,6 +67,7 @@ engine::Routine VoiceTrackList::Disabletext() {
   for (const auto& ref : texts) {
     if (engine::SceneObject* text = ref.get()) text->set_active(false);
   }
+  texts_hidden();
 }
 
 }  // namespace game

@@ -17,6 +17,8 @@
 
 namespace game {
 
+class AI;
+
 class VoiceTrackList : public engine::Component {
  public:
   float waitime = 4.0f;  // display time of the current text, seconds; set to each played track's length
@@ -29,6 +31,10 @@ class VoiceTrackList : public engine::Component {
   void PlayTrack(int32_t index);
 
  protected:
+  // Called once a track has started, and when its wait has hidden the texts.
+  virtual void track_started() {}
+  virtual void texts_hidden() {}
+
   template <typename T>
   static void describe_fields(engine::TypeInfo<T>& t) {
     t.field("waitime", &VoiceTrackList::waitime)
@@ -54,8 +60,16 @@ class SpeechAudioList final : public VoiceTrackList {
  public:
   static void describe(engine::TypeInfo<SpeechAudioList>& t);
 
+  // The NPC who speaks the lines: it does not taunt over them (its taunt volume is 0 while a
+  // line plays, and 0.7 afterwards).
+  engine::Ref<AI> AiComponent;
+
   // Later tracks play from `NewAudioFX`; the old source keeps playing what it plays.
   void ChangeAudioFX(engine::Ref<engine::AudioSource> NewAudioFX) { AudioFX = std::move(NewAudioFX); }
+
+ protected:
+  void track_started() override;
+  void texts_hidden() override;
 };
 
 class OnListInteract final : public engine::Component {

@@ -3,6 +3,8 @@
 // game's other parts rely on among them.
 #include <gtest/gtest.h>
 
+#include "support/run_game.h"
+
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -11,14 +13,9 @@
 namespace {
 
 std::string describe(const std::string& type) {
-  const std::string cmd = std::string(GAME_BINARY_DIR) + "/game describe " + type + " 2>&1";
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  EXPECT_EQ(::pclose(p), 0) << out;
-  return out;
+  const testing_support::GameRun r = testing_support::run_game("describe " + type);
+  EXPECT_EQ(r.code, 0) << r.out;
+  return r.out;
 }
 
 struct Expected {

@@ -2,6 +2,8 @@
 // declared order, with the defaults the components set themselves.
 #include <gtest/gtest.h>
 
+#include "support/run_game.h"
+
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -12,16 +14,7 @@ namespace {
 
 using Fields = std::vector<std::pair<std::string, std::string>>;  // name, default as shown
 
-std::string run_describe(const std::string& type) {
-  const std::string cmd = std::string(GAME_BINARY_DIR) + "/game describe " + type + " 2>&1";
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
+std::string run_describe(const std::string& type) { return testing_support::run_game("describe " + type).out; }
 
 // The field lines between "fields:" and "operations:": the name and what follows "default ".
 Fields fields_of(const std::string& out) {
@@ -97,7 +90,8 @@ TEST(WorldDescribe, EveryFieldWithItsDefault) {
                       "optionalSoundAudioSource"}),
              {{"waitTime", "3"}}})},
       {"QuestListInteract", {{"waitime", "4"}, {"SpeechTracks", "[]"}, {"TextObjects", "[]"}, {"AudioFX", "none"}}},
-      {"SpeechAudioList", {{"waitime", "4"}, {"SpeechTracks", "[]"}, {"TextObjects", "[]"}, {"AudioFX", "none"}}},
+      {"SpeechAudioList",
+       {{"waitime", "4"}, {"SpeechTracks", "[]"}, {"TextObjects", "[]"}, {"AiComponent", "none"}, {"AudioFX", "none"}}},
       {"OnListInteract", {{"QuestListInteractComponent", "none"}, {"TrackToplay", "0"}}},
       {"JumpScare", {{"ScaryObject", "none"}, {"DisplayTime", "3"}, {"optionalSoundAudioSource", "none"}}},
       {"TeleportOrMoveObject", none_of({"objectToMove", "objectTarget"})},

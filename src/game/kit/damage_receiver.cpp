@@ -1,0 +1,104 @@
+#include "game/kit/damage_receiver.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/nav/nav_agent.h"
+#include "game/kit/npc_registry.h"
+#include "game/npc/ai.h"
+
+namespace game {
+
+void DamageReceiver::describe(engine::TypeInfo<DamageReceiver>& t) {
+  t.field("hitPoints", &DamageReceiver::hitPoints)
+      .field("hitReaction", &DamageReceiver::hitReaction)
+      .field("hitReactionWait", &DamageReceiver::hitReactionWait)
+      .min(0)
+      .field("raiseListenRange", &DamageReceiver::raiseListenRange)
+      .field("listenRangeOnHit", &DamageReceiver::listenRangeOnHit)
+      .min(0)
+      .field("IfDieOnNavMeshLink", &DamageReceiver::IfDieOnNavMeshLink)
+      .field("dead", &DamageReceiver::dead);
+}
+
+void DamageReceiver::record_initial() {
+  if (initial_recorded_) return;
+  initial_recorded_ = true;
+  initial_hit_points_ = hitPoints;
+}
+
+float DamageReceiver::initial_hit_points() const { return initial_recorded_ ? initial_hit_points_ : hitPoints; }
+
+void DamageReceiver::on_start() { record_initial(); }
+
+void DamageReceiver::apply_damage(const DamageInfo& info) {
+  if (dead) return;
+  record_initial();
+  hitPoints -= info.damage;
+  AI* ai = get_component<AI>();
+  if (ai) {
+    ai->attackedTime = float(world().time().time);
+    if (raiseListenRange) ai->listenRange = listenRangeOnHit;
+    turn_on_attacker(*ai, info);
+  }
+  if (hitPoints <= 0) {
+    die(ai);
+    return;
+  }
+  // A flinch, then none for the wait: a burst of hits does not keep the NPC reeling.
+  if (ai && hitReaction && ai->active_and_enabled()) {
+    ai->HitReaction();
+    hitReaction = false;
+    start_routine(HitReactionWait(), "HitReactionWait");
+  }
+}
+
+void DamageReceiver::turn_on_attacker(AI& ai, const DamageInfo& info) {
+  engine::SceneObject* attacker = info.attacker.get();
+  if (!info.by_player && !attacker) return;  // no known attacker
+  if (ai.damaged || ai.huntPlayer || !(hitPoints < 0.65f * initial_hit_points()) || info.is_explosion) return;
+  if (info.by_player) {
+    if (ai.ignoreFriendlyFire) return;
+    ai.target = ai.playerTransform;
+    ai.targetEyeHeight = ai.player_eye_height();
+    ai.TargetAIComponent = nullptr;
+    ai.playerAttacked = true;
+    ai.damaged = true;
+    return;
+  }
+  AI* other = attacker->get_component<AI>();
+  if (other && other != &ai && other->factionNum != ai.factionNum) {
+    ai.target = &other->transform();
+    ai.TargetAIComponent = other;
+    ai.targetEyeHeight = other->eyeHeight;
+    ai.damaged = true;
+  }
+}
+
+void DamageReceiver::die(AI* ai) {
+  dead = true;
+  stop_all_routines();
+  engine::NavAgent* agent = get_component<engine::NavAgent>();
+  if (ai) {
+    // Disabling the brain ends its routines (a reaction under way closes first); other NPCs
+    // read a disabled brain as a dead target.
+    ai->set_enabled(false);
+    if (NpcRegistry* registry = ai->NPCRegistryComponent.get()) registry->remove(*ai);
+  }
+  if (agent) {
+    // Killed in mid-jump or mid-climb: the body comes down at the link's far end.
+    if (IfDieOnNavMeshLink && agent->on_link()) {
+      if (const std::optional<engine::NavLinkData> link = agent->current_link()) {
+        agent->transform().set_position(link->end + engine::Vec3(0, agent->base_offset, 0));
+        agent->complete_link();
+      }
+    }
+    agent->set_enabled(false);
+  }
+}
+
+engine::Routine DamageReceiver::HitReactionWait() {
+  co_await engine::wait_seconds(hitReactionWait);
+  hitReaction = true;
+}
+
+}  // namespace game

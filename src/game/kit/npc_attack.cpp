@@ -1,0 +1,64 @@
+#include "game/kit/npc_attack.h"
+
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/math/vector.h"
+#include "engine/physics/physics.h"
+#include "game/kit/damage.h"
+#include "game/npc/ai.h"
+
+namespace game {
+
+void NpcAttack::describe(engine::TypeInfo<NpcAttack>& t) {
+  t.field("damage", &NpcAttack::damage)
+      .min(0)
+      .field("range", &NpcAttack::range)
+      .min(0)
+      .field("fireInterval", &NpcAttack::fireInterval)
+      .min(0)
+      .field("hitMask", &NpcAttack::hitMask)
+      .field("BlockFire", &NpcAttack::BlockFire);
+}
+
+bool NpcAttack::fire() {
+  if (BlockFire) return false;
+  const float now = float(world().time().time);
+  if (now < last_fire_time_ + fireInterval) return false;
+  last_fire_time_ = now;
+  ++shots_fired_;
+
+  const AI* ai = get_component<AI>();
+  engine::Physics* physics = world().find_service<engine::Physics>();
+  if (!ai || !physics) return false;
+  const engine::Transform* target = ai->target.get();
+  if (!target) return false;
+  const engine::Vec3 eye = ai->eye_point();
+  const engine::Vec3 direction = engine::normalise(ai->lastVisibleTargetPosition - eye);
+  std::vector<engine::RaycastHit> hits = physics->raycast_all(eye, direction, range, hitMask.bits);
+  std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
+
+  // The target the shot is for: the player (whose lean point hangs below it or beside it) or
+  // the NPC being fought.
+  const engine::Transform* player = ai->playerTransform.get();
+  const AI* target_ai = ai->TargetAIComponent.get();
+  const engine::Transform* victim = target_ai ? &target_ai->transform() : player;
+  for (const engine::RaycastHit& hit : hits) {
+    engine::SceneObject* hit_object = hit.object.get();
+    if (!hit_object) continue;
+    if (hit_object->transform().is_child_of(transform())) continue;  // its own body
+    if (!victim || !hit_object->transform().is_child_of(*victim)) return false;  // something in the way
+    DamageInfo info;
+    info.damage = damage;
+    info.attack_direction = direction;
+    info.attacker_position = eye;
+    info.attacker = &object();
+    info.hit_body = hit_object;
+    deal_damage(*hit_object, info);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace game

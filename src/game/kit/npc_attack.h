@@ -1,0 +1,34 @@
+#pragma once
+// The kit's NPC attack: the actual shot or blow of an NPC. The NPC's brain calls fire() once
+// per attack; whether a hit is delivered is decided here: nothing while BlockFire is set, at
+// most one shot per fire interval, and only when the first thing a ray from the NPC's eye
+// towards its aim point meets within range is the player or the NPC it is fighting.
+#include "engine/core/component.h"
+#include "engine/core/type_registry.h"
+#include "engine/math/layer_mask.h"
+
+namespace game {
+
+class NpcAttack : public engine::Component {
+  GAME_COMPONENT(NpcAttack)
+
+ public:
+  static void describe(engine::TypeInfo<NpcAttack>& t);
+
+  float damage = 10;                 // per delivered shot or blow [Limit: >= 0]
+  float range = 50;                  // metres [Limit: >= 0]
+  float fireInterval = 0.5f;         // seconds between two delivered shots [Limit: >= 0]
+  engine::LayerMask hitMask = engine::kEverythingMask;  // what the shot's ray can meet
+  bool BlockFire = false;            // set by the NPC while it reels from a hit
+
+  // Returns whether a hit was delivered.
+  bool fire();
+  float last_fire_time() const { return last_fire_time_; }
+  int shots_fired() const { return shots_fired_; }
+
+ private:
+  float last_fire_time_ = -1e9f;
+  int shots_fired_ = 0;  // delivered or not, once past BlockFire and the interval
+};
+
+}  // namespace game

@@ -1,0 +1,125 @@
+#include "game/kit/npc_registry.h"
+
+#include <algorithm>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/math/vector.h"
+#include "game/kit/player_walker.h"
+#include "game/npc/ai.h"
+
+namespace game {
+
+using engine::Vec3;
+
+bool factions_hostile(int32_t f, int32_t g) {
+  switch (f) {
+    case 1: return g == 2 || g == 3;
+    case 2: return g == 1 || g == 3;
+    case 3: return g == 1 || g == 2;
+    default: return false;
+  }
+}
+
+bool faction_targets_player(int32_t f) { return f != 1; }
+
+void NpcRegistry::describe(engine::TypeInfo<NpcRegistry>& t) {
+  t.field("npcs", &NpcRegistry::npcs);
+  t.op("MoveFollowersTo", &NpcRegistry::MoveFollowersTo);
+}
+
+void NpcRegistry::prune() {
+  std::erase_if(npcs, [](const engine::Ref<AI>& r) { return !r; });
+}
+
+void NpcRegistry::add(AI& npc) {
+  prune();
+  if (std::find(npcs.begin(), npcs.end(), &npc) == npcs.end()) npcs.emplace_back(&npc);
+}
+
+void NpcRegistry::remove(AI& npc) {
+  std::erase_if(npcs, [&](const engine::Ref<AI>& r) { return !r || r.get() == &npc; });
+}
+
+std::vector<NpcRegistry::Candidate> NpcRegistry::candidates_within(const AI& self, const Vec3& position,
+                                                                     float range) {
+  prune();
+  std::vector<Candidate> out;
+  for (const engine::Ref<AI>& entry : npcs) {
+    AI* npc = entry.get();
+    if (!npc || npc == &self) continue;
+    const float d = engine::distance(position, npc->transform().position());
+    if (d < range) out.push_back({npc, d});
+  }
+  return out;
+}
+
+void NpcRegistry::find_closest_target(AI& npc, const Vec3& position, float range, int32_t faction) {
+  float nearest = range;
+  AI* best = nullptr;
+  for (const Candidate& c : candidates_within(npc, position, range)) {
+    // Strictly nearer only: of two at the same distance the earlier in the list stays.
+    if (c.distance < nearest && factions_hostile(faction, c.npc->factionNum)) {
+      nearest = c.distance;
+      best = c.npc;
+    }
+  }
+
+  engine::Transform* player = npc.playerTransform.get();
+  if (faction_targets_player(faction) && player) {
+    const float d_player = engine::distance(position, player->position());
+    float r_player = range;
+    const PlayerWalker* walker = npc.FPSWalker.get();
+    if (walker && !npc.heardPlayer) {
+      if (walker->prone) {
+        r_player = range * npc.sneakRangeMod * 0.75f;
+      } else if (walker->crouched) {
+        r_player = range * npc.sneakRangeMod;
+      }
+    }
+    if (d_player < r_player && d_player < nearest) {
+      npc.target = player;
+      npc.targetEyeHeight = npc.player_eye_height();
+      npc.TargetAIComponent = nullptr;
+      return;
+    }
+  }
+
+  if (!npc.huntPlayer && best) {
+    npc.TargetAIComponent = best;
+    npc.targetEyeHeight = best->eyeHeight;
+    npc.target = &best->transform();
+    npc.lastVisibleTargetPosition = best->eye_point();
+  }
+}
+
+void NpcRegistry::order_group_move(const Vec3& point) {
+  bool first = true;
+  const std::vector<engine::Ref<AI>> list = npcs;
+  for (const engine::Ref<AI>& entry : list) {
+    AI* npc = entry.get();
+    if (!npc || npc->leadPlayer || npc->factionNum != 1 || !(npc->followPlayer || npc->orderedMove)) continue;
+    npc->GoToPosition(point, true);
+    npc->followPlayer = false;
+    if (first) {
+      first = false;
+      const AI::Clip& line = world().random().value01() > 0.5f ? npc->moveToFx1 : npc->moveToFx2;
+      if (engine::AudioSource* voice = npc->vocalFx.get()) {
+        voice->pitch = world().random().range_f(0.94f, 1.0f);
+        voice->play_once(line);  // a missing clip plays nothing
+      }
+    }
+  }
+}
+
+void NpcRegistry::MoveFollowersTo(engine::Ref<engine::SceneObject> point) {
+  if (const engine::SceneObject* p = point.get()) order_group_move(p->transform().position());
+}
+
+NpcRegistry* find_npc_registry(engine::World& world) {
+  engine::SceneObject* manager = world.find("NPC Manager");
+  return manager ? manager->get_component<NpcRegistry>() : nullptr;
+}
+
+}  // namespace game

@@ -1,0 +1,65 @@
+#pragma once
+// The kit's NPC registry, on the scene object "NPC Manager": the list of every NPC agent of the
+// level, the search for an NPC's closest hostile target, and the order that sends the NPCs
+// following the player to a point.
+//
+// The list holds weak handles: an NPC destroyed (or removed at random before its first frame)
+// reads as empty and is pruned; the search never touches it.
+#include <optional>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/type_registry.h"
+#include "engine/math/types.h"
+
+namespace game {
+
+class AI;
+
+// Whether an NPC of faction `f` is hostile to one of faction `g`: 1 (the player's side)
+// against 2 and 3, 2 against 1 and 3, 3 against 1 and 2; any other faction against none.
+bool factions_hostile(int32_t f, int32_t g);
+// Whether an NPC of faction `f` may target the player: every faction but 1.
+bool faction_targets_player(int32_t f);
+
+class NpcRegistry : public engine::Component {
+  GAME_COMPONENT(NpcRegistry)
+
+ public:
+  static void describe(engine::TypeInfo<NpcRegistry>& t);
+
+  std::vector<engine::Ref<AI>> npcs;  // in registration order; the search walks it in this order
+
+  void add(AI& npc);      // once; a second add of the same NPC is ignored
+  void remove(AI& npc);
+
+  // The closest-target search for `npc` at `position` within `range`, as faction `faction`:
+  // the nearest hostile NPC strictly within range (an NPC exactly as near as the current best
+  // does not replace it, so the earlier one in the list wins), unless the player is strictly
+  // nearer still and within the player range (shrunk for a crouching or prone player the NPC
+  // has not heard). Writes the NPC's target fields; changes nothing when nothing qualifies.
+  void find_closest_target(AI& npc, const engine::Vec3& position, float range, int32_t faction);
+
+  // The group move order: every registered NPC of faction 1 that does not lead the player and
+  // follows the player or was ordered somewhere is sent running to `point` and stops following;
+  // the first of them says one of its move lines.
+  void order_group_move(const engine::Vec3& point);
+  // The same, to the position of an object (for event lists).
+  void MoveFollowersTo(engine::Ref<engine::SceneObject> point);
+
+ private:
+  struct Candidate {
+    AI* npc;
+    float distance;
+  };
+  // Live NPCs other than `self` strictly within `range` of `position`, in list order. This is
+  // the only place that looks at positions: a spatial index may replace the scan, as long as
+  // it hands back the same NPCs in list order (the tie rule depends on it).
+  std::vector<Candidate> candidates_within(const AI& self, const engine::Vec3& position, float range);
+  void prune();
+};
+
+// The registry on the active object named "NPC Manager", or null.
+NpcRegistry* find_npc_registry(engine::World& world);
+
+}  // namespace game

@@ -1,0 +1,331 @@
+// Standing watch and patrolling, the look-around both do at every step, the follow decision,
+// the ping-pong waypoint order, travel, ordered moves and random waypoints.
+#include "game/npc/ai.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/instantiate.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/math/quat.h"
+#include "engine/math/vector.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/nav/navigation.h"
+#include "game/kit/damage_receiver.h"
+#include "game/kit/npc_registry.h"
+#include "game/kit/player_walker.h"
+#include "game/kit/waypoint_group.h"
+
+namespace game {
+
+using engine::Vec3;
+
+// ---------------------------------------------------------------- shared steps
+
+bool AI::look_around_finds_target() {
+  const float t = now();
+  attackRangeAmt = attackedTime + 6 > t ? 6 * attackRange : attackRange;
+
+  const engine::SceneObject* player = playerObj.get();
+  const PlayerWalker* walker = FPSWalker.get();
+  if (player && player->active_in_hierarchy() && !collisionState && walker && walker->capsule()) {
+    ignore_player_collisions(true);
+    collisionState = true;
+  }
+
+  CanSeeTarget();
+  return (target && targetVisible) || heardPlayer || heardTarget;
+}
+
+void AI::look_around_search() {
+  // A target found here is examined by the next step's sight test.
+  if (NpcRegistry* registry = NPCRegistryComponent.get()) {
+    registry->find_closest_target(*this, self().position(), attackRangeAmt, factionNum);
+  }
+}
+
+void AI::stop_moving() {
+  speedAmt = 0;
+  if (engine::NavAgent* a = agent.get()) a->set_stopped(true);
+  SetSpeed(0);
+  if (attackFinished && attackTime < now()) anim_int("AnimState", 0);
+}
+
+void AI::follow_decision(bool from_stand_watch) {
+  const engine::Transform* player = playerTransform.get();
+  if (!player) return;
+  const float d = engine::distance(self().position(), player->position());
+  const float pick = pickNextDestDist;
+  if (d <= pick) {
+    stop_moving();
+  } else if (d > 2 * pick) {
+    run();
+    lastRunTime = now();
+  } else if (now() > lastRunTime + 2) {
+    walk();
+  }
+  if (from_stand_watch) InitializeAnim();
+  TravelToPoint(player->position());
+}
+
+void AI::play_line_once(engine::AudioSource* source, const Clip& clip) {
+  if (source) source->play_once(clip);
+}
+
+void AI::stand_line() {
+  const float t = now();
+  if (StandSounds && t > laststandTime + standDelay && world().random().value01() < standChance &&
+      (alertTaunt || alertSnds.empty()) && !standSnds.empty()) {
+    if (engine::AudioSource* s = vocalFxStand.get()) {
+      s->volume = standVol;
+      s->max_distance = standSndsDistance;
+      s->pitch = world().random().range_f(0.94f, 1.0f);
+      s->spatial_blend = 1;
+      play_line_once(s, standSnds[size_t(world().random().range_i(0, int32_t(std::ssize(standSnds))))]);
+    }
+    laststandTime = t;
+    if (engine::AudioSource* s = vocalFx.get()) s->stop();
+    if (engine::AudioSource* s = vocalFxPatrol.get()) s->stop();
+  }
+}
+
+void AI::patrol_line() {
+  const float t = now();
+  if (PatrolSounds && t > lastPatrolTime + patrolDelay && world().random().value01() < patrolChance &&
+      (alertTaunt || alertSnds.empty()) && !patrolSnds.empty()) {
+    if (engine::AudioSource* s = vocalFxPatrol.get()) {
+      s->volume = patrolVol;
+      s->max_distance = patrolSndsDistance;
+      s->pitch = world().random().range_f(0.94f, 1.0f);
+      s->spatial_blend = 1;
+      play_line_once(s, patrolSnds[size_t(world().random().range_i(0, int32_t(std::ssize(patrolSnds))))]);
+    }
+    lastPatrolTime = t;
+    if (engine::AudioSource* s = vocalFx.get()) s->stop();
+    if (engine::AudioSource* s = vocalFxStand.get()) s->stop();
+  }
+}
+
+// ---------------------------------------------------------------- watch and patrol
+
+engine::Routine AI::StandWatch() {
+  for (;;) {
+    if (huntPlayer) {
+      start_own(SpawnNPC(), "SpawnNPC");
+      co_return;
+    }
+
+    if (look_around_finds_target()) {
+      engine::RoutineHandle attack = start_own(AttackTarget(), "AttackTarget");
+      co_await attack;
+    } else {
+      look_around_search();
+    }
+
+    if (attackTime < now()) {
+      const float pick = pickNextDestDist;
+      bool moved = false;
+      if (!followPlayer || orderedMove) {
+        if (engine::distance(self().position(), startPosition) > pick) {
+          speedAmt = orderedMove ? runSpeed : walkSpeed;
+          InitializeAnim();
+          TravelToPoint(startPosition);
+          moved = true;
+        } else if (!followPlayer) {
+          stop_moving();
+          moved = true;
+        }
+      }
+      if (!moved) {
+        if (orderedMove) {
+          stop_moving();
+        } else {
+          follow_decision(true);
+        }
+      }
+    }
+
+    if (animInit) {
+      co_await engine::next_frame();
+    } else {
+      co_await engine::wait_seconds(0.3f);
+    }
+
+    stand_line();
+  }
+}
+
+int32_t AI::waypoint_index(const std::vector<engine::Ref<engine::Transform>>& list) const {
+  const engine::Transform* current = curWayPoint.get();
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (current && list[i].get() == current) return int32_t(i);
+  }
+  return -1;
+}
+
+engine::Routine AI::Patrol() {
+  for (;;) {
+    if (huntPlayer) {
+      start_own(SpawnNPC(), "SpawnNPC");
+      co_return;
+    }
+    const WaypointGroup* group = waypointGroup.get();
+    const std::vector<engine::Ref<engine::Transform>> route =
+        group ? group->waypoints() : std::vector<engine::Ref<engine::Transform>>{};
+    // An empty route (random waypoints that found no mesh) counts as a route that is gone.
+    if (!curWayPoint || !group || route.empty()) {
+      start_own(StandWatch(), "StandWatch");
+      co_return;
+    }
+
+    const Vec3 w = curWayPoint->position();
+    const float d = engine::distance(self().position(), w);
+    const int32_t n = waypoint_index(route);
+    const int32_t c = int32_t(std::ssize(route));
+    const float pick = pickNextDestDist;
+    bool arrive_and_stand = false;
+    if (patrolOnce && n == c - 1) {
+      arrive_and_stand = d < pick;
+    } else if (d < pick) {
+      if (c == 1) {
+        arrive_and_stand = true;
+      } else {
+        curWayPoint = PickNextWaypoint(n);
+        if (spawned && d < pick) walkOnPatrol = true;
+      }
+    }
+    if (arrive_and_stand) {
+      speedAmt = 0;
+      startPosition = w;
+      start_own(StandWatch(), "StandWatch");
+      co_return;
+    }
+
+    bool attacked = false;
+    if (look_around_finds_target()) {
+      engine::RoutineHandle attack = start_own(AttackTarget(), "AttackTarget");
+      co_await attack;
+      attacked = true;
+    } else {
+      look_around_search();
+    }
+
+    if (!attacked && attackTime < now()) {
+      if (orderedMove && followPlayer) {
+        if (walkOnPatrol) walk(); else run();
+        TravelToPoint(w);
+      } else if (orderedMove) {
+        if (engine::distance(self().position(), startPosition) > pick) {
+          run();
+          TravelToPoint(startPosition);
+        } else {
+          stop_moving();
+          start_own(StandWatch(), "StandWatch");
+          co_return;
+        }
+      } else if (!followPlayer) {
+        if (walkOnPatrol) walk(); else run();
+        TravelToPoint(w);
+      } else {
+        follow_decision(false);
+      }
+    }
+
+    co_await engine::wait_seconds(0.3f);
+
+    patrol_line();
+  }
+}
+
+engine::Ref<engine::Transform> AI::PickNextWaypoint(int32_t curWaypointNumber) {
+  const WaypointGroup* group = waypointGroup.get();
+  const std::vector<engine::Ref<engine::Transform>> route =
+      group ? group->waypoints() : std::vector<engine::Ref<engine::Transform>>{};
+  const int64_t n = curWaypointNumber;
+  const int64_t c = int64_t(route.size());
+  int64_t next;
+  if (countBackwards) {
+    if (n != 0) {
+      next = n - 1;
+    } else {
+      countBackwards = false;
+      next = 1;
+    }
+  } else if (n < c - 1) {
+    next = n + 1;
+  } else {
+    countBackwards = true;
+    next = n - 1;
+  }
+  if (next < 0 || next >= c) {
+    // No such waypoint: the patrol then finds its waypoint gone and stands watch.
+    log_once(logged_waypoint_range_, fmt::format("AI on '{}': the next waypoint after number {} is outside the "
+                                                 "route of {}; the NPC stands watch",
+                                                 object().name(), curWaypointNumber, c));
+    return {};
+  }
+  return route[size_t(next)];
+}
+
+// ---------------------------------------------------------------- travel and orders
+
+void AI::TravelToPoint(const Vec3& position) {
+  if (!attackFinished) return;  // no travel while a shot is under way
+  engine::NavAgent* a = agent.get();
+  if (a) {
+    a->set_destination(position);
+    a->set_stopped(false);
+    a->speed = speedAmt;
+  }
+  SetSpeed(speedAmt);
+  link_steps();
+  if (DamageReceiver* receiver = CharacterDamageComponent.get()) {
+    receiver->IfDieOnNavMeshLink = a && a->on_link();
+  }
+}
+
+void AI::GoToPosition(const Vec3& position, bool runToPos) {
+  startPosition = position;
+  orderedMove = runToPos;
+  cancelRotate = true;
+}
+
+engine::Routine AI::GenerateWaypoints(float wait) {
+  co_await engine::wait_seconds(wait);
+
+  engine::SceneObject* holder = NewWayPointGroup.get();
+  if (!holder) {
+    engine::log_errorf("AI on '{}': no NewWayPointGroup object to put random waypoints in", object().name());
+    co_return;
+  }
+  waypointGroup = &holder->add_component<WaypointGroup>();
+  if (!waypointTemplate) {
+    engine::log_errorf("AI on '{}': assign the waypoint template object (waypointTemplate) to generate random "
+                       "waypoints",
+                       object().name());
+    co_return;
+  }
+  const engine::Navigation* nav = navigation();
+  for (int32_t i = 0; i < numberOfChildren; ++i) {
+    const engine::Vec2 disc = world().random().inside_unit_disc() * radius;
+    const Vec3 here = self().position();
+    const Vec3 around{here.x + disc.x, here.y, here.z + disc.y};
+    if (!nav || !(radius > 0)) continue;
+    const std::optional<Vec3> point = nav->nearest_point(around, radius);
+    const engine::SceneObject* tmpl = waypointTemplate.get();
+    engine::SceneObject* group_object = NewWayPointGroup.get();
+    if (!point || !tmpl || !group_object) continue;
+    engine::InstantiateOptions options;
+    options.position = *point;
+    options.rotation = engine::quat_identity();
+    options.parent = &group_object->transform();
+    engine::instantiate(*tmpl, options);
+    // The set-up stops every routine of this NPC, this one included; this step still runs to
+    // its end, so every attempt is made. Destruction waits for the end of the frame, so each
+    // attempt still copies the template.
+    setup_on_enable();
+    if (engine::SceneObject* child = ChildNewWayPointGroup.get()) world().destroy(*child);
+  }
+}
+
+}  // namespace game

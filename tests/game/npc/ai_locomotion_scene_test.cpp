@@ -1,0 +1,360 @@
+// Locomotion: the area mask from the link abilities, the idle/walk/run animation with the
+// footsteps and the model's yaw, and the crossing of walk, jump, swim and climb links.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/math/quat.h"
+#include "game/npc/ai_link_ladder.h"
+#include "game/npc/npc_test_level.h"
+
+using namespace npc_test;
+using game::AI;
+using testing_support::TestWorld;
+
+namespace {
+
+// Two floors with a gap between x = 0 and x = 5; a link of `area` crosses it from x = -1 to
+// x = 5 + `reach_past` at z = 0 (so the link is 6 + reach_past metres long).
+std::function<void(Level&)> gap(const char* area, float reach_past, engine::NavLink** made = nullptr) {
+  return [=](Level& l) {
+    l.box("FloorA", {-20, -0.5f, -10}, {0, 0, 10});
+    l.box("FloorB", {5, -0.5f, -10}, {25, 0, 10});
+    engine::NavLink& link = l.link("GapLink", {-1, 0, 0}, {5 + reach_past, 0, 0}, area);
+    if (made) *made = &link;
+  };
+}
+
+// Bit n of the mask, for areas 0..31.
+std::vector<int> admitted(int32_t mask) {
+  std::vector<int> out;
+  for (int a = 0; a < 32; ++a) {
+    if (engine::nav_mask_admits(mask, a)) out.push_back(a);
+  }
+  return out;
+}
+
+std::vector<int> with_base(std::initializer_list<int> extra) {
+  std::vector<int> out{0, 1};
+  out.insert(out.end(), extra);
+  for (int a = 10; a < 32; ++a) out.push_back(a);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+TEST(AiLocomotion, TheAreaMaskFollowsTheAbilityTableWithLaterRulesWinning) {
+  struct Case {
+    const char* what;
+    std::function<void(AI&)> abilities;
+    int32_t mask;
+    std::vector<int> areas;
+  };
+  const Case cases[] = {
+      {"none", [](AI&) {}, -1021, with_base({})},
+      {"jump", [](AI& a) { a.JumpOnNavmeshlink = true; }, -1017, with_base({2})},
+      {"jump, native climb", [](AI& a) { a.JumpOnNavmeshlink = a.ClimbNativeOnNavmeshlink = true; }, -953,
+       with_base({2, 6})},
+      {"climb", [](AI& a) { a.ClimbOnNavmeshlink = true; }, -1001, with_base({2, 4})},
+      {"human climb and jump", [](AI& a) { a.ClimbHumanOnNavmeshlink = a.JumpHumanOnNavmeshlink = true; }, -981,
+       with_base({3, 5})},
+      {"human climb", [](AI& a) { a.ClimbHumanOnNavmeshlink = true; }, -989, with_base({5})},
+      {"native climb", [](AI& a) { a.ClimbNativeOnNavmeshlink = true; }, -957, with_base({6})},
+      {"jump and climb", [](AI& a) { a.JumpOnNavmeshlink = a.ClimbOnNavmeshlink = true; }, -1001, with_base({2, 4})},
+      {"jump, climb, native climb",
+       [](AI& a) { a.JumpOnNavmeshlink = a.ClimbOnNavmeshlink = a.ClimbNativeOnNavmeshlink = true; }, -1001,
+       with_base({2, 4})},
+      {"fly", [](AI& a) { a.FlyOnNavmeshlink = true; }, -893, with_base({7})},
+      {"swim and jump", [](AI& a) { a.SwimOnNavmeshlink = a.JumpOnNavmeshlink = true; }, -249,
+       with_base({2, 8, 9})},
+      {"swim without jump admits no water", [](AI& a) { a.SwimOnNavmeshlink = true; }, -1021, with_base({})},
+      {"climb, swim, jump",
+       [](AI& a) { a.ClimbOnNavmeshlink = a.SwimOnNavmeshlink = a.JumpOnNavmeshlink = true; }, -233,
+       with_base({2, 4, 8, 9})},
+      {"swim only", [](AI& a) { a.SwimOnlyOnNavmeshlink = true; }, 256, {8}},
+      {"swim only, fly", [](AI& a) { a.SwimOnlyOnNavmeshlink = a.FlyOnNavmeshlink = true; }, -893, with_base({7})},
+  };
+  TestWorld tw;
+  SceneObject& o = tw.make("Brain");
+  o.set_active(false);
+  AI& ai = o.add_component<AI>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AI fresh;
+    c.abilities(fresh);
+    ai.JumpOnNavmeshlink = fresh.JumpOnNavmeshlink;
+    ai.ClimbOnNavmeshlink = fresh.ClimbOnNavmeshlink;
+    ai.ClimbNativeOnNavmeshlink = fresh.ClimbNativeOnNavmeshlink;
+    ai.ClimbHumanOnNavmeshlink = fresh.ClimbHumanOnNavmeshlink;
+    ai.JumpHumanOnNavmeshlink = fresh.JumpHumanOnNavmeshlink;
+    ai.FlyOnNavmeshlink = fresh.FlyOnNavmeshlink;
+    ai.SwimOnNavmeshlink = fresh.SwimOnNavmeshlink;
+    ai.SwimOnlyOnNavmeshlink = fresh.SwimOnlyOnNavmeshlink;
+    EXPECT_EQ(ai.ability_area_mask(), c.mask);
+    EXPECT_EQ(admitted(c.mask), c.areas);
+  }
+}
+
+TEST(AiLocomotion, StandingIsSilentAndIdleWalkingStepsAtItsRhythmWithTheMovingYaw) {
+  TestWorld tw;
+  auto level = make_level(tw);
+  auto step = clip("step", 0.1f);
+  Npc n = level->npc("Walker", {0, 0, 0}, [&](AI& ai) {
+    ai.footSteps = {step};
+    ai.walkStepTime = 0.5f;
+    ai.idleYaw = 20;
+    ai.movingYaw = -100;
+  });
+  tw.run_for(1.5);
+  EXPECT_EQ(n.ai->stepInterval, -1.0f);
+  EXPECT_EQ(n.ai->footstepsFx->one_shots().size(), 0u);
+  EXPECT_EQ(n.ai->yawAmt, 20.0f);
+  EXPECT_NEAR(engine::euler_angles(n.model->transform().local_rotation()).y, 20.0f, 1e-3f);
+
+  n.ai->GoToPosition({0, 0, 30}, false);  // walks home to the new point
+  while (n.ai->stepInterval < 0 && level->now() < 3) tw.frame();
+  ASSERT_EQ(n.ai->stepInterval, 0.5f);
+  EXPECT_EQ(n.anim_state(), 1);
+  // The yaw eases at 180 degrees a second.
+  const float before = n.ai->yawAmt;
+  tw.frames(6);
+  EXPECT_NEAR(before - n.ai->yawAmt, 180.0f * 6 / 60, 0.01f);
+  int steps = 0;
+  for (int i = 0; i < 3 * 60; ++i) {
+    const size_t playing = n.ai->footstepsFx->one_shots().size();
+    tw.frame();
+    if (n.ai->footstepsFx->one_shots().size() > playing) ++steps;
+  }
+  EXPECT_NEAR(steps, 6, 1) << "a step every half second";
+  EXPECT_EQ(n.ai->yawAmt, -100.0f);
+  EXPECT_EQ(n.ai->footstepsFx->volume, 0.5f);
+}
+
+TEST(AiLocomotion, AWalkableLinkIsCrossedAtLinkSpeedAndRunningSpeedReturnsAfter) {
+  TestWorld tw;
+  auto level = make_level(tw, {0, 0, -30}, gap("Walkable", 1), false);
+  game::WaypointGroup& route = level->route("Route", {{15, 0, 0}});
+  Npc n = level->npc("Walker", {-10, 0, 0}, [&](AI& ai) {
+    ai.waypointGroup = &route;
+    ai.runSpeed = 4;
+  });
+  float fastest_on_link = 0;
+  bool exit_set = false;
+  while (!n.agent->on_link() && level->now() < 10) tw.frame();
+  ASSERT_TRUE(n.agent->on_link());
+  while (n.agent->on_link() && level->now() < 30) {
+    tw.frame();
+    exit_set |= n.ai->WalkLinkExit;
+    if (n.agent->on_link()) fastest_on_link = std::max(fastest_on_link, glm::length(n.agent->velocity()));
+  }
+  EXPECT_TRUE(exit_set);
+  EXPECT_NEAR(fastest_on_link, 1.0f, 0.05f) << "link speed";
+  tw.run_for(0.4);
+  EXPECT_FALSE(n.ai->WalkLinkExit);
+  EXPECT_EQ(n.agent->speed, n.ai->speedAmt);
+  EXPECT_FALSE(n.agent->auto_traverse_links);
+  tw.run_for(10.0);  // walking on patrol
+  EXPECT_LT(flat_distance(n.position(), {15, 0, 0}), 2.5f);
+}
+
+// A jumper crosses the gap: it stops at the link, waits DelayForJump, jumps for
+// JumpTimeOnLink and gets its speeds back after. The jump speed is set so that the crossing
+// fits in the jump time (a crossing that outlasts it is taken as a new jump from mid-link).
+TEST(AiLocomotion, AJumpWaitsThenLastsJumpTimeOnLinkWhichTheLinkLengthSets) {
+  struct Case {
+    float reach_past;  // the link is 6 + this long
+    float jump_time;
+  };
+  for (const Case c : {Case{0.9f, 1.0f}, Case{1.1f, 1.5f}}) {
+    SCOPED_TRACE(6 + c.reach_past);
+    TestWorld tw;
+    auto level = make_level(tw, {0, 0, -30}, gap("Jump", c.reach_past), false);
+    game::WaypointGroup& route = level->route("Route", {{15, 0, 0}});
+    auto whoosh = clip("jump");
+    Npc n = level->npc("Jumper", {-10, 0, 0}, [&](AI& ai) {
+      ai.waypointGroup = &route;
+      ai.JumpOnNavmeshlink = true;
+      ai.JumpSound = whoosh;
+      ai.runSpeed = 4;
+      ai.walkSpeed = 1.5f;
+      ai.JumpAgentSpeedOnLink = 8;
+      ai.JumpTimeOnLink = 7;  // neither length keeps it
+    });
+    while (!n.ai->BlockJumpNavmeshlink && level->now() < 10) tw.frame();
+    ASSERT_TRUE(n.ai->BlockJumpNavmeshlink);
+    const float entered = level->now();
+    AI& ai = *n.ai;
+    EXPECT_EQ(ai.JumpTimeOnLink, c.jump_time);
+    EXPECT_TRUE(ai.JumpExit);
+    EXPECT_FALSE(ai.HitVoid);
+    EXPECT_EQ(ai.runSpeed, 0.0f);
+    EXPECT_EQ(ai.walkSpeed, 0.0f);
+    EXPECT_EQ(ai.shootAngle, 0.0f);
+    EXPECT_EQ(n.anim_state(), 0) << "idle while waiting";
+    EXPECT_TRUE(n.agent->on_link());
+
+    int jumps = 0;
+    bool was_jumping = false;
+    float jump_start = -1, jump_end = -1;
+    while (level->now() < entered + 6) {
+      tw.frame();
+      const bool jumping = n.animator->get_bool("Jump");
+      if (jumping && !was_jumping) {
+        ++jumps;
+        jump_start = level->now();
+        EXPECT_EQ(ai.runSpeed, 8.0f);
+        EXPECT_EQ(ai.walkSpeed, 8.0f);
+        EXPECT_EQ(n.agent->speed, 8.0f);
+        EXPECT_EQ(ai.shootRange, 0.0f);
+        EXPECT_TRUE(ai.BlockWalkAnim);
+        EXPECT_FALSE(n.animator->get_bool("IdleWalkRunAttack"));
+        EXPECT_EQ(ai.vocalFx->one_shots().size(), 1u) << "the jump sound";
+      }
+      if (!jumping && was_jumping) jump_end = level->now();
+      was_jumping = jumping;
+    }
+    EXPECT_EQ(jumps, 1) << "no second jump starts while one is under way";
+    EXPECT_NEAR(jump_start - entered, 0.5f, 0.02f) << "DelayForJump";
+    EXPECT_NEAR(jump_end - jump_start, c.jump_time, 0.02f);
+    EXPECT_EQ(ai.runSpeed, 4.0f);
+    EXPECT_EQ(ai.walkSpeed, 1.5f);
+    EXPECT_FALSE(ai.BlockJumpNavmeshlink);
+    EXPECT_TRUE(ai.HitVoid);
+    EXPECT_FALSE(ai.JumpExit) << "cleared once off the link";
+    EXPECT_EQ(ai.shootRange, 15.0f);
+    EXPECT_EQ(ai.shootAngle, 3.0f);
+    EXPECT_GT(n.position().x, 5.0f) << "across";
+  }
+}
+
+TEST(AiLocomotion, KilledInMidJumpTheBodyComesDownAtTheLinksEnd) {
+  TestWorld tw;
+  auto level = make_level(tw, {0, 0, -30}, gap("Jump", 1), false);
+  game::WaypointGroup& route = level->route("Route", {{15, 0, 0}});
+  Npc n = level->npc("Jumper", {-10, 0, 0}, [&](AI& ai) {
+    ai.waypointGroup = &route;
+    ai.JumpOnNavmeshlink = true;
+    ai.JumpAgentSpeedOnLink = 2;
+  });
+  while (!n.animator->get_bool("Jump") && level->now() < 10) tw.frame();
+  tw.run_for(0.4);  // a TravelToPoint on the link has written the flag
+  ASSERT_TRUE(n.agent->on_link());
+  ASSERT_TRUE(n.receiver->IfDieOnNavMeshLink);
+  const Vec3 end = n.agent->current_link()->end;
+  ASSERT_GT(flat_distance(n.position(), end), 1.0f);
+  n.receiver->hitPoints = 1;
+  game::DamageInfo kill;
+  kill.damage = 5;
+  n.receiver->apply_damage(kill);
+  EXPECT_LT(glm::length(n.position() - end), 0.01f);
+  EXPECT_FALSE(n.agent->enabled());
+}
+
+// Out through a "Water" link with the swimming controller, back through a "WaterGetOut" link
+// with the normal one.
+TEST(AiLocomotion, WaterInstallsTheSwimmingControllerUntilAWayOutOfTheWater) {
+  TestWorld tw;
+  auto level = make_level(tw, {0, 0, -30}, [](Level& l) {
+    l.box("Shore", {-20, -0.5f, -10}, {0, 0, 10});
+    l.box("Island", {5, -0.5f, -10}, {25, 0, 10});
+    l.link("Swim", {-1, 0, -5}, {6, 0, -5}, "Water");
+    l.link("Climb out", {6, 0, 5}, {-1, 0, 5}, "WaterGetOut");
+  }, false);
+  game::WaypointGroup& route = level->route("Route", {{15, 0, 0}, {-10, 0, 0}});
+  auto swim = npc_parameters();
+  Npc n = level->npc("Swimmer", {-10, 0, 0}, [&](AI& ai) {
+    ai.waypointGroup = &route;
+    ai.SwimOnNavmeshlink = true;
+    ai.JumpOnNavmeshlink = true;  // swimming needs the jump ability too
+    ai.AnimatorComponentSwim = swim;
+    ai.AnimatorComponentBackup = level->anims;
+    ai.runSpeed = 5;
+    ai.walkSpeed = 2;
+    ai.RunSwimSpeed = 2.5f;
+    ai.WalkSwimSpeed = 1.2f;
+  });
+  EXPECT_EQ(n.animator->controller(), level->anims);
+  while (!n.agent->on_link() && level->now() < 10) tw.frame();
+  tw.run_for(0.35);
+  ASSERT_TRUE(n.agent->on_link());
+  EXPECT_EQ(n.animator->controller(), swim);
+  EXPECT_TRUE(n.ai->SwimLinkExit);
+  EXPECT_EQ(n.ai->shootAngle, 0.0f);
+  EXPECT_EQ(n.ai->CurrentSRange, 0.0f);
+  while (n.agent->on_link() && level->now() < 30) tw.frame();
+  tw.run_for(0.35);
+  EXPECT_EQ(n.animator->controller(), swim) << "still swimming on the island";
+  EXPECT_FALSE(n.ai->SwimLinkExit);
+  EXPECT_EQ(n.ai->runSpeed, 2.5f);
+  EXPECT_EQ(n.ai->walkSpeed, 1.2f);
+  EXPECT_EQ(n.ai->shootRange, 3.0f) << "the close range while swimming";
+  EXPECT_EQ(n.ai->CurrentSRange, 0.0f);
+
+  // Back the other way, out of the water.
+  while (!n.agent->on_link() && level->now() < 60) tw.frame();
+  tw.run_for(0.35);
+  ASSERT_TRUE(n.agent->on_link());
+  EXPECT_EQ(n.animator->controller(), level->anims);
+  while (n.agent->on_link() && level->now() < 90) tw.frame();
+  tw.run_for(0.35);
+  EXPECT_FALSE(n.ai->SwimLinkExit);
+  EXPECT_EQ(n.ai->runSpeed, 5.0f);
+  EXPECT_EQ(n.ai->walkSpeed, 2.0f);
+  EXPECT_EQ(n.ai->shootRange, 15.0f);
+  EXPECT_EQ(n.ai->CurrentSRange, 15.0f);
+}
+
+// A human climb up a wall to a platform, with the link's ladder helper turning the climber.
+TEST(AiLocomotion, AClimberIsTurnedByTheLaddersHelperAndRestoredAtTheTop) {
+  TestWorld tw;
+  game::AILinkLadder* ladder = nullptr;
+  engine::AudioSource* climb_sound = nullptr;
+  SceneObject* facing = nullptr;
+  auto level = make_level(tw, {0, 0, -30}, [&](Level& l) {
+    l.box("Platform", {4, 0, -6}, {16, 2, 6});
+    engine::NavLink& link = l.link("Ladder", {3.2f, 0, 0}, {4.8f, 2, 0}, "ClimbHuman");
+    ladder = &link.object().add_component<game::AILinkLadder>();
+    facing = &l.tw.make("LadderFacing", &link.object());
+    facing->transform().set_rotation(engine::euler(0, -90, 0));
+    ladder->target = &facing->transform();
+    climb_sound = &link.object().add_component<engine::AudioSource>();
+    climb_sound->set_enabled(false);
+    ladder->ClimbSource = climb_sound;
+  });
+  EXPECT_EQ(ladder->Area, "ClimbHuman");
+  EXPECT_EQ(ladder->rotationSpeed, 15.0f);
+  game::WaypointGroup& route = level->route("Route", {{12, 2, 0}});
+  Npc n = level->npc("Climber", {-6, 0, 0}, [&](AI& ai) {
+    ai.waypointGroup = &route;
+    ai.ClimbHumanOnNavmeshlink = true;
+  });
+  n.agent->update_rotation = false;  // only the ladder turns it
+  while (!n.ai->ClimbHumanExit && level->now() < 15) tw.frame();
+  ASSERT_TRUE(n.ai->ClimbHumanExit);
+  tw.frame();
+  EXPECT_EQ(ladder->NPC.get(), n.object);
+  EXPECT_TRUE(ladder->AgentAssigned);
+  EXPECT_EQ(ladder->agent.get(), n.agent);
+  EXPECT_TRUE(ladder->Climbing);
+  EXPECT_TRUE(climb_sound->enabled());
+  EXPECT_TRUE(n.animator->get_bool("Climb"));
+  EXPECT_FALSE(n.ai->HitVoid);
+  EXPECT_EQ(n.ai->shootAngle, 0.0f);
+  EXPECT_TRUE(n.agent->auto_traverse_links);
+  tw.run_for(0.5);
+  EXPECT_LT(engine::angle(n.object->transform().rotation(), facing->transform().rotation()), 1.0f);
+
+  while (n.agent->on_link() && level->now() < 30) tw.frame();
+  tw.run_for(0.35);
+  EXPECT_FALSE(ladder->NPC);
+  EXPECT_FALSE(ladder->AgentAssigned);
+  EXPECT_FALSE(ladder->Climbing);
+  EXPECT_FALSE(climb_sound->enabled());
+  EXPECT_FALSE(n.animator->get_bool("Climb"));
+  EXPECT_FALSE(n.ai->ClimbHumanExit);
+  EXPECT_TRUE(n.ai->HitVoid);
+  EXPECT_EQ(n.ai->shootAngle, 3.0f);
+  EXPECT_FALSE(n.agent->auto_traverse_links);
+  EXPECT_GT(n.position().y, 1.5f) << "on the platform";
+}

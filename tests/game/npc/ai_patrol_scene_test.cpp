@@ -1,0 +1,272 @@
+// Watch and patrol: the ping-pong route, patrolling once, one-waypoint routes, standing watch
+// at home, following the player with its run-and-walk rule, ordered moves, no moves while an
+// attack is under way, random waypoints, and an empty generated route.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "game/npc/npc_test_level.h"
+
+using namespace npc_test;
+using game::AI;
+using testing_support::TestWorld;
+
+namespace {
+
+int index_in(const game::WaypointGroup& route, const engine::Transform* t) {
+  const auto list = route.waypoints();
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].get() == t) return int(i);
+  }
+  return -1;
+}
+
+// The waypoints the NPC heads for, in order, over `seconds`; each entry is recorded when it
+// changes, along with how near the NPC came to the one it left.
+struct RouteLog {
+  std::vector<int> order;
+  std::vector<float> closest;
+};
+
+RouteLog follow_route(TestWorld& tw, const Npc& n, const game::WaypointGroup& route, double seconds) {
+  RouteLog log;
+  float closest = 1e9f;
+  const double end = tw->time().time + seconds;
+  while (tw->time().time < end) {
+    tw.frame();
+    const int now = index_in(route, n.ai->curWayPoint.get());
+    if (now < 0 && log.order.empty()) continue;  // not spawned yet
+    if (log.order.empty() || log.order.back() != now) {
+      if (!log.order.empty()) log.closest.push_back(closest);
+      log.order.push_back(now);
+      closest = 1e9f;
+    }
+    if (const engine::Transform* w = n.ai->curWayPoint.get()) {
+      closest = std::min(closest, flat_distance(n.position(), w->position()));
+    }
+  }
+  return log;
+}
+
+}  // namespace
+
+TEST(AiPatrol, WalksTheRouteBackAndForth) {
+  TestWorld tw;
+  auto level = make_level(tw);
+  game::WaypointGroup& route = level->route("Route", {{0, 0, 0}, {8, 0, 0}, {8, 0, 8}});
+  Npc n = level->npc("Walker", {-3, 0, 0}, [&](AI& ai) {
+    ai.waypointGroup = &route;
+    ai.walkSpeed = 3;
+  });
+  const RouteLog log = follow_route(tw, n, route, 22.0);
+  ASSERT_GE(log.order.size(), 6u);
+  EXPECT_EQ(std::vector<int>(log.order.begin(), log.order.begin() + 6), (std::vector<int>{0, 1, 2, 1, 0, 1}));
+  for (size_t i = 0; i < 5; ++i) EXPECT_LT(log.closest[i], 2.5f) << "reached waypoint " << log.order[i];
+  EXPECT_EQ(n.ai->speedAmt, 3.0f) << "it walks on patrol";
+}
+
+TEST(AiPatrol, PatrolOnceStandsWatchAtTheLastWaypoint) {
+  TestWorld tw;
+  auto level = make_level(tw);
+  game::WaypointGroup& route = level->route("Route", {{0, 0, 0}, {8, 0, 0}, {8, 0, 8}});
+  Npc n = level->npc("Walker", {-3, 0, 0}, [&](AI& ai) {
+    ai.waypointGroup = &route;
+    ai.walkSpeed = 3;
+    ai.patrolOnce = true;
+  });
+  const RouteLog log = follow_route(tw, n, route, 14.0);
+  EXPECT_EQ(log.order, (std::vector<int>{0, 1, 2}));
+  EXPECT_FALSE(n.ai->routine_running("Patrol"));
+  EXPECT_TRUE(n.ai->routine_running("StandWatch"));
+  EXPECT_EQ(n.ai->startPosition, route.waypoints()[2]->position()) << "the last waypoint is its home";
+  EXPECT_LT(flat_distance(n.position(), {8, 0, 8}), 2.5f);
+  EXPECT_EQ(n.anim_state(), 0);
+}
+
+TEST(AiPatrol, AOneWaypointRouteEndsInStandingWatchThere) {
+  TestWorld tw;
+  auto level = make_level(tw);
+  game::WaypointGroup& route = level->route("Route", {{10, 0, 0}});
+  Npc n = level->npc("Walker", {0, 0, 0}, [&](AI& ai) { ai.waypointGroup = &route; });
+  tw.run_for(8.0);
+  EXPECT_TRUE(n.ai->routine_running("StandWatch"));
+  EXPECT_EQ(n.ai->startPosition, Vec3(10, 0, 0));
+  EXPECT_LT(flat_distance(n.position(), {10, 0, 0}), 2.5f);
+}
+
+TEST(AiPatrol, StandingWatchWalksHomeAndStopsThereIdle) {
+  TestWorld tw;
+  auto level = make_level(tw);
+  Npc n = level->npc("Guard", {0, 0, 0}, [](AI& ai) { ai.walkSpeed = 2; });
+  tw.run_for(0.5);
+  // Pushed away from home, it walks back.
+  n.agent->warp({8, 0, 0});
+  tw.run_for(0.4);
+  EXPECT_EQ(n.ai->speedAmt, 2.0f);
+  EXPECT_EQ(n.anim_state(), 1) << "walk";
+  EXPECT_GT(n.ai->stepInterval, 0.0f);
+  tw.run_for(5.0);
+  EXPECT_LT(flat_distance(n.position(), {0, 0, 0}), 2.5f);
+  EXPECT_GT(flat_distance(n.position(), {0, 0, 0}), 2.0f) << "it stops as soon as it is within 2.5 m";
+  EXPECT_EQ(n.ai->speedAmt, 0.0f);
+  EXPECT_EQ(n.anim_state(), 0);
+  EXPECT_EQ(n.ai->stepInterval, -1.0f);
+  EXPECT_TRUE(n.agent->stopped());
+}
+
+// The player stays a fixed distance ahead of a following NPC; what it runs, walks or stops at.
+TEST(AiPatrol, AFollowerRunsFromAfarKeepsRunningTwoSecondsThenWalksAndStopsClose) {
+  TestWorld tw;
+  auto level = make_level(tw, {0, 0, 12});
+  Npc n = level->npc("Buddy", {0, 0, 0}, [](AI& ai) {
+    ai.followPlayer = true;
+    ai.runSpeed = 5;
+    ai.walkSpeed = 1;
+  });
+  tw.run_for(0.5);
+  EXPECT_EQ(n.ai->speedAmt, 5.0f) << "more than 5 m away: run";
+  EXPECT_EQ(n.anim_state(), 2);
+
+  // Once within 4 m, the player keeps 4 m ahead of it.
+  while (flat_distance(n.position(), level->player_feet()) > 4.0f && tw->time().time < 10) tw.frame();
+  const float last_run = n.ai->lastRunTime;
+  std::vector<std::pair<float, float>> speeds;  // (time, speedAmt)
+  for (int i = 0; i < 4 * 60; ++i) {
+    Vec3 ahead = n.position() + Vec3(0, 0, 4);
+    level->place_player({ahead.x, 0, ahead.z});
+    tw.frame();
+    speeds.emplace_back(level->now(), n.ai->speedAmt);
+  }
+  for (const auto& [t, speed] : speeds) {
+    if (t < last_run + 1.9f) {
+      EXPECT_EQ(speed, 5.0f) << "still running at " << t;
+    }
+    if (t > last_run + 2.4f) {
+      EXPECT_EQ(speed, 1.0f) << "walking at " << t;
+    }
+  }
+
+  // The player stands still: within 2.5 m it stops, idle.
+  tw.run_for(6.0);
+  EXPECT_LE(flat_distance(n.position(), level->player_feet()), 2.5f);
+  EXPECT_EQ(n.ai->speedAmt, 0.0f);
+  EXPECT_EQ(n.anim_state(), 0);
+}
+
+TEST(AiPatrol, AnOrderedMoveRunsThereAndAPatrollerThenStandsWatchWithThePointAsHome) {
+  TestWorld tw;
+  auto level = make_level(tw);
+  game::WaypointGroup& route = level->route("Route", {{0, 0, 0}, {0, 0, 6}});
+  Npc n = level->npc("Walker", {0, 0, 0}, [&](AI& ai) {
+    ai.waypointGroup = &route;
+    ai.runSpeed = 4;
+  });
+  tw.run_for(1.0);
+  ASSERT_TRUE(n.ai->routine_running("Patrol"));
+  n.ai->GoToPosition({15, 0, -5}, true);
+  EXPECT_TRUE(n.ai->orderedMove);
+  EXPECT_TRUE(n.ai->cancelRotate);
+  tw.run_for(0.4);
+  EXPECT_EQ(n.ai->speedAmt, 4.0f) << "it runs to the point";
+  tw.run_for(8.0);
+  EXPECT_FALSE(n.ai->routine_running("Patrol"));
+  EXPECT_TRUE(n.ai->routine_running("StandWatch"));
+  EXPECT_EQ(n.ai->startPosition, Vec3(15, 0, -5));
+  EXPECT_LT(flat_distance(n.position(), {15, 0, -5}), 2.5f);
+  tw.run_for(2.0);
+  EXPECT_LT(flat_distance(n.position(), {15, 0, -5}), 2.5f) << "and waits there";
+}
+
+TEST(AiPatrol, WhileAnAttackIsUnderWayNeitherRoutineMovesTheNpc) {
+  for (bool patrolling : {false, true}) {
+    SCOPED_TRACE(patrolling ? "patrol" : "watch");
+    TestWorld tw;
+    auto level = make_level(tw);
+    game::WaypointGroup& route = level->route("Route", {{10, 0, 0}, {10, 0, 10}});
+    Npc n = level->npc("Guard", {0, 0, 0}, [&](AI& ai) {
+      if (patrolling) ai.waypointGroup = &route;
+    });
+    tw.run_for(0.2);
+    if (!patrolling) n.agent->warp({8, 0, 8});  // away from home
+    n.agent->set_stopped(true);
+    n.ai->attackTime = level->now() + 3;
+    const Vec3 held = n.position();
+    tw.run_for(2.8);
+    EXPECT_LT(flat_distance(n.position(), held), 0.01f);
+    tw.run_for(1.5);
+    EXPECT_GT(flat_distance(n.position(), held), 0.5f) << "it moves again once the attack time is past";
+  }
+}
+
+TEST(AiPatrol, RandomWaypointsAreGeneratedAroundTheSpawnPointAndPatrolled) {
+  TestWorld tw;
+  auto level = make_level(tw);
+  Npc n = level->npc("Wanderer", {0, 0, 0}, [](AI& ai) {
+    ai.RandomPatrol = true;
+    ai.numberOfChildren = 4;
+    ai.radius = 6;
+  });
+  tw.run_for(0.7);  // spawn at 0.1 s, generation 0.5 s later
+  AI& ai = *n.ai;
+  ASSERT_TRUE(ai.NewWayPointGroup);
+  EXPECT_TRUE(ai.BlockRandomPatrol);
+  game::WaypointGroup* group = ai.waypointGroup.get();
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(&group->object(), ai.NewWayPointGroup.get());
+  EXPECT_EQ(group->count(), 4) << "every attempt on an open floor finds the mesh";
+  for (const auto& w : group->waypoints()) EXPECT_LE(flat_distance(w->position(), {0, 0, 0}), 12.0f);
+  tw.frame();
+  EXPECT_FALSE(ai.ChildNewWayPointGroup) << "the template goes at the end of the frame";
+  EXPECT_EQ(n.object->get_components<engine::AudioSource>().size(), 25u) << "one set-up per waypoint";
+  tw.run_for(0.5);
+  EXPECT_TRUE(ai.routine_running("Patrol")) << "the re-run set-up spawns it again onto the new route";
+  EXPECT_EQ(index_in(*group, ai.curWayPoint.get()), 0);
+  EXPECT_FALSE(ai.routine_running("GenerateWaypoints"));
+}
+
+TEST(AiPatrol, AnEmptyGeneratedRouteCountsAsGoneAndThePatrollerStandsWatch) {
+  TestWorld tw;
+  auto level = make_level(tw);
+  game::WaypointGroup& route = level->route("Route", {{0, 0, 0}, {0, 0, 6}});
+  Npc n = level->npc("Walker", {0, 0, 0}, [&](AI& ai) {
+    ai.waypointGroup = &route;
+    ai.RandomPatrol = true;
+    ai.numberOfChildren = 0;  // no point is ever found
+  });
+  tw.run_for(0.4);
+  ASSERT_TRUE(n.ai->routine_running("Patrol"));
+  tw.run_for(1.0);
+  ASSERT_NE(n.ai->waypointGroup.get(), &route);
+  EXPECT_EQ(n.ai->waypointGroup->count(), 0);
+  EXPECT_FALSE(n.ai->routine_running("Patrol"));
+  EXPECT_TRUE(n.ai->routine_running("StandWatch"));
+}
+
+TEST(AiPatrol, PickNextWaypointNeverLeavesTheRoute) {
+  TestWorld tw;
+  auto level = make_level(tw);
+  game::WaypointGroup& route = level->route("Route", {{0, 0, 0}, {0, 0, 6}, {6, 0, 6}});
+  Npc n = level->npc("Walker", {0, 0, 0}, [&](AI& ai) { ai.waypointGroup = &route; });
+  const auto list = route.waypoints();
+  struct Case {
+    bool backwards;
+    int32_t from;
+    int expected;  // -1: none
+    bool backwards_after;
+  };
+  const Case cases[] = {
+      {false, 0, 1, false}, {false, 2, 1, true},  {true, 2, 1, true},  {true, 0, 1, false},
+      {false, -1, 0, false},  // not in the group: going forwards gives waypoint 0
+      {true, -1, -1, true},   // backwards from -1 would be -2: none
+      {false, 7, -1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.backwards ? "backwards from " : "forwards from ") << c.from);
+    n.ai->countBackwards = c.backwards;
+    const engine::Ref<engine::Transform> next = n.ai->PickNextWaypoint(c.from);
+    EXPECT_EQ(next.get(), c.expected < 0 ? nullptr : list[size_t(c.expected)].get());
+    EXPECT_EQ(n.ai->countBackwards, c.backwards_after);
+  }
+  EXPECT_EQ(tw.log.count_level(engine::LogLevel::Error), 1) << "logged once";
+}
