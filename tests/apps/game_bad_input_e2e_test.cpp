@@ -4,10 +4,6 @@
 // is wrong and where, exit code 2, and no log file written or data folder touched.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +13,7 @@
 #include <vector>
 
 #include "engine/io/temp_folder.h"
+#include "support/run_game.h"
 
 namespace fs = std::filesystem;
 
@@ -26,22 +23,10 @@ using engine::testing::read_text;
 using engine::testing::TempFolder;
 using engine::testing::write_text;
 
-struct Result {
-  int code = -1;
-  std::string out;  // standard output and error together
-};
+using Result = testing_support::GameRun;
 
-Result run_game(const std::string& args) {
-  const std::string cmd = std::string(GAME_BINARY_DIR) + "/game " + args + " 2>&1 </dev/null";
-  Result r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  while (size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-  const int status = ::pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+// No display, so that a run that got past its checks by mistake could not open a window.
+Result run_game(const std::string& args) { return testing_support::run_game(args + " </dev/null", "env -u DISPLAY"); }
 
 // Every file under `dir` with its bytes ("" key: whether the folder exists at all).
 std::map<std::string, std::string> snapshot(const fs::path& dir) {
