@@ -1,8 +1,11 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <limits>
 
+#include "apps/game/bench.h"
 #include "apps/game/commands.h"
+#include "apps/game/option_checks.h"
 #include "engine/runtime/engine_setup.h"
 
 int main(int argc, char** argv) {
@@ -23,15 +26,21 @@ int main(int argc, char** argv) {
       ->excludes(headless);
   run_cmd->add_flag("--debug-overlay", run.debug_overlay, "start the window with the debug overlay shown (F1)")
       ->excludes(headless);
-  auto* seconds = run_cmd->add_option("--seconds", run.seconds, "game seconds to run")->check(CLI::PositiveNumber);
-  auto* frames = run_cmd->add_option("--frames", run.frames, "frames to run")->check(CLI::PositiveNumber);
+  // The checks run on the text, before it is converted, so a wrong type, a number out of its
+  // range and a value its variable cannot hold all get the same clear message.
+  auto* seconds = run_cmd->add_option("--seconds", run.seconds, "game seconds to run")
+                      ->check(app::number_check(0, 1e7, true, "a number of seconds"));
+  auto* frames = run_cmd->add_option("--frames", run.frames, "frames to run")
+                     ->check(app::whole_check(1, int64_t(1) << 40, "a frame count"));
   seconds->excludes(frames);
-  run_cmd->add_option("--fps", run.fps, "fixed frames per second of headless and screenshot runs")->check(CLI::Range(1.0, 1000.0));
-  run_cmd->add_option("--seed", run.seed, "seed of the random source");
+  run_cmd->add_option("--fps", run.fps, "fixed frames per second of headless and screenshot runs")
+      ->check(app::number_check(1, 1000, false, "a frame rate"));
+  run_cmd->add_option("--seed", run.seed, "seed of the random source")->check(app::seed_check());
   run_cmd->add_option("--input", run.input_file, "input script (JSON timeline)")->check(CLI::ExistingFile);
   run_cmd->add_option("--data-dir", run.data_dir, "folder for preferences and saved games");
   run_cmd->add_flag("--offline", run.offline, "report no network");
-  run_cmd->add_option("--device-memory-mb", run.device_memory_mb, "report this much device memory");
+  run_cmd->add_option("--device-memory-mb", run.device_memory_mb, "report this much device memory")
+      ->check(app::whole_check(1, std::numeric_limits<int32_t>::max(), "a memory size in MB"));
   run_cmd->add_flag("--open-links", run.open_links, "hand opened web links to the desktop");
   run_cmd->add_option("--log-file", run.log_file, "write the log, alone, to this file");
   run_cmd->add_option("--ads", run.ads,
@@ -46,15 +55,41 @@ int main(int argc, char** argv) {
   CLI::App* describe_cmd = cli.add_subcommand("describe", "show a component type's fields and operations");
   describe_cmd->add_option("type", type_name, "the type's name")->required();
 
+  app::BenchOptions bench;
+  CLI::App* bench_cmd = cli.add_subcommand("bench", "measure the game at scale: frame cost against NPC count, and more");
+  bench_cmd->add_option("--json", bench.json, "write every figure to this file as one JSON object");
+  bench_cmd->add_option("--counts", bench.counts, "NPC counts, e.g. 10,100,1000,5000")
+      ->delimiter(',')
+      ->check(CLI::NonNegativeNumber);
+  bench_cmd->add_option("--frames", bench.frames, "measured frames per count")->check(CLI::PositiveNumber);
+  bench_cmd->add_option("--seed", bench.seed, "seed of the arena and of the random source");
+  bench_cmd->add_option("--agents", bench.agent_count, "agents in the comparison with Detour's crowd (default: the largest count)")
+      ->check(CLI::NonNegativeNumber);
+  bench_cmd->add_option("--demo-level", bench.demo_level, "first demo level (default: build index 1)");
+  bench_cmd->add_option("--demo-input", bench.demo_input, "its bot input (default: content/bot/LEVEL.json)")
+      ->check(CLI::ExistingFile);
+  bench_cmd->add_option("--demo-seconds", bench.demo_seconds, "game seconds of the headless run")
+      ->check(CLI::PositiveNumber);
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
+    // A mistyped command is left over rather than parsed; name it instead of only asking for one.
+    if (dynamic_cast<const CLI::RequiredError*>(&e) && !cli.remaining().empty() && cli.get_subcommands().empty()) {
+      std::cerr << "game: unknown command '" << cli.remaining().front()
+                << "' (the commands are run, validate, types and describe)\n";
+      return app::kExitBadInput;
+    }
     const int code = cli.exit(e);
     return code == 0 ? app::kExitOk : app::kExitBadInput;
   }
   run.content_dir = content;
   if (!window_size.empty()) app::parse_window_size(window_size, run.window_width, run.window_height);
   if (*run_cmd) return app::run_command(run);
+  if (*bench_cmd) {
+    bench.content_dir = content;
+    return app::bench_command(bench);
+  }
   if (*validate_cmd) return app::validate_command(content, targets);
   if (*types_cmd) return app::types_command();
   if (*describe_cmd) return app::describe_command(type_name);

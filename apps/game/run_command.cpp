@@ -2,8 +2,10 @@
 // without a display) it steps a fixed frame time, so the same content, seed and input script
 // give the same log, byte for byte. With a display it runs in the viewer's window.
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <iostream>
+#include <optional>
 
 #include "apps/game/commands.h"
 #include "engine/app/application.h"
@@ -11,7 +13,9 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
+#include "engine/core/project_settings.h"
 #include "engine/runtime/engine_setup.h"
+#include "engine/scene/project_loader.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/viewer/viewer.h"
 #include "game/game_setup.h"
@@ -49,14 +53,8 @@ std::unique_ptr<engine::Viewer> open_viewer(const RunOptions& options, bool& fai
 }  // namespace
 
 int run_command(const RunOptions& options) {
-  engine::LogSinkOptions sinks;
-  sinks.console = true;
-  sinks.file = options.log_file;
-  std::string why;
-  if (!engine::configure_log(sinks, &why)) {
-    std::cerr << "game run: cannot write the log file '" << options.log_file << "': " << why << "\n";
-    return kExitBadInput;
-  }
+  // Every input is checked before anything is written: a run refused for bad input leaves no
+  // log file and does not touch the data folder.
   platform::PlatformOptions platform_options;
   if (!options.ads.empty()) {
     std::string ads_error;
@@ -66,6 +64,36 @@ int run_command(const RunOptions& options) {
       return kExitBadInput;
     }
     platform_options.ads = *ads;
+  }
+  {
+    engine::ProjectSettings project;
+    engine::LoadErrors project_errors;
+    if (!engine::load_project_settings(options.content_dir, project, project_errors)) {
+      for (const auto& e : project_errors) std::cerr << e.text() << "\n";
+      return kExitBadInput;
+    }
+    if (!options.scene.empty() && !project.build_index(options.scene)) {
+      std::cerr << fmt::format("game run: '{}' is not a scene of the build list ({})\n", options.scene,
+                               fmt::join(project.build_list, ", "));
+      return kExitBadInput;
+    }
+  }
+  std::optional<engine::InputScript> script;
+  if (!options.input_file.empty()) {
+    std::vector<std::string> script_errors;
+    script = engine::InputScript::load(options.input_file, script_errors);
+    if (!script) {
+      for (const auto& e : script_errors) std::cerr << e << "\n";
+      return kExitBadInput;
+    }
+  }
+  engine::LogSinkOptions sinks;
+  sinks.console = true;
+  sinks.file = options.log_file;
+  std::string why;
+  if (!engine::configure_log(sinks, &why)) {
+    std::cerr << "game run: cannot write the log file '" << options.log_file << "': " << why << "\n";
+    return kExitBadInput;
   }
   engine::LogCapture counts;  // for the summary
   int code = kExitOk;
@@ -90,14 +118,7 @@ int run_command(const RunOptions& options) {
       return kExitBadInput;
     }
     game::install_game(world, platform_options);
-    if (!options.input_file.empty()) {
-      std::vector<std::string> script_errors;
-      auto script = engine::InputScript::load(options.input_file, script_errors);
-      if (!script) {
-        for (const auto& e : script_errors) std::cerr << e << "\n";
-        engine::set_log_clock({});
-        return kExitBadInput;
-      }
+    if (script) {
       world.service<engine::Input>().set_source(std::make_unique<engine::InputScriptPlayer>(std::move(*script)));
     }
     auto& scenes = world.service<engine::SceneManager>();

@@ -1,10 +1,13 @@
 #pragma once
 // How each C++ field type maps onto FieldValue and ArgValue. Add a specialization to let
 // scenes set a new kind of field.
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -48,6 +51,7 @@ struct FieldCodec;
 
 namespace detail {
 FieldType make_type(FieldKind kind);
+// A number the field's type cannot hold (1e39 for a float) is refused, not made infinite.
 template <typename N>
 bool number_from(const FieldValue& v, N& out) {
   if (auto* i = v.as<int64_t>()) {
@@ -55,6 +59,7 @@ bool number_from(const FieldValue& v, N& out) {
     return true;
   }
   if (auto* d = v.as<double>()) {
+    if (std::isfinite(*d) && std::fabs(*d) > double(std::numeric_limits<N>::max())) return false;
     out = N(*d);
     return true;
   }
@@ -80,7 +85,8 @@ struct FieldCodec<N, std::enable_if_t<std::is_integral_v<N> && !std::is_same_v<N
   static FieldType type() { return detail::make_type(FieldKind::Int); }
   static FieldValue get(N n) { return FieldValue(int64_t(n)); }
   static bool set(N& out, const FieldValue& v) {
-    if (auto* i = v.as<int64_t>()) {
+    // A number outside the field's type is refused, not wrapped.
+    if (auto* i = v.as<int64_t>(); i && std::in_range<N>(*i)) {
       out = N(*i);
       return true;
     }

@@ -6,11 +6,13 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/scene/json_text.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
 
@@ -58,6 +60,10 @@ std::string shown(const json& v) {
 }
 
 bool finite_number(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+// Axis values, pointer motion and scroll are floats: 1e39 would arrive as infinity.
+bool float_number(const json& v) {
+  return finite_number(v) && std::fabs(v.get<double>()) <= double(std::numeric_limits<float>::max());
+}
 
 class Parser {
  public:
@@ -219,21 +225,21 @@ class Parser {
         }
         if (!e.contains("value")) {
           error(p, "an \"axis\" event needs a number \"value\"");
-        } else if (finite_number(e["value"])) {
+        } else if (float_number(e["value"])) {
           ev.value = e["value"].get<float>();
         } else {
           error(p + "/value", fmt::format("must be a number, not {}", shown(e["value"])));
         }
         return;
       case Action::Mouse:
-        if (v.is_array() && v.size() == 2 && finite_number(v[0]) && finite_number(v[1])) {
+        if (v.is_array() && v.size() == 2 && float_number(v[0]) && float_number(v[1])) {
           ev.delta = {v[0].get<float>(), v[1].get<float>()};
         } else {
           error(ap, fmt::format("must be [dx, dy] in pixels, not {}", shown(v)));
         }
         return;
       case Action::Scroll:
-        if (finite_number(v)) {
+        if (float_number(v)) {
           ev.value = v.get<float>();
         } else {
           error(ap, fmt::format("must be a number of wheel notches, not {}", shown(v)));
@@ -275,10 +281,15 @@ bool usable(const SceneObject& o) { return o.active_in_hierarchy() && !o.hidden(
 std::optional<InputScript> InputScript::parse(std::string_view text, std::string_view file,
                                               std::vector<std::string>& errors) {
   Parser parser(file, errors);
+  if (std::string deep = json_depth_problem(text); !deep.empty()) {
+    parser.error("", deep);
+    return std::nullopt;
+  }
   json doc;
   try {
     doc = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Syntax errors and numbers too large for a double ("1e400") alike.
     // The library's text starts with its own tag in brackets; the rest says where and what.
     std::string what = e.what();
     if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos) {

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/io/atomic_file.h"
 #include "engine/io/data_folder.h"
+#include "engine/scene/json_text.h"
 
 namespace engine {
 namespace {
@@ -121,8 +122,9 @@ void Preferences::load() {
   std::string problem;
   int bad_entries = 0;
   try {
-    const json doc = json::parse(*bytes);
-    problem = shape_problem(doc);
+    problem = json_depth_problem(*bytes);
+    const json doc = problem.empty() ? json::parse(*bytes) : json();
+    if (problem.empty()) problem = shape_problem(doc);
     if (problem.empty()) {
       for (const auto& [key, entry] : doc.at("entries").items()) {
         std::string why;
@@ -135,7 +137,8 @@ void Preferences::load() {
       }
       if (bad_entries > 0) problem = fmt::format("{} bad entr{}", bad_entries, bad_entries == 1 ? "y" : "ies");
     }
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Syntax errors and numbers too large for a double ("1e400") alike.
     problem = fmt::format("not valid JSON ({})", readable(e));
   }
   if (problem.empty()) return;

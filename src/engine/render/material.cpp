@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -13,14 +14,7 @@ namespace {
 
 using nlohmann::json;
 
-struct Reader {
-  const std::string& where;
-  std::string& error;
-  bool fail(const std::string& pointer, const std::string& what) {
-    error = located_error(where, pointer, what);
-    return false;
-  }
-};
+using Reader = AssetProblem;
 
 bool read_color(const json& value, glm::vec4& out, Reader& r, const std::string& pointer) {
   if (!value.is_array() || value.size() < 3 || value.size() > 4) {
@@ -139,7 +133,8 @@ std::shared_ptr<Material> Material::parse(std::string_view text, const std::stri
     for (const auto& [property, value] : it->items()) {
       const std::string pointer = "/floats/" + property;
       if (!check_property(*shader, property, ShaderPropertyType::Float, r, pointer)) return nullptr;
-      if (!value.is_number() || !std::isfinite(value.get<double>())) {
+      if (!value.is_number() || !std::isfinite(value.get<double>()) ||
+          std::fabs(value.get<double>()) > double(std::numeric_limits<float>::max())) {
         r.fail(pointer, "a float property is a finite number, found " + value.dump());
         return nullptr;
       }

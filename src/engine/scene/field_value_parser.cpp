@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/assets.h"
 #include "engine/core/event_list.h"
@@ -237,9 +239,18 @@ bool FieldValueParser::parse_value(const json& j, const FieldType& t, const std:
   return wrong(p, t);
 }
 
+bool FieldValueParser::fits_float(const json& number, const std::string& p) {
+  if (std::fabs(number.get<double>()) <= double(std::numeric_limits<float>::max())) return true;
+  error(p, fmt::format("value {} is outside the float range", number.dump()));
+  return false;
+}
+
 bool FieldValueParser::parse_color(const json& j, const std::string& p, FieldValue& out) {
   if (j.is_array() && (j.size() == 3 || j.size() == 4) &&
       std::all_of(j.begin(), j.end(), [](const json& e) { return e.is_number(); })) {
+    for (size_t i = 0; i < j.size(); ++i) {
+      if (!fits_float(j[i], fmt::format("{}/{}", p, i))) return false;
+    }
     out = FieldValue(glm::vec4(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
                                j.size() == 4 ? j[3].get<float>() : 1.0f));
     return true;
@@ -385,6 +396,7 @@ bool FieldValueParser::parse_arg(const json& e, ArgKind kind, const std::functio
       return true;
     case ArgKind::Float:
       if (!a.is_number()) return bad();
+      if (!fits_float(a, ap)) return false;
       out = a.get<float>();
       return true;
     case ArgKind::String:

@@ -37,9 +37,15 @@ class FieldValueParser {
       return std::nullopt;
     }
     std::array<float, N> out{};
-    for (size_t i = 0; i < N; ++i) out[i] = j[i].template get<float>();
+    for (size_t i = 0; i < N; ++i) {
+      if (!fits_float(j[i], p + "/" + std::to_string(i))) return std::nullopt;
+      out[i] = j[i].template get<float>();
+    }
     return out;
   }
+
+  // Placement, vectors, colours and float arguments are floats: 1e39 would become infinity.
+  bool fits_float(const nlohmann::json& number, const std::string& p);
 
  private:
   using json = nlohmann::json;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "engine/io/atomic_file.h"
 #include "engine/scene/json_text.h"
@@ -170,8 +171,9 @@ class Reader {
       s.index = int(index);
       s.name = a["name"].get<std::string>();
       if (a.contains("cost")) {
-        if (!a["cost"].is_number() || a["cost"].get<double>() <= 0) {
-          error(p + "/cost", "the cost is a number above 0");
+        if (!a["cost"].is_number() || a["cost"].get<double>() <= 0 ||
+            a["cost"].get<double>() > double(std::numeric_limits<float>::max())) {
+          error(p + "/cost", "the cost is a number above 0 (and within the float range)");
           continue;
         }
         s.cost = a["cost"].get<float>();

@@ -85,6 +85,7 @@ class Loader {
       load_object((*objects)[i], fmt::format("/objects/{}", i), nullptr);
     }
     resolve_parents();
+    if (!depth_within_limit()) return;
     apply_fields();
     order_parents_first();
   }
@@ -155,6 +156,7 @@ class Loader {
       if (parent) obj->transform().set_parent(parent, false);
     }
 
+    where_[obj] = p;
     if (!id.empty()) {
       if (ids_.objects.count(id)) {
         error(p + "/id", fmt::format("duplicate id '{}'", id));
@@ -289,6 +291,34 @@ class Loader {
     }
   }
 
+  // The depth of every object made, each parent chain walked once.
+  bool depth_within_limit() {
+    std::map<const Transform*, int> depth;
+    std::vector<const Transform*> path;
+    for (SceneObject* o : created) {
+      path.clear();
+      int base = 0;
+      for (const Transform* t = &o->transform(); t; t = t->parent()) {
+        if (auto it = depth.find(t); it != depth.end()) {
+          base = it->second;
+          break;
+        }
+        path.push_back(t);
+      }
+      for (auto it = path.rbegin(); it != path.rend(); ++it) depth[*it] = ++base;
+      if (base > kMaxObjectDepth) {
+        const SceneObject* at = o;  // objects copied from a template report at their instance
+        while (!where_.count(at) && at->transform().parent()) at = &at->transform().parent()->object();
+        error(where_.count(at) ? where_[at] : "/objects",
+              fmt::format("objects nest more than {} levels deep here (children, parents named by id and templates "
+                          "count alike)",
+                          kMaxObjectDepth));
+        return false;
+      }
+    }
+    return true;
+  }
+
   void order_parents_first() {
     std::vector<SceneObject*> ordered;
     ordered.reserve(created.size());
@@ -328,6 +358,7 @@ class Loader {
   std::string file_;
   LoadErrors& errors_;
   IdSpace ids_;
+  std::map<const SceneObject*, std::string> where_;  // the JSON pointer of each object entry
   FieldValueParser values_{world_, file_, errors_, ids_.objects};
   std::vector<PendingComponent> pending_;
   std::vector<PendingParent> parents_;

@@ -28,6 +28,9 @@ class World;
 class SceneObject;
 
 constexpr int kSceneFormatVersion = 1;
+// Objects nest at most this deep, children, parents named by id and template instances
+// counted alike: everything that walks a hierarchy recurses through it.
+constexpr int kMaxObjectDepth = 100;
 
 struct LoadedObjects {
   std::vector<SceneObject*> objects;  // every created object, parents before children

@@ -6,6 +6,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/json_text.h"
+
 namespace platform {
 namespace {
 
@@ -166,6 +168,10 @@ std::optional<std::string> encode_saved_game(const SavedGame& game, std::string*
 std::optional<SavedGame> decode_saved_game(std::string_view bytes, std::string& why) {
   if (bytes.size() > kMaxSaveFileBytes) {
     why = fmt::format("the file is {} bytes, over the limit of {}", bytes.size(), kMaxSaveFileBytes);
+    return std::nullopt;
+  }
+  if (std::string deep = engine::json_depth_problem(bytes); !deep.empty()) {
+    why = deep;  // the checksum's writer would overflow the stack on it
     return std::nullopt;
   }
   const json file = json::parse(bytes, nullptr, /*allow_exceptions=*/false);
