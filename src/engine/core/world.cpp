@@ -76,6 +76,7 @@ void World::discard_unstarted(const std::vector<SceneObject*>& objects) {
     assert(!o->lifecycle_ready_ && "only objects whose hooks never ran can be discarded");
     for (auto& c : o->components_) {
       components_[c->world_index_] = nullptr;
+      forget_type(*c);
       if (c->in_start_queue_) std::erase(start_queue_, c.get());
     }
     if (Transform* p = o->transform_->parent_) std::erase(p->children_, o->transform_);
@@ -97,6 +98,27 @@ void World::set_hidden(SceneObject& object) {
 void World::register_component(Component& c) {
   c.world_index_ = uint32_t(components_.size());
   components_.push_back(&c);
+  for (TypeList& list : type_lists_) {
+    if (list.matches && list.matches(&c)) list.items.push_back(&c);
+  }
+}
+
+void World::forget_type(Component& c) {
+  for (TypeList& list : type_lists_) {
+    if (list.matches && list.matches(&c)) std::erase(list.items, &c);
+  }
+}
+
+const std::vector<Component*>& World::components_of(int type_id, bool (*matches)(const Component*)) const {
+  if (int(type_lists_.size()) <= type_id) type_lists_.resize(size_t(type_id) + 1);
+  TypeList& list = type_lists_[size_t(type_id)];
+  if (!list.matches) {
+    list.matches = matches;
+    for (Component* c : components_) {
+      if (c && matches(c)) list.items.push_back(c);
+    }
+  }
+  return list.items;
 }
 
 void World::run_created(Component& c) {
@@ -263,6 +285,7 @@ void World::remove_component(Component& c) {
   if (c.created_) c.on_destroy();
   scheduler_.end_all(c);
   components_[c.world_index_] = nullptr;
+  forget_type(c);
   if (c.in_start_queue_) std::erase(start_queue_, &c);
 }
 

@@ -46,6 +46,19 @@ int service_id() {
   static const int id = next_service_id();
   return id;
 }
+inline int next_type_list_id() {
+  static int counter = 0;
+  return counter++;
+}
+template <typename T>
+int type_list_id() {
+  static const int id = next_type_list_id();
+  return id;
+}
+template <typename T>
+bool is_of_type(const Component* c) {
+  return dynamic_cast<const T*>(c) != nullptr;
+}
 }  // namespace detail
 
 class World {
@@ -144,6 +157,14 @@ class World {
 
   SceneObject& make_object(std::string name, bool lifecycle_ready);
   void register_component(Component& c);
+  // The live components of one type in creation order, kept up to date from the first look-up
+  // of that type on, so that look-ups by type do not test every component of the world.
+  struct TypeList {
+    bool (*matches)(const Component*) = nullptr;  // null: no look-up of this type yet
+    std::vector<Component*> items;
+  };
+  const std::vector<Component*>& components_of(int type_id, bool (*matches)(const Component*)) const;
+  void forget_type(Component& c);
   void run_created(Component& c);           // on_create, then on_enable if due
   void refresh_active(SceneObject& o);       // after an active or parent change
   void activate(SceneObject& o);
@@ -164,6 +185,7 @@ class World {
   uint64_t next_instance_id_ = 1;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;    // creation order; null where removed
+  mutable std::vector<TypeList> type_lists_;  // by detail::type_list_id
   std::vector<Component*> start_queue_;
   std::vector<SceneObject*> destroy_objects_;
   std::vector<Component*> destroy_components_;
@@ -178,9 +200,9 @@ class World {
 
 template <typename T>
 T* World::find_component() const {
-  for (Component* c : components_) {
-    if (!c || !c->active_and_enabled() || c->object().hidden()) continue;
-    if (auto* t = dynamic_cast<T*>(c)) return t;
+  for (Component* c : components_of(detail::type_list_id<T>(), &detail::is_of_type<T>)) {
+    if (!c->active_and_enabled() || c->object().hidden()) continue;
+    return dynamic_cast<T*>(c);
   }
   return nullptr;
 }
@@ -188,9 +210,9 @@ T* World::find_component() const {
 template <typename T>
 std::vector<T*> World::find_components() const {
   std::vector<T*> out;
-  for (Component* c : components_) {
-    if (!c || !c->active_and_enabled() || c->object().hidden()) continue;
-    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  for (Component* c : components_of(detail::type_list_id<T>(), &detail::is_of_type<T>)) {
+    if (!c->active_and_enabled() || c->object().hidden()) continue;
+    out.push_back(dynamic_cast<T*>(c));
   }
   return out;
 }
