@@ -391,6 +391,8 @@ void World::frame_pass() {
 
 void World::step(float frame_time) {
   ++time_.frame;
+  noted_moves_.clear();
+  ++notes_generation_;
   float raw = frame_time > 0.0f ? std::min(frame_time, time_.max_delta) : 0.0f;
   time_.unscaled_delta = raw;
   time_.unscaled_time += double(raw);

@@ -150,6 +150,15 @@ class World {
   uint64_t transform_epoch() const { return transform_epoch_; }
   uint64_t bump_transform_epoch() { return ++transform_epoch_; }
 
+  // Changes of watched transforms (Transform::watch_moves) since the notes were last cleared,
+  // in order, repeats included. They are cleared as each frame begins, which bumps the
+  // generation: a reader that last looked in an earlier generation has missed notes and must
+  // look at everything it follows. A note may name a transform destroyed since: use notes
+  // to look up, never to reach the transform.
+  const std::vector<const Transform*>& noted_moves() const { return noted_moves_; }
+  uint64_t notes_generation() const { return notes_generation_; }
+  void note_move(const Transform& t) { noted_moves_.push_back(&t); }
+
  private:
   friend class SceneObject;
   friend class Component;
@@ -196,6 +205,8 @@ class World {
   bool removing_ = false;
   bool unloading_ = false;  // a scene unload marks objects without the destroy-requested hook
   uint64_t transform_epoch_ = 0;
+  std::vector<const Transform*> noted_moves_;
+  uint64_t notes_generation_ = 0;
 };
 
 template <typename T>
