@@ -174,6 +174,9 @@ class World {
   };
   const std::vector<Component*>& components_of(int type_id, bool (*matches)(const Component*)) const;
   void forget_type(Component& c);
+  void unlist(Component& c);  // out of the pass lists (removal)
+  static void compact(std::vector<Component*>& list, bool frame_slots, bool& holes);
+  std::vector<std::unique_ptr<SceneObject>>::iterator find_owned(const SceneObject& o);
   void run_created(Component& c);           // on_create, then on_enable if due
   void refresh_active(SceneObject& o);       // after an active or parent change
   void activate(SceneObject& o);
@@ -195,6 +198,12 @@ class World {
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;    // creation order; null where removed
   mutable std::vector<TypeList> type_lists_;  // by detail::type_list_id
+  // The components the frame pass and the physics pass call, in creation order: every one
+  // until its hook turns out to be the empty one. Null where one left; compacted after a pass.
+  std::vector<Component*> frame_list_;
+  std::vector<Component*> step_list_;
+  bool frame_list_holes_ = false;
+  bool step_list_holes_ = false;
   std::vector<Component*> start_queue_;
   std::vector<SceneObject*> destroy_objects_;
   std::vector<Component*> destroy_components_;

@@ -262,7 +262,15 @@ void Physics::remove(Collider& c) {
   std::erase(impl_->to_check, e);
   c.physics_ = nullptr;
   c.entry_ = nullptr;
-  std::erase_if(impl_->entries, [e](const auto& p) { return p.get() == e; });
+  // Entries are in registration order, so sorted by their sequence number.
+  auto& entries = impl_->entries;
+  auto it = std::lower_bound(entries.begin(), entries.end(), e->order,
+                             [](const std::unique_ptr<PhysicsEntry>& p, uint64_t order) { return p->order < order; });
+  if (it != entries.end() && it->get() == e) {
+    entries.erase(it);
+  } else {
+    std::erase_if(entries, [e](const auto& p) { return p.get() == e; });
+  }
 }
 
 void Physics::forget(Collider& c) {
@@ -325,9 +333,12 @@ void Physics::sync() {
     // update_entry runs no game code, so the list stays as it is.
     for (PhysicsEntry* e : m.to_check) {
       e->queued = false;
-      if (!m.chain_unchanged(*e)) m.refile = true;  // a new parent: filed afresh next time
+      const bool same_chain = m.chain_unchanged(*e);
+      if (!same_chain) m.refile = true;  // a new parent: filed afresh next time
       if (e->transform->changed_since(e->synced_epoch)) {
-        e->body = find_body(*e->collider);
+        // A body can only change by a body coming or going (which walks everything), by a new
+        // parent, or by the body being on its way out; otherwise the search would find it again.
+        if (!same_chain || !e->body || !e->body->active_and_enabled()) e->body = find_body(*e->collider);
         m.update_entry(*e, epoch);
       }
     }
@@ -335,7 +346,12 @@ void Physics::sync() {
   } else {
     for (auto& e : m.entries) {
       const bool moved = e->shape_dirty || e->transform->changed_since(e->synced_epoch);
-      if (moved || m.bodies_dirty) e->body = find_body(*e->collider);
+      // A new parent touches the transform, so only a moved entry can have one.
+      const bool same_chain = !moved || m.chain_unchanged(*e);
+      if (!same_chain) m.refile = true;
+      if (m.bodies_dirty || (moved && (!same_chain || !e->body || !e->body->active_and_enabled()))) {
+        e->body = find_body(*e->collider);
+      }
       if (moved) m.update_entry(*e, epoch);
     }
     if (m.refile) {
