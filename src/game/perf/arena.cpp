@@ -68,6 +68,28 @@ SceneObject& box(engine::World& world, const std::string& name, Vec3 min, Vec3 m
   return o;
 }
 
+// An NPC's object, inactive: its body, agent, the kit's parts, the model and the brain.
+SceneObject& make_npc(engine::World& world, const std::string& name, Vec3 at,
+                      const std::shared_ptr<engine::AnimatorParameterSet>& anims) {
+  SceneObject& o = world.create_object(name);
+  o.set_active(false);
+  o.set_layer(kNpcLayer);
+  o.transform().set_position(at);
+  auto& body = o.add_component<engine::CapsuleCollider>();
+  body.set_radius(0.4f);
+  body.set_height(2.0f);
+  body.set_center({0, 1, 0});
+  o.add_component<engine::Rigidbody>().kinematic = true;
+  o.add_component<engine::NavAgent>();
+  o.add_component<DamageReceiver>();
+  o.add_component<NpcAttack>();
+  SceneObject& model = world.create_object("Model", &o.transform());
+  model.add_component<engine::Animator>().set_controller(anims);
+  AI& ai = o.add_component<AI>();
+  ai.objectWithAnims = &model.transform();
+  return o;
+}
+
 // A point of the mesh near `p`, or `p` itself when none is near (the agent then stays put).
 Vec3 on_mesh(const engine::Navigation& nav, Vec3 p) { return nav.nearest_point(p, kSnap).value_or(p); }
 
@@ -163,22 +185,8 @@ Arena build_arena(engine::World& world, const ArenaOptions& options) {
     const int r = i / per_route;
     const Vec3 around = route_centres[size_t(r)] + Vec3(rng.range_f(-6, 6), 0, rng.range_f(-6, 6));
     const Vec3 at = a.nav ? on_mesh(*a.nav, around) : around;
-    SceneObject& o = world.create_object("NPC" + std::to_string(i));
-    o.set_active(false);
-    o.set_layer(kNpcLayer);
-    o.transform().set_position(at);
-    auto& body = o.add_component<engine::CapsuleCollider>();
-    body.set_radius(0.4f);
-    body.set_height(2.0f);
-    body.set_center({0, 1, 0});
-    o.add_component<engine::Rigidbody>().kinematic = true;
-    o.add_component<engine::NavAgent>();
-    o.add_component<DamageReceiver>();
-    o.add_component<NpcAttack>();
-    SceneObject& model = world.create_object("Model", &o.transform());
-    model.add_component<engine::Animator>().set_controller(anims);
-    AI& ai = o.add_component<AI>();
-    ai.objectWithAnims = &model.transform();
+    SceneObject& o = make_npc(world, "NPC" + std::to_string(i), at, anims);
+    AI& ai = *o.get_component<AI>();
     ai.factionNum = i % 2 == 0 ? 2 : 3;
     const bool watch = options.watch_every > 0 && i % options.watch_every == options.watch_every - 1;
     ai.standWatch = watch;
@@ -190,6 +198,12 @@ Arena build_arena(engine::World& world, const ArenaOptions& options) {
     a.npcs.push_back(&ai);
   }
   return a;
+}
+
+engine::SceneObject& make_npc_template(engine::World& world, int32_t faction) {
+  SceneObject& o = make_npc(world, "NPC template " + std::to_string(faction), Vec3(0, 0, 0), npc_parameters());
+  o.get_component<AI>()->factionNum = faction;
+  return o;
 }
 
 std::vector<AgentJob> agent_jobs(const Arena& arena, int count, uint64_t seed) {
