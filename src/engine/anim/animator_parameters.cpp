@@ -14,14 +14,7 @@ namespace {
 
 using nlohmann::json;
 
-struct Reader {
-  const std::string& where;
-  std::string& error;
-  bool fail(const std::string& pointer, const std::string& what) {
-    error = located_error(where, pointer, what);
-    return false;
-  }
-};
+using Reader = AssetProblem;
 
 bool parse_type(std::string_view s, AnimatorParameterType& out) {
   for (auto t : {AnimatorParameterType::Int, AnimatorParameterType::Float, AnimatorParameterType::Bool,

@@ -375,8 +375,16 @@ void World::step(float frame_time) {
   time_.frame_delta = time_.delta;
   time_.time += double(time_.delta);
 
+  // One test of a pointer per section when no probe is set.
+  auto mark = [this](FrameSection section, const WorldService* service = nullptr) {
+    if (probe_) probe_->section(section, service);
+  };
+
+  mark(FrameSection::Queue);
   main_loop_.drain();                                   // 1
+  mark(FrameSection::Input);
   for (size_t i = 0; i < services_.size(); ++i) services_[i]->sample_input(*this);     // 2
+  mark(FrameSection::Start);
   start_pass();                                         // 3
 
   time_.physics_accumulator += double(time_.delta);     // 4
@@ -385,23 +393,34 @@ void World::step(float frame_time) {
     time_.physics_accumulator -= step;
     time_.in_physics_step = true;
     time_.delta = time_.fixed_delta;
+    mark(FrameSection::PhysicsComponents);
     physics_pass();
-    for (size_t i = 0; i < services_.size(); ++i) services_[i]->physics_step(*this, time_.fixed_delta);
+    for (size_t i = 0; i < services_.size(); ++i) {
+      mark(FrameSection::PhysicsService, services_[i].get());
+      services_[i]->physics_step(*this, time_.fixed_delta);
+    }
     time_.in_physics_step = false;
     time_.delta = time_.frame_delta;
   }
   if (time_.physics_accumulator < 0) time_.physics_accumulator = 0;
 
+  mark(FrameSection::Ui);
   for (size_t i = 0; i < services_.size(); ++i) services_[i]->dispatch_ui(*this);      // 5
+  mark(FrameSection::Frame);
   frame_pass();                                         // 6
+  mark(FrameSection::Routines);
   scheduler_.resume_pass();                             // 7
+  mark(FrameSection::AfterRoutines);
   for (size_t i = 0; i < services_.size(); ++i) services_[i]->after_routines(*this);
 
+  mark(FrameSection::Destroys);
   process_destroys();                                   // 8
+  mark(FrameSection::EndOfFrame);
   std::vector<std::function<void()>> work = std::move(end_of_frame_work_);
   end_of_frame_work_.clear();
   for (auto& w : work) w();
   for (size_t i = 0; i < services_.size(); ++i) services_[i]->end_of_frame(*this);
+  if (probe_) probe_->frame_end();
 }
 
 }  // namespace engine

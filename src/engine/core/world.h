@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/frame_probe.h"
 #include "engine/core/main_loop_queue.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/scheduler.h"
@@ -119,6 +120,8 @@ class World {
   MainLoopQueue& main_loop() { return main_loop_; }
   // The one random source of the game; seeded for repeatable runs.
   Random& random() { return random_; }
+  // Times the frame's sections (null: none, the normal case). The probe must outlive its use.
+  void set_frame_probe(FrameProbe* probe) { probe_ = probe; }
 
   // Scene unload: every object that does not survive is removed at once (used by the scene
   // manager at the end of a frame, after the destroys).
@@ -167,6 +170,7 @@ class World {
   std::vector<std::function<void()>> end_of_frame_work_;
   std::vector<std::unique_ptr<WorldService>> services_;
   std::vector<WorldService*> service_index_;
+  FrameProbe* probe_ = nullptr;
   bool removing_ = false;
   bool unloading_ = false;  // a scene unload marks objects without the destroy-requested hook
   uint64_t transform_epoch_ = 0;

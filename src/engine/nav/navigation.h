@@ -22,6 +22,8 @@ namespace engine {
 
 class NavAgent;
 struct NavMeshData;
+struct CrowdJob;
+struct CrowdPeerResult;
 
 class Navigation : public WorldService {
  public:
@@ -62,6 +64,7 @@ class Navigation : public WorldService {
 
  private:
   friend class NavAgent;
+  friend CrowdPeerResult run_crowd_peer(const Navigation&, const std::vector<CrowdJob>&, int, float, float, bool);
   const std::vector<NavAreaSetting>& areas() const;
   void add_agent(NavAgent& agent);
   void remove_agent(NavAgent& agent);

@@ -14,14 +14,7 @@ namespace {
 
 using nlohmann::json;
 
-struct Reader {
-  const std::string& where;
-  std::string& error;
-  bool fail(const std::string& pointer, const std::string& what) {
-    error = located_error(where, pointer, what);
-    return false;
-  }
-};
+using Reader = AssetProblem;
 
 bool read_color(const json& value, glm::vec4& out, Reader& r, const std::string& pointer) {
   if (!value.is_array() || value.size() < 3 || value.size() > 4) {

@@ -27,6 +27,16 @@ bool parse_json_text(std::string_view text, nlohmann::ordered_json& out, std::st
 // report their problems in.
 std::string located_error(const std::string& where, const std::string& pointer, const std::string& what);
 
+// The first problem an asset reader finds, written into the caller's error text.
+struct AssetProblem {
+  const std::string& where;
+  std::string& error;
+  bool fail(const std::string& pointer, const std::string& what) {
+    error = located_error(where, pointer, what);
+    return false;
+  }
+};
+
 // Appends one key to a JSON pointer, escaping "~" and "/".
 std::string json_pointer_join(const std::string& base, std::string_view key);
 

@@ -42,31 +42,23 @@ void NpcRegistry::remove(AI& npc) {
   std::erase_if(npcs, [&](const engine::Ref<AI>& r) { return !r || r.get() == &npc; });
 }
 
-std::vector<NpcRegistry::Candidate> NpcRegistry::candidates_within(const AI& self, const Vec3& position,
-                                                                     float range) {
+NpcRegistry::Nearest NpcRegistry::nearest_hostile_by_scan(const AI& self, const Vec3& position, float range,
+                                                           int32_t faction) {
   prune();
-  std::vector<Candidate> out;
+  Nearest best{nullptr, range};
   for (const engine::Ref<AI>& entry : npcs) {
     AI* npc = entry.get();
     if (!npc || npc == &self) continue;
     const float d = engine::distance(position, npc->transform().position());
-    if (d < range) out.push_back({npc, d});
+    // Strictly nearer only: of two at the same distance the earlier in the list stays.
+    if (d < range && d < best.distance && factions_hostile(faction, npc->factionNum)) best = {npc, d};
   }
-  return out;
+  return best;
 }
 
-void NpcRegistry::find_closest_target(AI& npc, const Vec3& position, float range, int32_t faction) {
-  float nearest = range;
-  AI* best = nullptr;
-  for (const Candidate& c : candidates_within(npc, position, range)) {
-    // Strictly nearer only: of two at the same distance the earlier in the list stays.
-    if (c.distance < nearest && factions_hostile(faction, c.npc->factionNum)) {
-      nearest = c.distance;
-      best = c.npc;
-    }
-  }
-
-  engine::Transform* player = npc.playerTransform.get();
+NpcRegistry::Choice NpcRegistry::decide(const AI& npc, const Vec3& position, float range, int32_t faction,
+                                        const Nearest& nearest) {
+  const engine::Transform* player = npc.playerTransform.get();
   if (faction_targets_player(faction) && player) {
     const float d_player = engine::distance(position, player->position());
     float r_player = range;
@@ -78,15 +70,28 @@ void NpcRegistry::find_closest_target(AI& npc, const Vec3& position, float range
         r_player = range * npc.sneakRangeMod;
       }
     }
-    if (d_player < r_player && d_player < nearest) {
-      npc.target = player;
-      npc.targetEyeHeight = npc.player_eye_height();
-      npc.TargetAIComponent = nullptr;
-      return;
-    }
+    if (d_player < r_player && d_player < nearest.distance) return {true, nullptr};
   }
+  if (!npc.huntPlayer && nearest.npc) return {false, nearest.npc};
+  return {};
+}
 
-  if (!npc.huntPlayer && best) {
+NpcRegistry::Choice NpcRegistry::choose_target_by_scan(const AI& npc, const Vec3& position, float range,
+                                                       int32_t faction) {
+  return decide(npc, position, range, faction, nearest_hostile_by_scan(npc, position, range, faction));
+}
+
+NpcRegistry::Choice NpcRegistry::choose_target(const AI& npc, const Vec3& position, float range, int32_t faction) {
+  return choose_target_by_scan(npc, position, range, faction);
+}
+
+void NpcRegistry::find_closest_target(AI& npc, const Vec3& position, float range, int32_t faction) {
+  const Choice choice = choose_target(npc, position, range, faction);
+  if (choice.player) {
+    npc.target = npc.playerTransform.get();
+    npc.targetEyeHeight = npc.player_eye_height();
+    npc.TargetAIComponent = nullptr;
+  } else if (AI* best = choice.npc) {
     npc.TargetAIComponent = best;
     npc.targetEyeHeight = best->eyeHeight;
     npc.target = &best->transform();

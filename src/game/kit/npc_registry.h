@@ -40,6 +40,17 @@ class NpcRegistry : public engine::Component {
   // has not heard). Writes the NPC's target fields; changes nothing when nothing qualifies.
   void find_closest_target(AI& npc, const engine::Vec3& position, float range, int32_t faction);
 
+  // What the search chooses, without writing anything: the player, an NPC, or nothing.
+  struct Choice {
+    bool player = false;  // the player wins
+    AI* npc = nullptr;    // otherwise this NPC (null: nothing changes)
+    bool operator==(const Choice&) const = default;
+  };
+  // Through the spatial index (what find_closest_target uses).
+  Choice choose_target(const AI& npc, const engine::Vec3& position, float range, int32_t faction);
+  // By walking the whole list in order: the reference the index must always agree with.
+  Choice choose_target_by_scan(const AI& npc, const engine::Vec3& position, float range, int32_t faction);
+
   // The group move order: every registered NPC of faction 1 that does not lead the player and
   // follows the player or was ordered somewhere is sent running to `point` and stops following;
   // the first of them says one of its move lines.
@@ -48,14 +59,16 @@ class NpcRegistry : public engine::Component {
   void MoveFollowersTo(engine::Ref<engine::SceneObject> point);
 
  private:
-  struct Candidate {
-    AI* npc;
-    float distance;
+  struct Nearest {
+    AI* npc = nullptr;
+    float distance = 0;  // the range when there is none
   };
-  // Live NPCs other than `self` strictly within `range` of `position`, in list order. This is
-  // the only place that looks at positions: a spatial index may replace the scan, as long as
-  // it hands back the same NPCs in list order (the tie rule depends on it).
-  std::vector<Candidate> candidates_within(const AI& self, const engine::Vec3& position, float range);
+  // The nearest live hostile NPC other than `self` strictly within `range`; of equals the
+  // earliest in the list.
+  Nearest nearest_hostile_by_scan(const AI& self, const engine::Vec3& position, float range, int32_t faction);
+  // The player's part of the choice, given the nearest hostile NPC.
+  static Choice decide(const AI& npc, const engine::Vec3& position, float range, int32_t faction,
+                       const Nearest& nearest);
   void prune();
 };
 

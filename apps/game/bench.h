@@ -1,0 +1,33 @@
+#pragma once
+// `game bench`: the scaling harness (see bench_command.cpp).
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct BenchOptions {
+  std::string json;                            // --json FILE: where the figures go (none: table only)
+  std::vector<int> counts{10, 100, 1000, 5000};  // --counts: NPCs per arena [Limit: each >= 0]
+  int frames = 240;                            // measured frames per count [Limit: >= 1]
+  double warmup_seconds = 2.5;                 // game seconds stepped before measuring
+  double fps = 60;                             // fixed frame rate
+  uint64_t seed = 1;
+  int registry_rounds = 3;                     // times each NPC's search is repeated, each way
+  int agent_count = 0;                         // agents compared with the crowd (0: the largest count)
+  int agent_frames = 300;
+  std::string demo_level;                      // first demo level (default: build index 1)
+  std::string demo_input;                      // its bot input (default: content/bot/<level>.json)
+  double demo_seconds = 30;                    // game seconds of the headless run
+  int load_repeats = 5;                        // loads of each demo level; the median is reported
+  std::string content_dir;
+};
+
+int bench_command(const BenchOptions& options);
+
+// The short table of the figures in `j` (as bench_command writes them).
+std::string bench_table(const nlohmann::ordered_json& j);
+
+}  // namespace app

@@ -1,0 +1,457 @@
+// `game bench`: the game at scale. For each NPC count it builds the arena level in code, steps
+// it headless at a fixed frame time and times every frame and its sections; then it compares
+// the registry's indexed search with the plain scan, our navigation agents with Detour's
+// crowd, and runs the first demo level for its headless speed and load time. One JSON object
+// with every figure, and a short table on standard output.
+#include <malloc.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <numeric>
+
+#include "apps/game/bench.h"
+#include "apps/game/bench_probe.h"
+#include "apps/game/commands.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_crowd_peer.h"
+#include "engine/nav/navigation.h"
+#include "engine/physics/physics.h"
+#include "engine/runtime/engine_setup.h"
+#include "engine/scene/scene_manager.h"
+#include "game/game_setup.h"
+#include "game/kit/npc_registry.h"
+#include "game/npc/ai.h"
+#include "game/perf/arena.h"
+
+namespace app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Json = nlohmann::ordered_json;
+
+double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+size_t heap_in_use() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+// A folder of its own for preferences and saves, removed at the end.
+struct ScratchFolder {
+  ScratchFolder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "game-bench-XXXXXX").string();
+    if (mkdtemp(tmpl.data())) path = tmpl;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+  std::string path;
+};
+
+// A world with the engine and the game installed, as a real run has them.
+bool install(engine::World& world, const BenchOptions& options, const std::string& data_dir) {
+  engine::EngineOptions eo;
+  eo.content_dir = options.content_dir;
+  eo.data_dir = data_dir;
+  eo.seed = options.seed;
+  engine::LoadErrors errors;
+  if (!engine::install_engine(world, eo, errors)) {
+    for (const auto& e : errors) std::cerr << e.text() << "\n";
+    return false;
+  }
+  return game::install_game(world);
+}
+
+// FNV-1a over the bytes of what the run left behind: every live object's name and world
+// placement, in creation order. Two runs of the same build give the same digest, and so does
+// a change that keeps behaviour (a faster search that picks the same targets).
+struct Digest {
+  uint64_t h = 1469598103934665603ull;
+  void bytes(const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  void vec(const glm::vec3& v) { bytes(&v, sizeof v); }
+};
+
+uint64_t world_digest(engine::World& world, const engine::LogCapture& log) {
+  Digest d;
+  for (engine::SceneObject* o : world.objects()) {
+    if (o->destroy_pending()) continue;
+    d.bytes(o->name().data(), o->name().size());
+    d.vec(o->transform().position());
+    const glm::quat q = o->transform().rotation();
+    d.bytes(&q, sizeof q);
+  }
+  for (const engine::LogLine& l : log.lines()) d.bytes(l.text.data(), l.text.size());
+  return d.h;
+}
+
+struct CountResult {
+  int npcs = 0;
+  int alive = 0;
+  double mean = 0, p99 = 0, median = 0;
+  double physics = 0, navigation = 0, routines = 0, components = 0, end_of_frame = 0, other = 0;
+  double bytes_per_npc = 0;
+  double setup_ms = 0, bake_ms = 0;
+  float side = 0;
+  int errors = 0, warnings = 0;
+  uint64_t digest = 0;
+  double registry_naive_us = 0, registry_indexed_us = 0;
+  int registry_searches = 0, registry_mismatches = 0;
+};
+
+// The same searches both ways, over the registry as the run left it: every live NPC asks for
+// its target from where it stands, at its range, as its faction.
+void compare_registry(game::NpcRegistry& registry, CountResult& r, int rounds) {
+  std::vector<game::AI*> askers;
+  for (const auto& e : registry.npcs) {
+    if (game::AI* ai = e.get()) askers.push_back(ai);
+  }
+  if (askers.empty()) return;
+  std::vector<game::NpcRegistry::Choice> by_scan(askers.size()), by_index(askers.size());
+  std::vector<engine::Vec3> where(askers.size());
+  for (size_t i = 0; i < askers.size(); ++i) where[i] = askers[i]->transform().position();
+  volatile size_t sink = 0;
+  auto time_us = [&](auto&& search, std::vector<game::NpcRegistry::Choice>& out) {
+    const auto t = Clock::now();
+    for (int k = 0; k < rounds; ++k) {
+      for (size_t i = 0; i < askers.size(); ++i) {
+        const game::AI& ai = *askers[i];
+        out[i] = search(ai, where[i], ai.attackRangeAmt, ai.factionNum);
+        sink = sink + (out[i].npc != nullptr);
+      }
+    }
+    return ms_since(t) * 1000.0 / double(rounds * int(askers.size()));
+  };
+  r.registry_naive_us = time_us(
+      [&](const game::AI& ai, const engine::Vec3& p, float range, int32_t f) {
+        return registry.choose_target_by_scan(ai, p, range, f);
+      },
+      by_scan);
+  r.registry_indexed_us = time_us(
+      [&](const game::AI& ai, const engine::Vec3& p, float range, int32_t f) {
+        return registry.choose_target(ai, p, range, f);
+      },
+      by_index);
+  r.registry_searches = int(askers.size());
+  for (size_t i = 0; i < askers.size(); ++i) r.registry_mismatches += by_scan[i] == by_index[i] ? 0 : 1;
+}
+
+CountResult run_count(const BenchOptions& options, int npcs, bool compare) {
+  CountResult r;
+  r.npcs = npcs;
+  ScratchFolder scratch;
+  engine::LogCapture log;
+  const auto setup_began = Clock::now();
+  {
+    engine::World world;
+    if (!install(world, options, scratch.path)) return r;
+    game::perf::ArenaOptions ao;
+    ao.npcs = npcs;
+    ao.seed = options.seed;
+    const size_t heap_before = heap_in_use();
+    game::perf::Arena arena = game::perf::build_arena(world, ao);
+    r.side = arena.side;
+    r.bake_ms = arena.bake_ms;
+    const float dt = float(1.0 / options.fps);
+    // Spawning, the blind second after it and the first attacks' wait are behind us after this.
+    const int warm = int(std::lround(options.warmup_seconds * options.fps));
+    for (int i = 0; i < warm; ++i) world.step(dt);
+    r.setup_ms = ms_since(setup_began);
+    r.bytes_per_npc = npcs > 0 ? double(heap_in_use() - std::min(heap_in_use(), heap_before)) / npcs : 0;
+
+    SectionTimer timer;
+    world.set_frame_probe(&timer);
+    std::vector<double> frame_ms;
+    frame_ms.reserve(size_t(options.frames));
+    for (int i = 0; i < options.frames; ++i) {
+      const auto t = Clock::now();
+      world.step(dt);
+      frame_ms.push_back(ms_since(t));
+    }
+    world.set_frame_probe(nullptr);
+    const double n = double(options.frames);
+    r.mean = std::accumulate(frame_ms.begin(), frame_ms.end(), 0.0) / n;
+    std::vector<double> sorted = frame_ms;
+    std::sort(sorted.begin(), sorted.end());
+    r.p99 = sorted[size_t(std::ceil(0.99 * n)) - 1];
+    r.median = sorted[sorted.size() / 2];
+    using S = engine::FrameSection;
+    r.physics = timer.service_ms(arena.physics) / n;
+    r.navigation = timer.service_ms(arena.nav) / n;
+    r.routines = timer.ms(S::Routines) / n;
+    r.components = (timer.ms(S::Start) + timer.ms(S::PhysicsComponents) + timer.ms(S::Frame)) / n;
+    r.end_of_frame = (timer.ms(S::Destroys) + timer.ms(S::EndOfFrame)) / n;
+    double all = 0;
+    for (int s = 0; s < engine::kFrameSectionCount; ++s) all += timer.ms(S(s));
+    r.other = all / n - r.physics - r.navigation - r.routines - r.components - r.end_of_frame;
+    for (const auto& e : arena.registry->npcs) r.alive += e ? 1 : 0;
+    r.digest = world_digest(world, log);
+    if (compare) compare_registry(*arena.registry, r, options.registry_rounds);
+  }
+  r.errors = log.count_level(engine::LogLevel::Error);
+  r.warnings = log.count_level(engine::LogLevel::Warning);
+  return r;
+}
+
+struct AgentsResult {
+  int agents = 0;
+  double ours_ms = 0, crowd_ms = 0, crowd_plain_ms = 0;
+  double ours_arrived = 0, crowd_arrived = 0, crowd_plain_arrived = 0;
+};
+
+// Agents walking back and forth between two points of the arena's mesh, theirs and ours. One
+// update per frame for each (our physics step is set to the frame time for this).
+AgentsResult compare_agents(const BenchOptions& options, int count) {
+  AgentsResult out;
+  out.agents = count;
+  ScratchFolder scratch;
+  engine::LogCapture log;
+  engine::World world;
+  if (!install(world, options, scratch.path)) return out;
+  game::perf::ArenaOptions ao;
+  ao.npcs = 0;
+  ao.area_per_npc = 100;
+  ao.min_side = std::sqrt(float(count) * ao.area_per_npc);
+  ao.seed = options.seed;
+  game::perf::Arena arena = game::perf::build_arena(world, ao);
+  const std::vector<game::perf::AgentJob> jobs = game::perf::agent_jobs(arena, count, options.seed + 7);
+  const float dt = float(1.0 / options.fps);
+  world.time().fixed_delta = dt;
+  const int frames = options.agent_frames;
+  constexpr float kTurnAround = 1.0f;  // m from the end of the walk
+
+  std::vector<engine::NavAgent*> agents;
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    engine::SceneObject& o = world.create_object("Walker");
+    o.transform().set_position(jobs[i].from);
+    agents.push_back(&o.add_component<engine::NavAgent>());
+  }
+  world.step(dt);  // on the mesh
+  std::vector<bool> heading_to(jobs.size(), true);
+  for (size_t i = 0; i < jobs.size(); ++i) agents[i]->set_destination(jobs[i].to);
+  SectionTimer timer;
+  world.set_frame_probe(&timer);
+  int turns = 0;
+  double retarget_ms = 0;  // new destinations are planned at once, outside the step
+  for (int f = 0; f < frames; ++f) {
+    world.step(dt);
+    const auto t = Clock::now();
+    for (size_t i = 0; i < jobs.size(); ++i) {
+      const glm::vec3 goal = heading_to[i] ? jobs[i].to : jobs[i].from;
+      const glm::vec3 p = agents[i]->transform().position();
+      if (glm::length(glm::vec2(p.x - goal.x, p.z - goal.z)) < kTurnAround) {
+        heading_to[i] = !heading_to[i];
+        agents[i]->set_destination(heading_to[i] ? jobs[i].to : jobs[i].from);
+        ++turns;
+      }
+    }
+    retarget_ms += ms_since(t);
+  }
+  world.set_frame_probe(nullptr);
+  out.ours_ms = (timer.service_ms(arena.nav) + retarget_ms) / frames;
+  out.ours_arrived = double(turns) / double(std::max<size_t>(jobs.size(), 1));
+
+  std::vector<engine::CrowdJob> crowd_jobs;
+  for (const auto& j : jobs) crowd_jobs.push_back({j.from, j.to});
+  engine::CrowdPeerResult with_avoidance = engine::run_crowd_peer(*arena.nav, crowd_jobs, frames, dt, kTurnAround, true);
+  engine::CrowdPeerResult plain = engine::run_crowd_peer(*arena.nav, crowd_jobs, frames, dt, kTurnAround, false);
+  out.crowd_ms = with_avoidance.ms_per_frame;
+  out.crowd_arrived = with_avoidance.turns_per_agent;
+  out.crowd_plain_ms = plain.ms_per_frame;
+  out.crowd_plain_arrived = plain.turns_per_agent;
+  return out;
+}
+
+struct DemoResult {
+  std::string level;
+  std::string input;
+  double game_seconds = 0, wall_seconds = 0;
+  std::vector<std::pair<std::string, double>> load_ms;
+  std::vector<std::pair<std::string, double>> bake_ms;
+};
+
+// The demo levels: the scenes of the build list after the menu (build index 1 on), or every
+// scene when the list holds only the menu.
+std::vector<std::string> demo_levels(engine::SceneManager& scenes) {
+  std::vector<std::string> out;
+  for (int i = 1; i < scenes.scene_count(); ++i) out.push_back(*scenes.scene_name(i));
+  if (out.empty()) {
+    for (int i = 0; i < scenes.scene_count(); ++i) out.push_back(*scenes.scene_name(i));
+  }
+  return out;
+}
+
+// The bot's input for a level: the file given, else content/bot/<Level>.json when there is one.
+std::string demo_input(const BenchOptions& options, const std::string& level) {
+  if (!options.demo_input.empty()) return options.demo_input;
+  const auto candidate = std::filesystem::path(options.content_dir) / "bot" / (level + ".json");
+  return std::filesystem::exists(candidate) ? candidate.string() : std::string();
+}
+
+bool run_demo(const BenchOptions& options, DemoResult& out) {
+  std::vector<std::string> levels;
+  {
+    ScratchFolder scratch;
+    engine::LogCapture log;
+    engine::World world;
+    if (!install(world, options, scratch.path)) return false;
+    levels = demo_levels(world.service<engine::SceneManager>());
+  }
+  if (!options.demo_level.empty()) levels.insert(levels.begin(), options.demo_level);
+  if (levels.empty()) return false;
+
+  // Load time: a fresh world each, so nothing is cached from the level before.
+  for (const std::string& level : levels) {
+    if (std::any_of(out.load_ms.begin(), out.load_ms.end(), [&](const auto& p) { return p.first == level; })) continue;
+    std::vector<double> times, bakes;
+    for (int k = 0; k < options.load_repeats; ++k) {
+      ScratchFolder scratch;
+      engine::LogCapture log;
+      engine::World world;
+      if (!install(world, options, scratch.path)) return false;
+      auto& nav = world.service<engine::Navigation>();
+      const auto t = Clock::now();
+      if (!world.service<engine::SceneManager>().load_now(level)) {
+        std::cerr << "game bench: the level '" << level << "' does not load\n";
+        return false;
+      }
+      times.push_back(ms_since(t));
+      const auto b = Clock::now();
+      nav.bake();
+      bakes.push_back(ms_since(b));
+    }
+    std::sort(times.begin(), times.end());
+    std::sort(bakes.begin(), bakes.end());
+    out.load_ms.emplace_back(level, times[times.size() / 2]);
+    out.bake_ms.emplace_back(level, bakes[bakes.size() / 2]);
+  }
+
+  // Headless speed: the first level with its bot input, at the game's fixed frame time.
+  out.level = levels.front();
+  out.input = demo_input(options, out.level);
+  ScratchFolder scratch;
+  engine::LogCapture log;
+  engine::World world;
+  if (!install(world, options, scratch.path)) return false;
+  if (!out.input.empty()) {
+    std::vector<std::string> errors;
+    auto script = engine::InputScript::load(out.input, errors);
+    if (!script) {
+      for (const auto& e : errors) std::cerr << e << "\n";
+      return false;
+    }
+    world.service<engine::Input>().set_source(std::make_unique<engine::InputScriptPlayer>(std::move(*script)));
+  }
+  if (!world.service<engine::SceneManager>().load_now(out.level)) return false;
+  const float dt = float(1.0 / options.fps);
+  const auto t = Clock::now();
+  while (world.time().time + 1e-9 < options.demo_seconds) world.step(dt);
+  out.wall_seconds = ms_since(t) / 1000.0;
+  out.game_seconds = world.time().time;
+  return true;
+}
+
+}  // namespace
+
+int bench_command(const BenchOptions& options) {
+  engine::LogSinkOptions quiet;
+  quiet.console = false;
+  engine::configure_log(quiet);
+  if (options.counts.empty()) {
+    std::cerr << "game bench: --counts lists no NPC count\n";
+    return kExitBadInput;
+  }
+  const auto began = Clock::now();
+  std::vector<CountResult> results;
+  const int largest = *std::max_element(options.counts.begin(), options.counts.end());
+  for (int n : options.counts) {
+    results.push_back(run_count(options, n, n == largest));
+    const CountResult& r = results.back();
+    std::cerr << fmt::format("  {:>5} NPCs: {:.3f} ms/frame (p99 {:.3f}), {} alive, set-up {:.0f} ms\n", n, r.mean,
+                             r.p99, r.alive, r.setup_ms);
+  }
+  const CountResult& big = *std::find_if(results.begin(), results.end(), [&](const auto& r) { return r.npcs == largest; });
+  const AgentsResult agents = compare_agents(options, options.agent_count > 0 ? options.agent_count : largest);
+  DemoResult demo;
+  const bool demo_ok = run_demo(options, demo);
+  const double total_s = ms_since(began) / 1000.0;
+
+  Json j;
+  j["npc_counts"] = Json::array();
+  for (const auto& r : results) j["npc_counts"].push_back(r.npcs);
+  auto column = [&](auto pick) {
+    Json a = Json::array();
+    for (const auto& r : results) a.push_back(pick(r));
+    return a;
+  };
+  j["ms_per_frame_mean"] = column([](const CountResult& r) { return r.mean; });
+  j["ms_per_frame_p99"] = column([](const CountResult& r) { return r.p99; });
+  j["ms_per_frame_median"] = column([](const CountResult& r) { return r.median; });
+  j["phase_ms"] = {{"physics", column([](const CountResult& r) { return r.physics; })},
+                   {"navigation", column([](const CountResult& r) { return r.navigation; })},
+                   {"routines", column([](const CountResult& r) { return r.routines; })},
+                   {"components", column([](const CountResult& r) { return r.components; })},
+                   {"end_of_frame", column([](const CountResult& r) { return r.end_of_frame; })},
+                   {"other", column([](const CountResult& r) { return r.other; })}};
+  j["bytes_per_npc"] = big.bytes_per_npc;
+  j["bytes_per_npc_by_count"] = column([](const CountResult& r) { return r.bytes_per_npc; });
+  j["registry_naive_us"] = big.registry_naive_us;
+  j["registry_indexed_us"] = big.registry_indexed_us;
+  j["registry_searches"] = big.registry_searches;
+  j["registry_mismatches"] = big.registry_mismatches;
+  j["crowd_ms_per_frame"] = agents.crowd_ms;
+  j["agents_ms_per_frame"] = agents.ours_ms;
+  j["crowd_without_avoidance_ms_per_frame"] = agents.crowd_plain_ms;
+  j["agents_compared"] = agents.agents;
+  j["walks_per_agent"] = {{"ours", agents.ours_arrived},
+                          {"crowd", agents.crowd_arrived},
+                          {"crowd_without_avoidance", agents.crowd_plain_arrived}};
+  if (demo_ok) {
+    j["headless_speedup"] = demo.wall_seconds > 0 ? demo.game_seconds / demo.wall_seconds : 0.0;
+    j["headless_level"] = demo.level;
+    j["headless_input"] = demo.input;
+    j["load_ms"] = Json::object();
+    for (const auto& [level, ms] : demo.load_ms) j["load_ms"][level] = ms;
+    j["bake_ms"] = Json::object();
+    for (const auto& [level, ms] : demo.bake_ms) j["bake_ms"][level] = ms;
+  } else {
+    j["headless_speedup"] = nullptr;
+    j["load_ms"] = nullptr;
+  }
+  j["alive_at_end"] = column([](const CountResult& r) { return r.alive; });
+  j["arena_side_m"] = column([](const CountResult& r) { return r.side; });
+  j["arena_bake_ms"] = column([](const CountResult& r) { return r.bake_ms; });
+  j["state_digest"] = column([](const CountResult& r) { return fmt::format("{:016x}", r.digest); });
+  j["log_errors"] = column([](const CountResult& r) { return r.errors; });
+  j["frames"] = options.frames;
+  j["fps"] = options.fps;
+  j["seed"] = options.seed;
+  j["bench_seconds"] = total_s;
+
+  if (!options.json.empty()) {
+    std::ofstream f(options.json);
+    f << j.dump(2) << "\n";
+    if (!f) {
+      std::cerr << "game bench: cannot write '" << options.json << "'\n";
+      return kExitFailed;
+    }
+  }
+  std::cout << bench_table(j);
+  return kExitOk;
+}
+
+}  // namespace app

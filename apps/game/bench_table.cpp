@@ -1,0 +1,64 @@
+// The bench's short table: frame cost per NPC count with its sections, then the single
+// figures, each beside the number it must beat.
+#include <fmt/format.h>
+
+#include "apps/game/bench.h"
+
+namespace app {
+
+namespace {
+
+double num(const nlohmann::ordered_json& v) { return v.is_number() ? v.get<double>() : 0.0; }
+
+}  // namespace
+
+std::string bench_table(const nlohmann::ordered_json& j) {
+  std::string out;
+  out += fmt::format("{:>6} {:>9} {:>9} {:>9} {:>9} {:>9} {:>9} {:>7}\n", "NPCs", "ms/frame", "p99", "physics",
+                     "nav", "routines", "comps", "alive");
+  const auto& counts = j["npc_counts"];
+  const auto& phases = j["phase_ms"];
+  for (size_t i = 0; i < counts.size(); ++i) {
+    out += fmt::format("{:>6} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>7}\n", counts[i].get<int>(),
+                       num(j["ms_per_frame_mean"][i]), num(j["ms_per_frame_p99"][i]), num(phases["physics"][i]),
+                       num(phases["navigation"][i]), num(phases["routines"][i]), num(phases["components"][i]),
+                       j["alive_at_end"][i].get<int>());
+  }
+  const auto& mean = j["ms_per_frame_mean"];
+  auto ratio = [&](int a, int b) -> std::string {
+    for (size_t i = 0; i < counts.size(); ++i) {
+      for (size_t k = 0; k < counts.size(); ++k) {
+        if (counts[i] == a && counts[k] == b && num(mean[k]) > 0) return fmt::format("{:.2f}", num(mean[i]) / num(mean[k]));
+      }
+    }
+    return "n/a";
+  };
+  auto at = [&](int n) -> std::string {
+    for (size_t i = 0; i < counts.size(); ++i) {
+      if (counts[i] == n) return fmt::format("{:.3f} ms", num(mean[i]));
+    }
+    return "n/a";
+  };
+  const double naive = num(j["registry_naive_us"]), indexed = num(j["registry_indexed_us"]);
+  out += "\n";
+  out += fmt::format("cost 1000 / 100 NPCs            {:>12}   (at most 11)\n", ratio(1000, 100));
+  out += fmt::format("cost 5000 / 1000 NPCs           {:>12}   (at most 6)\n", ratio(5000, 1000));
+  out += fmt::format("frame at 1000 NPCs              {:>12}   (at most 2 ms)\n", at(1000));
+  out += fmt::format("registry search, scan / index   {:>9.3f} us / {:.3f} us = {:.1f}x   (at least 20x)\n", naive,
+                     indexed, indexed > 0 ? naive / indexed : 0.0);
+  out += fmt::format("agents / crowd                  {:>9.3f} ms / {:.3f} ms per frame ({:.3f} ms without avoidance), {} agents\n",
+                     num(j["agents_ms_per_frame"]), num(j["crowd_ms_per_frame"]),
+                     num(j["crowd_without_avoidance_ms_per_frame"]), j["agents_compared"].get<int>());
+  out += fmt::format("bytes per NPC                   {:>12.0f}   (under 16384)\n", num(j["bytes_per_npc"]));
+  if (j["headless_speedup"].is_number()) {
+    out += fmt::format("headless speed-up ({})   {:>8.0f}x   (at least 1000)\n", j["headless_level"].get<std::string>(),
+                       num(j["headless_speedup"]));
+    for (const auto& [level, ms] : j["load_ms"].items()) {
+      out += fmt::format("load {:<26} {:>9.1f} ms   (under 50)\n", level, num(ms));
+    }
+  }
+  out += fmt::format("bench took {:.1f} s\n", num(j["bench_seconds"]));
+  return out;
+}
+
+}  // namespace app

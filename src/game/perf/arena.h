@@ -1,0 +1,68 @@
+#pragma once
+// A level made in code for measuring the game at scale: a square floor with blocks standing on
+// it, baked into a navmesh; patrol routes (waypoint groups) spread over it; NPCs of two hostile
+// factions (2 and 3) on those routes or standing watch; the player in the middle with the kit's
+// walker, capsule, player, a weapon and the main camera's camera control; and the "NPC Manager"
+// registry. The floor grows with the population (a fixed area per NPC), so every NPC has about
+// as many neighbours at 10 NPCs as at 5000 and the work per NPC stays the same.
+//
+// The player cannot die here (its hit points are huge), so a run never leaves the level.
+// Everything is drawn from the seed: the same options build the same level.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/math/types.h"
+
+namespace engine {
+class Navigation;
+class Physics;
+class SceneObject;
+class World;
+}  // namespace engine
+
+namespace game {
+
+class AI;
+class NpcRegistry;
+
+namespace perf {
+
+struct ArenaOptions {
+  int npcs = 100;               // [Limit: >= 0]
+  float area_per_npc = 100.0f;  // m² of floor per NPC [Limit: > 0]
+  float min_side = 60.0f;       // m; the smallest floor [Limit: > 0]
+  uint64_t seed = 1;
+  float block_chance = 0.35f;   // [Limit: 0..1] chance that a 12 m cell of the floor holds a block
+  int npcs_per_route = 4;       // [Limit: >= 1]
+  int watch_every = 5;          // every n-th NPC stands watch instead of patrolling (0: none)
+  float nav_cell_size = 0.3f;   // m; the navmesh's resolution (the floor is large)
+};
+
+struct Arena {
+  engine::World* world = nullptr;
+  engine::Navigation* nav = nullptr;
+  engine::Physics* physics = nullptr;
+  engine::SceneObject* player = nullptr;
+  NpcRegistry* registry = nullptr;
+  std::vector<AI*> npcs;       // in creation order (the registry's order once they started)
+  float side = 0;              // m; the floor is [-side/2, side/2] on x and z
+  int blocks = 0;
+  int routes = 0;
+  double bake_ms = 0;
+};
+
+// Builds the level into a world that has the engine and the game installed (the services of a
+// real run). The NPCs come alive at once; their set-up runs in the next frames.
+Arena build_arena(engine::World& world, const ArenaOptions& options);
+
+// The floor's navmesh points of the same arena, without NPCs: for comparing agent movement.
+// Fills `points` with `count` spawn points and, for each, a far point of its route.
+struct AgentJob {
+  engine::Vec3 from{0, 0, 0};
+  engine::Vec3 to{0, 0, 0};
+};
+std::vector<AgentJob> agent_jobs(const Arena& arena, int count, uint64_t seed);
+
+}  // namespace perf
+}  // namespace game
