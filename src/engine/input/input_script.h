@@ -63,6 +63,9 @@ struct InputScriptEvent {
   std::string where;               // "file:/events/3", for messages
 };
 
+// A script holds at most this many bytes; a larger file (or a device) is refused unread.
+inline constexpr size_t kMaxInputScriptBytes = size_t(16) << 20;
+
 class InputScript {
  public:
   // Empty when the text is not a valid script; every problem found is appended to `errors`
