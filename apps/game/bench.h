@@ -20,7 +20,8 @@ struct BenchOptions {
   int agent_frames = 300;
   std::string demo_level;                      // first demo level (default: build index 1)
   std::string demo_input;                      // its bot input (default: content/bot/<level>.json)
-  double demo_seconds = 30;                    // game seconds of the headless run
+  double demo_seconds = 30;                    // game seconds in the level (a playthrough from the menu
+                                               // runs until it leaves the level, game time at most this + 120)
   int load_repeats = 5;                        // loads of each demo level; the median is reported
   std::string content_dir;
 };

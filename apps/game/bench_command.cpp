@@ -296,7 +296,7 @@ std::vector<std::string> demo_levels(engine::SceneManager& scenes) {
 }
 
 // The bot's input for a level: the file given, else content/bot/<Level>.json when there is one.
-std::string demo_input(const BenchOptions& options, const std::string& level) {
+std::string level_input(const BenchOptions& options, const std::string& level) {
   if (!options.demo_input.empty()) return options.demo_input;
   const auto candidate = std::filesystem::path(options.content_dir) / "bot" / (level + ".json");
   return std::filesystem::exists(candidate) ? candidate.string() : std::string();
@@ -340,9 +340,19 @@ bool run_demo(const BenchOptions& options, DemoResult& out) {
     out.bake_ms.emplace_back(level, bakes[bakes.size() / 2]);
   }
 
-  // Headless speed: the first level with its bot input, at the game's fixed frame time.
+  // Headless speed: the first level with its bot input, at the game's fixed frame time. A
+  // script of the level's own starts in it and every frame counts; the demo's playthrough
+  // (content/bot/playthrough.json) starts at the menu, and only the frames in the level count.
   out.level = levels.front();
-  out.input = demo_input(options, out.level);
+  out.input = level_input(options, out.level);
+  bool from_menu = false;
+  if (out.input.empty()) {
+    const auto playthrough = std::filesystem::path(options.content_dir) / "bot" / "playthrough.json";
+    if (std::filesystem::exists(playthrough)) {
+      out.input = playthrough.string();
+      from_menu = true;
+    }
+  }
   ScratchFolder scratch;
   engine::LogCapture log;
   engine::World world;
@@ -356,12 +366,24 @@ bool run_demo(const BenchOptions& options, DemoResult& out) {
     }
     world.service<engine::Input>().set_source(std::make_unique<engine::InputScriptPlayer>(std::move(*script)));
   }
-  if (!world.service<engine::SceneManager>().load_now(out.level)) return false;
+  auto& scenes = world.service<engine::SceneManager>();
+  if (!scenes.load_now(from_menu ? scenes.scene_name(0).value_or(out.level) : out.level)) return false;
   const float dt = float(1.0 / options.fps);
-  const auto t = Clock::now();
-  while (world.time().time + 1e-9 < options.demo_seconds) world.step(dt);
-  out.wall_seconds = ms_since(t) / 1000.0;
-  out.game_seconds = world.time().time;
+  constexpr double kMenuAllowance = 120;  // game seconds the bot may take to reach the level
+  bool entered = false;
+  while (world.time().time < options.demo_seconds + kMenuAllowance) {
+    const bool in_level = scenes.active_scene_name() == out.level;
+    if (entered && !in_level) break;  // the bot has left the level
+    entered = entered || in_level;
+    const double before = world.time().time;
+    const auto t = Clock::now();
+    world.step(dt);
+    if (in_level) {
+      out.wall_seconds += ms_since(t) / 1000.0;
+      out.game_seconds += world.time().time - before;
+      if (out.game_seconds + 1e-9 >= options.demo_seconds && !from_menu) break;
+    }
+  }
   return true;
 }
 

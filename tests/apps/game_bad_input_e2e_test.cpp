@@ -130,7 +130,7 @@ TEST_F(GameBadInput, EveryFlagRefusesBadValuesWithAClearMessageAndChangesNothing
            " for writing: Not a directory"},
       {"describe", "type is required"},
       // unknown scenes and types
-      {"run NoSuchScene", "game run: 'NoSuchScene' is not a scene of the build list (MainMenu)"},
+      {"run NoSuchScene", "game run: 'NoSuchScene' is not a scene of the build list (MainMenu, Level1, Level2, Level3)"},
       {"validate NoSuchScene", "scenes/NoSuchScene.json:: file not found"},
       {"describe NoSuchType", "game describe: unknown component type 'NoSuchType' (see `game types`)"},
       // flags that exclude each other
@@ -143,15 +143,12 @@ TEST_F(GameBadInput, EveryFlagRefusesBadValuesWithAClearMessageAndChangesNothing
   for (const Case& c : cases) expect_refused(c.args, c.message);
 }
 
-// A content folder holding the checkout's project and first scene, made anew for each case,
+// A copy of the checkout's content, made anew for each case,
 // to which the case adds one broken file.
 fs::path make_content(const fs::path& dir) {
   const fs::path real = fs::path(GAME_SOURCE_DIR) / "content";
-  fs::create_directories(dir / "scenes");
-  fs::create_directories(dir / "templates");
+  fs::copy(real, dir, fs::copy_options::recursive);
   fs::create_directories(dir / "assets");
-  fs::copy_file(real / "project.json", dir / "project.json");
-  fs::copy_file(real / "scenes/MainMenu.json", dir / "scenes/MainMenu.json");
   return dir;
 }
 

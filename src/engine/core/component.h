@@ -62,8 +62,10 @@ class Component : public Anchored {
   virtual void on_create() {}
   virtual void on_enable() {}
   virtual void on_start() {}
-  virtual void on_frame() {}
-  virtual void on_physics_step() {}
+  // The empty ones mark the component as having no such work, and the world's passes leave it
+  // out from then on (an override never calls them).
+  virtual void on_frame() { no_frame_work_ = true; }
+  virtual void on_physics_step() { no_step_work_ = true; }
   virtual void on_trigger_enter(Collider& /*other*/) {}
   virtual void on_trigger_exit(Collider& /*other*/) {}
   virtual void on_disable() {}
@@ -87,6 +89,11 @@ class Component : public Anchored {
   bool destroy_pending_ = false;
   bool in_start_queue_ = false;
   uint32_t world_index_ = 0;   // position in the world's ordered component list
+  bool no_frame_work_ = false;  // its on_frame is the empty one
+  bool no_step_work_ = false;   // its on_physics_step is the empty one
+  static constexpr uint32_t kUnlisted = ~0u;
+  uint32_t frame_slot_ = kUnlisted;  // position in the world's list of components with frame work
+  uint32_t step_slot_ = kUnlisted;   // ... with physics-step work
   std::vector<RoutineState*> routines_;
 };
 

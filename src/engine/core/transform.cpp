@@ -17,7 +17,10 @@ void Transform::describe(TypeInfo<Transform>& t) {
       .property("scale", &Transform::local_scale, &Transform::set_local_scale);
 }
 
-void Transform::touch() { changed_epoch_ = world().bump_transform_epoch(); }
+void Transform::touch() {
+  changed_epoch_ = world().bump_transform_epoch();
+  if (watched_) world().note_move(*this);
+}
 
 void Transform::set_local_position(const Vec3& p) {
   local_position_ = p;

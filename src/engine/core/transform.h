@@ -69,6 +69,11 @@ class Transform final : public Component {
   // A cache of world placement is stale when this or an ancestor changed after it was made.
   uint64_t changed_epoch() const { return changed_epoch_; }
   bool changed_since(uint64_t epoch) const;
+  // From now on every change of this transform's placement or parent is also written to the
+  // world's move notes (World::noted_moves), so that a spatial index can learn what moved
+  // without testing every object. Stays on for the transform's life.
+  void watch_moves() { watched_ = true; }
+  bool moves_watched() const { return watched_; }
 
  private:
   friend class World;
@@ -79,6 +84,7 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   uint64_t changed_epoch_ = 0;
+  bool watched_ = false;
   void touch();
 };
 

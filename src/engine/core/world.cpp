@@ -76,16 +76,42 @@ void World::discard_unstarted(const std::vector<SceneObject*>& objects) {
     assert(!o->lifecycle_ready_ && "only objects whose hooks never ran can be discarded");
     for (auto& c : o->components_) {
       components_[c->world_index_] = nullptr;
+      forget_type(*c);
+      unlist(*c);
       if (c->in_start_queue_) std::erase(start_queue_, c.get());
     }
     if (Transform* p = o->transform_->parent_) std::erase(p->children_, o->transform_);
     for (Transform* child : o->transform_->children_) child->parent_ = nullptr;
     o->transform_->children_.clear();
-    auto found = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == o; });
+    auto found = find_owned(*o);
     if (found != objects_.end()) objects_.erase(found);
   }
   std::erase(components_, nullptr);
   for (size_t i = 0; i < components_.size(); ++i) components_[i]->world_index_ = uint32_t(i);
+}
+
+std::vector<std::unique_ptr<SceneObject>>::iterator World::find_owned(const SceneObject& o) {
+  // Objects are kept in creation order, so by increasing instance id. Slots emptied earlier in
+  // the same removal are passed over.
+  const uint64_t id = o.instance_id();
+  auto lo = objects_.begin(), hi = objects_.end();
+  while (lo < hi) {
+    const auto mid = lo + (hi - lo) / 2;
+    auto probe = mid;
+    while (probe < hi && !*probe) ++probe;
+    if (probe == hi) {
+      hi = mid;  // [mid, hi) is all empty
+      continue;
+    }
+    const uint64_t at = (*probe)->instance_id();
+    if (at == id) return probe;
+    if (at < id) {
+      lo = probe + 1;
+    } else {
+      hi = mid;  // [mid, probe) is empty
+    }
+  }
+  return std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == &o; });
 }
 
 void World::set_hidden(SceneObject& object) {
@@ -97,6 +123,44 @@ void World::set_hidden(SceneObject& object) {
 void World::register_component(Component& c) {
   c.world_index_ = uint32_t(components_.size());
   components_.push_back(&c);
+  c.frame_slot_ = uint32_t(frame_list_.size());
+  frame_list_.push_back(&c);
+  c.step_slot_ = uint32_t(step_list_.size());
+  step_list_.push_back(&c);
+  for (TypeList& list : type_lists_) {
+    if (list.matches && list.matches(&c)) list.items.push_back(&c);
+  }
+}
+
+void World::unlist(Component& c) {
+  if (c.frame_slot_ != Component::kUnlisted) {
+    frame_list_[c.frame_slot_] = nullptr;
+    c.frame_slot_ = Component::kUnlisted;
+    frame_list_holes_ = true;
+  }
+  if (c.step_slot_ != Component::kUnlisted) {
+    step_list_[c.step_slot_] = nullptr;
+    c.step_slot_ = Component::kUnlisted;
+    step_list_holes_ = true;
+  }
+}
+
+void World::forget_type(Component& c) {
+  for (TypeList& list : type_lists_) {
+    if (list.matches && list.matches(&c)) std::erase(list.items, &c);
+  }
+}
+
+const std::vector<Component*>& World::components_of(int type_id, bool (*matches)(const Component*)) const {
+  if (int(type_lists_.size()) <= type_id) type_lists_.resize(size_t(type_id) + 1);
+  TypeList& list = type_lists_[size_t(type_id)];
+  if (!list.matches) {
+    list.matches = matches;
+    for (Component* c : components_) {
+      if (c && matches(c)) list.items.push_back(c);
+    }
+  }
+  return list.items;
 }
 
 void World::run_created(Component& c) {
@@ -263,6 +327,8 @@ void World::remove_component(Component& c) {
   if (c.created_) c.on_destroy();
   scheduler_.end_all(c);
   components_[c.world_index_] = nullptr;
+  forget_type(c);
+  unlist(c);
   if (c.in_start_queue_) std::erase(start_queue_, &c);
 }
 
@@ -274,7 +340,7 @@ void World::remove_object(SceneObject& o) {
   if (Transform* p = o.transform_->parent_) std::erase(p->children_, o.transform_);
   o.transform_->parent_ = nullptr;
   scheduler_.sweep();  // coroutine frames go before the components they belong to
-  auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == &o; });
+  auto it = find_owned(o);
   if (it != objects_.end()) it->reset();
 }
 
@@ -331,43 +397,73 @@ void World::unload_scene_objects() {
 
 void World::start_pass() {
   // Components enabled during this pass are started in it too, before their first frame.
-  for (size_t i = 0; i < start_queue_.size();) {
+  // Those not ready yet stay queued, in order; the queue is compacted as it is walked.
+  size_t kept = 0;
+  for (size_t i = 0; i < start_queue_.size(); ++i) {
     Component* c = start_queue_[i];
     if (c->destroy_pending_ || c->object_->destroy_pending_) {
       c->in_start_queue_ = false;
-      start_queue_.erase(start_queue_.begin() + std::ptrdiff_t(i));
       continue;
     }
     if (!c->active_and_enabled()) {
-      ++i;
+      start_queue_[kept++] = c;
       continue;
     }
     c->in_start_queue_ = false;
-    start_queue_.erase(start_queue_.begin() + std::ptrdiff_t(i));
     c->started_ = true;
     c->on_start();
   }
+  start_queue_.resize(kept);
+}
+
+void World::compact(std::vector<Component*>& list, bool frame_slots, bool& holes) {
+  if (!holes) return;
+  size_t kept = 0;
+  for (Component* c : list) {
+    if (!c) continue;
+    (frame_slots ? c->frame_slot_ : c->step_slot_) = uint32_t(kept);
+    list[kept++] = c;
+  }
+  list.resize(kept);
+  holes = false;
 }
 
 void World::physics_pass() {
-  const size_t n = components_.size();
+  const size_t n = step_list_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->active_and_enabled()) c->on_physics_step();
+    Component* c = step_list_[i];
+    if (!c || !c->started_ || !c->active_and_enabled()) continue;
+    c->on_physics_step();
+    // Still listed (the hook removed nothing) and found to have no step work: left out from now on.
+    if (step_list_[i] == c && c->no_step_work_) {
+      step_list_[i] = nullptr;
+      c->step_slot_ = Component::kUnlisted;
+      step_list_holes_ = true;
+    }
   }
+  compact(step_list_, false, step_list_holes_);
 }
 
 void World::frame_pass() {
   // Components added during this pass get their first frame next frame.
-  const size_t n = components_.size();
+  const size_t n = frame_list_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->active_and_enabled()) c->on_frame();
+    Component* c = frame_list_[i];
+    if (!c || !c->started_ || !c->active_and_enabled()) continue;
+    c->on_frame();
+    if (frame_list_[i] == c && c->no_frame_work_) {
+      frame_list_[i] = nullptr;
+      c->frame_slot_ = Component::kUnlisted;
+      frame_list_holes_ = true;
+    }
   }
+  compact(frame_list_, true, frame_list_holes_);
 }
 
 void World::step(float frame_time) {
   ++time_.frame;
+  noted_moves_.clear();
+  ++notes_generation_;
   float raw = frame_time > 0.0f ? std::min(frame_time, time_.max_delta) : 0.0f;
   time_.unscaled_delta = raw;
   time_.unscaled_time += double(raw);

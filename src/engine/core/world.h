@@ -46,6 +46,19 @@ int service_id() {
   static const int id = next_service_id();
   return id;
 }
+inline int next_type_list_id() {
+  static int counter = 0;
+  return counter++;
+}
+template <typename T>
+int type_list_id() {
+  static const int id = next_type_list_id();
+  return id;
+}
+template <typename T>
+bool is_of_type(const Component* c) {
+  return dynamic_cast<const T*>(c) != nullptr;
+}
 }  // namespace detail
 
 class World {
@@ -137,6 +150,15 @@ class World {
   uint64_t transform_epoch() const { return transform_epoch_; }
   uint64_t bump_transform_epoch() { return ++transform_epoch_; }
 
+  // Changes of watched transforms (Transform::watch_moves) since the notes were last cleared,
+  // in order, repeats included. They are cleared as each frame begins, which bumps the
+  // generation: a reader that last looked in an earlier generation has missed notes and must
+  // look at everything it follows. A note may name a transform destroyed since: use notes
+  // to look up, never to reach the transform.
+  const std::vector<const Transform*>& noted_moves() const { return noted_moves_; }
+  uint64_t notes_generation() const { return notes_generation_; }
+  void note_move(const Transform& t) { noted_moves_.push_back(&t); }
+
  private:
   friend class SceneObject;
   friend class Component;
@@ -144,6 +166,17 @@ class World {
 
   SceneObject& make_object(std::string name, bool lifecycle_ready);
   void register_component(Component& c);
+  // The live components of one type in creation order, kept up to date from the first look-up
+  // of that type on, so that look-ups by type do not test every component of the world.
+  struct TypeList {
+    bool (*matches)(const Component*) = nullptr;  // null: no look-up of this type yet
+    std::vector<Component*> items;
+  };
+  const std::vector<Component*>& components_of(int type_id, bool (*matches)(const Component*)) const;
+  void forget_type(Component& c);
+  void unlist(Component& c);  // out of the pass lists (removal)
+  static void compact(std::vector<Component*>& list, bool frame_slots, bool& holes);
+  std::vector<std::unique_ptr<SceneObject>>::iterator find_owned(const SceneObject& o);
   void run_created(Component& c);           // on_create, then on_enable if due
   void refresh_active(SceneObject& o);       // after an active or parent change
   void activate(SceneObject& o);
@@ -164,6 +197,13 @@ class World {
   uint64_t next_instance_id_ = 1;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;    // creation order; null where removed
+  mutable std::vector<TypeList> type_lists_;  // by detail::type_list_id
+  // The components the frame pass and the physics pass call, in creation order: every one
+  // until its hook turns out to be the empty one. Null where one left; compacted after a pass.
+  std::vector<Component*> frame_list_;
+  std::vector<Component*> step_list_;
+  bool frame_list_holes_ = false;
+  bool step_list_holes_ = false;
   std::vector<Component*> start_queue_;
   std::vector<SceneObject*> destroy_objects_;
   std::vector<Component*> destroy_components_;
@@ -174,13 +214,15 @@ class World {
   bool removing_ = false;
   bool unloading_ = false;  // a scene unload marks objects without the destroy-requested hook
   uint64_t transform_epoch_ = 0;
+  std::vector<const Transform*> noted_moves_;
+  uint64_t notes_generation_ = 0;
 };
 
 template <typename T>
 T* World::find_component() const {
-  for (Component* c : components_) {
-    if (!c || !c->active_and_enabled() || c->object().hidden()) continue;
-    if (auto* t = dynamic_cast<T*>(c)) return t;
+  for (Component* c : components_of(detail::type_list_id<T>(), &detail::is_of_type<T>)) {
+    if (!c->active_and_enabled() || c->object().hidden()) continue;
+    return dynamic_cast<T*>(c);
   }
   return nullptr;
 }
@@ -188,9 +230,9 @@ T* World::find_component() const {
 template <typename T>
 std::vector<T*> World::find_components() const {
   std::vector<T*> out;
-  for (Component* c : components_) {
-    if (!c || !c->active_and_enabled() || c->object().hidden()) continue;
-    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  for (Component* c : components_of(detail::type_list_id<T>(), &detail::is_of_type<T>)) {
+    if (!c->active_and_enabled() || c->object().hidden()) continue;
+    out.push_back(dynamic_cast<T*>(c));
   }
   return out;
 }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "engine/core/world.h"
 #include "engine/io/atomic_file.h"
 #include "engine/scene/json_text.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
 
 namespace engine {
@@ -28,7 +30,7 @@ struct ActionName {
   std::string_view name;
   Action action;
 };
-constexpr std::array<ActionName, 10> kActions{{
+constexpr std::array<ActionName, 11> kActions{{
     {"key_down", Action::KeyDown},
     {"key_up", Action::KeyUp},
     {"tap", Action::Tap},
@@ -39,9 +41,10 @@ constexpr std::array<ActionName, 10> kActions{{
     {"mouse", Action::Mouse},
     {"scroll", Action::Scroll},
     {"click", Action::Click},
+    {"wait_scene", Action::WaitScene},
 }};
 constexpr std::string_view kActionList =
-    "key_down, key_up, tap, button_down, button_up, tap_button, axis, mouse, scroll, click";
+    "key_down, key_up, tap, button_down, button_up, tap_button, axis, mouse, scroll, click, wait_scene";
 
 const ActionName* find_action(std::string_view name) {
   for (const ActionName& a : kActions) {
@@ -147,7 +150,11 @@ class Parser {
     comment(e, p);
 
     const bool has_at = e.contains("at"), has_frame = e.contains("frame");
-    if (has_at && has_frame) {
+    const bool is_wait = actions.size() == 1 && actions[0]->action == Action::WaitScene;
+    if (is_wait) {
+      // A wait has no time of its own: it ends when its scene loads.
+      if (has_at || has_frame) error(p, "a \"wait_scene\" event has no \"at\" or \"frame\"; it waits for the load");
+    } else if (has_at && has_frame) {
       error(p, "has both \"at\" and \"frame\"; give one");
     } else if (!has_at && !has_frame) {
       error(p, "needs \"at\" (seconds of game time) or \"frame\" (frame number from 1)");
@@ -178,7 +185,10 @@ class Parser {
     if (e.contains("value") && (actions.size() != 1 || actions[0]->action != Action::Axis)) {
       error(p + "/value", "\"value\" belongs to an \"axis\" event");
     }
-    if (errors_.size() == errors_before) out.push_back(std::move(ev));
+    if (errors_.size() != errors_before) return;
+    if (ev.action == Action::WaitScene) ++segment_;
+    ev.segment = segment_;
+    out.push_back(std::move(ev));
   }
 
   void action(const json& e, const std::string& p, const ActionName& a, InputScriptEvent& ev) {
@@ -236,6 +246,13 @@ class Parser {
           error(ap, fmt::format("must be a number of wheel notches, not {}", shown(v)));
         }
         return;
+      case Action::WaitScene:
+        if (v.is_string() && !v.get<std::string>().empty()) {
+          ev.name = v.get<std::string>();
+        } else {
+          error(ap, fmt::format("must be the name of a scene of the build list, not {}", shown(v)));
+        }
+        return;
       case Action::Click: {
         const std::string path = v.is_string() ? v.get<std::string>() : std::string();
         bool empty_segment = path.empty() || path.front() == '/' || path.back() == '/' ||
@@ -255,6 +272,7 @@ class Parser {
   std::string file_;
   std::vector<std::string>& errors_;
   bool ok_ = true;
+  size_t segment_ = 0;  // waits seen so far
 };
 
 bool usable(const SceneObject& o) { return o.active_in_hierarchy() && !o.hidden() && !o.destroy_pending(); }
@@ -351,11 +369,31 @@ void InputScriptPlayer::poll(World& world, InputFrame& frame) {
   release_buttons_.clear();
 
   const Time& t = world.time();
+  if (const auto* scenes = world.find_service<SceneManager>(); scenes && scenes->load_generation() != generation_) {
+    generation_ = scenes->load_generation();
+    loads_.push_back({scenes->active_scene_name(), t.level_load_time, t.frame});
+  }
+  // Every event of this part has fired: the next part starts once its scene has loaded since
+  // this part began (a load seen earlier in this part counts).
+  while (!pending_.empty()) {
+    const InputScriptEvent& next = script_.events()[pending_.front()];
+    if (next.segment == segment_ || next.action != InputScriptEvent::Action::WaitScene) break;
+    auto load = std::find_if(loads_.begin(), loads_.end(), [&](const Load& l) { return l.scene == next.name; });
+    if (load == loads_.end()) break;
+    segment_ = next.segment;
+    origin_time_ = load->time;
+    origin_frame_ = load->frame - 1;
+    loads_.erase(loads_.begin(), load + 1);
+    log_infof("Input script {}: scene '{}' loaded, its part of the script starts", next.where, next.name);
+    pending_.erase(pending_.begin());
+  }
+
   std::vector<size_t> still;
   for (size_t i : pending_) {
     const InputScriptEvent& e = script_.events()[i];
     // The small allowance absorbs the rounding of summed frame times (0.1 + 0.2 != 0.3).
-    const bool due = e.frame ? t.frame >= *e.frame : t.time + 1e-9 >= *e.at;
+    const bool due = e.segment == segment_ &&
+                     (e.frame ? t.frame - origin_frame_ >= *e.frame : t.time - origin_time_ + 1e-9 >= *e.at);
     if (due) {
       fire(world, e, frame);
     } else {
@@ -397,6 +435,7 @@ void InputScriptPlayer::fire(World& world, const InputScriptEvent& e, InputFrame
       button->click();
       return;
     }
+    case Action::WaitScene: return;  // handled by poll
   }
 }
 

@@ -35,6 +35,12 @@
 //   click             a button by its path of object names from a root object, active
 //                     objects only; a path that leads nowhere, or to an object without a
 //                     button, is logged and the script goes on
+//   wait_scene        a scene name, and no "at" or "frame": the events after it wait until
+//                     every event before it has fired and that scene has loaded (a load seen
+//                     since the part before began counts); their "at" and "frame" then count
+//                     from that load, as if the script started there. One script can so play
+//                     a run of levels however long each takes:
+//                       { "wait_scene": "Level2" }, { "at": 1.0, "key_down": "w" }
 // "comment" (text) is allowed at the top and in any event; any other member is an error.
 #include <glm/vec2.hpp>
 
@@ -52,15 +58,18 @@ namespace engine {
 class SceneObject;
 
 struct InputScriptEvent {
-  enum class Action : uint8_t { KeyDown, KeyUp, Tap, ButtonDown, ButtonUp, TapButton, Axis, Mouse, Scroll, Click };
+  enum class Action : uint8_t {
+    KeyDown, KeyUp, Tap, ButtonDown, ButtonUp, TapButton, Axis, Mouse, Scroll, Click, WaitScene
+  };
   std::optional<double> at;        // seconds of game time [Limit: >= 0]
   std::optional<uint64_t> frame;   // frame number [Limit: >= 1]
   Action action = Action::KeyDown;
   Key key = Key::A;                // key actions
-  std::string name;                // button or axis name, or the click's object path
+  std::string name;                // button or axis name, the click's object path, the awaited scene
   float value = 0.0f;              // axis position or scroll notches
   glm::vec2 delta{0.0f, 0.0f};     // mouse
   std::string where;               // "file:/events/3", for messages
+  size_t segment = 0;              // the number of waits at or before this event
 };
 
 // A script holds at most this many bytes; a larger file (or a device) is refused unread.
@@ -93,8 +102,18 @@ class InputScriptPlayer : public InputSource {
  private:
   void fire(World& world, const InputScriptEvent& e, InputFrame& frame);
 
+  struct Load {
+    std::string scene;
+    double time;     // game time of the load
+    uint64_t frame;  // the first frame of the loaded scene
+  };
   InputScript script_;
   std::vector<size_t> pending_;  // events not fired yet, in file order
+  size_t segment_ = 0;           // the part of the script playing now
+  double origin_time_ = 0;       // its "at" and "frame" count from here
+  uint64_t origin_frame_ = 0;
+  uint64_t generation_ = 0;      // the scene manager's load count last seen
+  std::vector<Load> loads_;      // scene loads seen since the part began
   std::vector<Key> release_keys_;
   std::vector<std::string> release_buttons_;
 };

@@ -1,4 +1,6 @@
 // What a world gives the bake: its navigation geometry, area volumes and links.
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_area_volume.h"
 #include "engine/nav/nav_bake.h"
@@ -15,11 +17,38 @@ void NavBakeInput::add_triangles(const std::vector<glm::vec3>& verts, const std:
   for (int32_t i : tris) indices.push_back(i >= 0 && i < count ? i + offset : -1);
 }
 
+namespace {
+
+// Active as placed: every object up the chain is switched on. A scene's navmesh is baked
+// before its objects come alive, when the world does not count them as active yet.
+bool placed_active(const SceneObject& o) {
+  for (const Transform* t = &o.transform(); t; t = t->parent()) {
+    const SceneObject& p = t->object();
+    if (!p.active_self() || p.hidden() || p.destroy_pending()) return false;
+  }
+  return true;
+}
+
+// The enabled components of type T on objects active as placed, in creation order.
+template <typename T>
+std::vector<T*> placed_components(const World& world) {
+  std::vector<T*> out;
+  for (SceneObject* o : world.objects()) {
+    if (!placed_active(*o)) continue;
+    for (T* c : o->get_components<T>()) {
+      if (c->enabled()) out.push_back(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 NavBakeInput gather_bake_input(World& world) {
   NavBakeInput in;
   std::vector<glm::vec3> verts;
   std::vector<int32_t> tris;
-  for (Collider* c : world.find_components<Collider>()) {
+  for (Collider* c : placed_components<Collider>(world)) {
     if (!c->navigation_static || c->is_trigger) continue;
     // Fresh buffers per collider, so its indices count from its own first vertex.
     verts.clear();
@@ -27,14 +56,14 @@ NavBakeInput gather_bake_input(World& world) {
     c->append_world_triangles(verts, tris);
     in.add_triangles(verts, tris);
   }
-  for (NavAreaVolume* v : world.find_components<NavAreaVolume>()) {
+  for (NavAreaVolume* v : placed_components<NavAreaVolume>(world)) {
     NavBakeVolume b;
     v->world_corners(b.corners);
     b.area = v->area;
     b.source = v->object().name();
     in.volumes.push_back(std::move(b));
   }
-  for (NavLink* l : world.find_components<NavLink>()) {
+  for (NavLink* l : placed_components<NavLink>(world)) {
     NavBakeLink b;
     b.start = l->world_start();
     b.end = l->world_end();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,10 @@ struct PhysicsEntry {
   uint64_t synced_epoch = 0;
   // The Rigidbody or CharacterMover whose body this collider belongs to, if any.
   Component* body = nullptr;
+  uint64_t order = 0;  // registration sequence: the sync updates entries in this order
+  // The collider's transform and its parents when the entry was last filed under them.
+  std::vector<const Transform*> chain;
+  bool queued = false;  // on the sync's list of entries to look at
 };
 
 // A trigger overlap, keyed by the two serials (lo < hi).
@@ -70,6 +75,14 @@ struct Physics::Impl {
   std::set<std::pair<uint64_t, uint64_t>> ignored;     // (lower serial, higher serial)
   std::vector<OverlapPair> overlaps;                   // sorted
   uint64_t synced_epoch = 0;
+  uint64_t next_order = 0;
+  // The entries filed under their transform and each of its parents (all watched), so that the
+  // world's move notes lead to the entries that may have moved.
+  std::unordered_map<const Transform*, std::vector<PhysicsEntry*>> filed;
+  bool refile = false;     // some entry's chain changed: file everything again
+  uint64_t notes_generation = ~0ull;
+  size_t notes_read = 0;
+  std::vector<PhysicsEntry*> to_check;
   bool any_dirty = false;
   bool bodies_dirty = false;
   bool warned_bad_query = false;
@@ -77,6 +90,9 @@ struct Physics::Impl {
   bool ignored_pair(const Collider& a, const Collider& b) const;
   bool queries_hit_triggers() const;
   void update_entry(PhysicsEntry& e, uint64_t epoch);
+  void file(PhysicsEntry& e);
+  void unfile(PhysicsEntry& e);
+  bool chain_unchanged(const PhysicsEntry& e) const;
   void rebuild_shape(PhysicsEntry& e, const glm::vec3& scale);
 };
 

@@ -121,19 +121,29 @@ class MoveSolver {
     return probe && walkable(probe->normal);
   }
 
+  // One leg of a slide: moves p along `motion` up to the skin short of the first hit. Returns
+  // that hit, with the motion left over in `rest`; nothing when the way was free.
+  std::optional<Physics::SweepHit> advance(glm::vec3& p, const glm::vec3& motion, glm::vec3& rest) const {
+    const float len = glm::length(motion);
+    const glm::vec3 dir = motion / len;
+    auto hit = sweep(p, motion);
+    if (!hit) {
+      p += motion;
+      return std::nullopt;
+    }
+    const float travel = std::max(0.0f, hit->distance - skin_);
+    p += dir * travel;
+    rest = dir * (len - travel);
+    return hit;
+  }
+
   void slide(glm::vec3& p, const glm::vec3& motion, uint32_t& flags) const {
     glm::vec3 remaining = motion;
     for (int i = 0; i < kSlideIterations; ++i) {
-      const float len = glm::length(remaining);
-      if (len <= kMinMove) break;
-      const glm::vec3 dir = remaining / len;
-      auto hit = sweep(p, remaining);
-      if (!hit) {
-        p += remaining;
-        break;
-      }
-      const float travel = std::max(0.0f, hit->distance - skin_);
-      p += dir * travel;
+      if (glm::length(remaining) <= kMinMove) break;
+      glm::vec3 rest;
+      auto hit = advance(p, remaining, rest);
+      if (!hit) break;
       glm::vec3 n = hit->normal;
       if (!walkable(n)) {
         // Too steep to walk: a wall. Slide along it, never up it.
@@ -143,7 +153,6 @@ class MoveSolver {
         if (nl < 1e-4f) break;
         n /= nl;
       }
-      const glm::vec3 rest = dir * (len - travel);
       remaining = rest - glm::dot(rest, n) * n;
       if (glm::dot(remaining, motion) <= 0) break;  // never slide backwards
     }
@@ -153,20 +162,13 @@ class MoveSolver {
   bool descend(glm::vec3& p, float distance, uint32_t& flags) const {
     glm::vec3 remaining(0, -distance, 0);
     for (int i = 0; i < kSlideIterations; ++i) {
-      const float len = glm::length(remaining);
-      if (len <= kMinMove) break;
-      const glm::vec3 dir = remaining / len;
-      auto hit = sweep(p, remaining);
-      if (!hit) {
-        p += remaining;
-        break;
-      }
-      const float travel = std::max(0.0f, hit->distance - skin_);
-      p += dir * travel;
+      if (glm::length(remaining) <= kMinMove) break;
+      glm::vec3 rest;
+      auto hit = advance(p, remaining, rest);
+      if (!hit) break;
       if (ground(*hit)) return true;
       // Too steep to stand on: slide down along it.
       flags |= steep_flag(hit->normal);
-      const glm::vec3 rest = dir * (len - travel);
       remaining = rest - glm::dot(rest, hit->normal) * hit->normal;
       remaining.y = std::min(remaining.y, 0.0f);
     }

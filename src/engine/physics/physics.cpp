@@ -176,6 +176,33 @@ void Physics::Impl::update_entry(PhysicsEntry& e, uint64_t epoch) {
   }
 }
 
+void Physics::Impl::file(PhysicsEntry& e) {
+  e.chain.clear();
+  for (Transform* t = &e.collider->transform(); t; t = t->parent()) {
+    t->watch_moves();
+    e.chain.push_back(t);
+    filed[t].push_back(&e);
+  }
+}
+
+void Physics::Impl::unfile(PhysicsEntry& e) {
+  for (const Transform* t : e.chain) {
+    auto it = filed.find(t);
+    if (it == filed.end()) continue;
+    std::erase(it->second, &e);
+    if (it->second.empty()) filed.erase(it);
+  }
+  e.chain.clear();
+}
+
+bool Physics::Impl::chain_unchanged(const PhysicsEntry& e) const {
+  size_t i = 0;
+  for (const Transform* t = e.transform; t; t = t->parent(), ++i) {
+    if (i >= e.chain.size() || e.chain[i] != t) return false;
+  }
+  return i == e.chain.size();
+}
+
 // ---------------------------------------------------------------- service
 
 Physics::Physics(World& world) : impl_(std::make_unique<Impl>(world)) {}
@@ -214,7 +241,9 @@ void Physics::add(Collider& c) {
   e->collider = &c;
   e->transform = &c.transform();
   e->serial = c.serial();
+  e->order = impl_->next_order++;
   e->object.setUserPointer(e.get());
+  impl_->file(*e);
   c.physics_ = this;
   c.entry_ = e.get();
   impl_->entries.push_back(std::move(e));
@@ -229,9 +258,19 @@ void Physics::remove(Collider& c) {
   std::erase_if(impl_->overlaps, [e](const OverlapPair& p) { return p.a == e || p.b == e; });
   if (e->in_world) impl_->collision_world.removeCollisionObject(&e->object);
   if (dynamic_cast<CharacterMover*>(&c)) impl_->bodies_dirty = true;
+  impl_->unfile(*e);
+  std::erase(impl_->to_check, e);
   c.physics_ = nullptr;
   c.entry_ = nullptr;
-  std::erase_if(impl_->entries, [e](const auto& p) { return p.get() == e; });
+  // Entries are in registration order, so sorted by their sequence number.
+  auto& entries = impl_->entries;
+  auto it = std::lower_bound(entries.begin(), entries.end(), e->order,
+                             [](const std::unique_ptr<PhysicsEntry>& p, uint64_t order) { return p->order < order; });
+  if (it != entries.end() && it->get() == e) {
+    entries.erase(it);
+  } else {
+    std::erase_if(entries, [e](const auto& p) { return p.get() == e; });
+  }
 }
 
 void Physics::forget(Collider& c) {
@@ -273,11 +312,56 @@ void Physics::sync() {
   Impl& m = *impl_;
   const uint64_t epoch = m.world.transform_epoch();
   if (epoch == m.synced_epoch && !m.any_dirty && !m.bodies_dirty) return;
-  for (auto& e : m.entries) {
-    const bool moved = e->shape_dirty || e->transform->changed_since(e->synced_epoch);
-    if (moved || m.bodies_dirty) e->body = find_body(*e->collider);
-    if (moved) m.update_entry(*e, epoch);
+  // Since the last sync every entry was up to date, so only entries under a transform noted as
+  // moved since then can have moved: look at those alone, in the order a full walk would.
+  const std::vector<const Transform*>& notes = m.world.noted_moves();
+  const bool follow = !m.any_dirty && !m.bodies_dirty && !m.refile &&
+                      m.notes_generation == m.world.notes_generation() && notes.size() >= m.notes_read &&
+                      notes.size() - m.notes_read <= m.entries.size() / 2 + 16;
+  if (follow) {
+    for (size_t j = m.notes_read; j < notes.size(); ++j) {
+      auto it = m.filed.find(notes[j]);
+      if (it == m.filed.end()) continue;
+      for (PhysicsEntry* e : it->second) {
+        if (e->queued) continue;
+        e->queued = true;
+        m.to_check.push_back(e);
+      }
+    }
+    std::sort(m.to_check.begin(), m.to_check.end(),
+              [](const PhysicsEntry* a, const PhysicsEntry* b) { return a->order < b->order; });
+    // update_entry runs no game code, so the list stays as it is.
+    for (PhysicsEntry* e : m.to_check) {
+      e->queued = false;
+      const bool same_chain = m.chain_unchanged(*e);
+      if (!same_chain) m.refile = true;  // a new parent: filed afresh next time
+      if (e->transform->changed_since(e->synced_epoch)) {
+        // A body can only change by a body coming or going (which walks everything), by a new
+        // parent, or by the body being on its way out; otherwise the search would find it again.
+        if (!same_chain || !e->body || !e->body->active_and_enabled()) e->body = find_body(*e->collider);
+        m.update_entry(*e, epoch);
+      }
+    }
+    m.to_check.clear();
+  } else {
+    for (auto& e : m.entries) {
+      const bool moved = e->shape_dirty || e->transform->changed_since(e->synced_epoch);
+      // A new parent touches the transform, so only a moved entry can have one.
+      const bool same_chain = !moved || m.chain_unchanged(*e);
+      if (!same_chain) m.refile = true;
+      if (m.bodies_dirty || (moved && (!same_chain || !e->body || !e->body->active_and_enabled()))) {
+        e->body = find_body(*e->collider);
+      }
+      if (moved) m.update_entry(*e, epoch);
+    }
+    if (m.refile) {
+      m.filed.clear();
+      for (auto& e : m.entries) m.file(*e);
+      m.refile = false;
+    }
   }
+  m.notes_generation = m.world.notes_generation();
+  m.notes_read = notes.size();
   m.synced_epoch = epoch;
   m.any_dirty = false;
   m.bodies_dirty = false;

@@ -133,6 +133,7 @@ class Loader {
     }
 
     SceneObject* obj = nullptr;
+    const SceneObject* tpl_original = nullptr;
     const bool from_template = j.contains("template");
     if (from_template) {
       const json& t = j["template"];
@@ -143,6 +144,7 @@ class Loader {
       options.parent = parent;
       std::vector<SceneObject*> made;
       obj = &instantiate_deferred(*tpl, options, made);
+      tpl_original = tpl;
       obj->transform().set_local_position(tpl->transform().local_position());
       obj->transform().set_local_rotation(tpl->transform().local_rotation());
       created.insert(created.end(), made.begin(), made.end());
@@ -160,6 +162,7 @@ class Loader {
         error(p + "/id", fmt::format("duplicate id '{}'", id));
       } else {
         ids_.objects[id] = obj;
+        if (tpl_original) name_template_parts(*tpl_original, *obj, id);
       }
     }
     if (auto it = j.find("tag"); it != j.end()) {
@@ -212,6 +215,20 @@ class Loader {
       } else {
         for (size_t i = 0; i < it->size(); ++i) load_object((*it)[i], fmt::format("{}/children/{}", p, i), &tr);
       }
+    }
+  }
+
+  // The parts of a template instance that have ids in the template file (unique there) are
+  // named "instance/part" in the scene, so the scene can wire them: {"object": "player/cam"}.
+  // The copy has the original's shape, child for child.
+  void name_template_parts(const SceneObject& original, SceneObject& copy, const std::string& instance) {
+    const Transform& from = original.transform();
+    Transform& to = copy.transform();
+    for (int i = 0; i < from.child_count() && i < to.child_count(); ++i) {
+      const SceneObject& o = from.child(i)->object();
+      SceneObject& c = to.child(i)->object();
+      if (!o.file_id().empty()) ids_.objects.try_emplace(instance + "/" + o.file_id(), &c);
+      name_template_parts(o, c, instance);
     }
   }
 

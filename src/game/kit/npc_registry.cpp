@@ -30,16 +30,18 @@ void NpcRegistry::describe(engine::TypeInfo<NpcRegistry>& t) {
 }
 
 void NpcRegistry::prune() {
-  std::erase_if(npcs, [](const engine::Ref<AI>& r) { return !r; });
+  if (std::erase_if(npcs, [](const engine::Ref<AI>& r) { return !r; }) > 0) index_.invalidate();
 }
 
 void NpcRegistry::add(AI& npc) {
   prune();
   if (std::find(npcs.begin(), npcs.end(), &npc) == npcs.end()) npcs.emplace_back(&npc);
+  index_.invalidate();
 }
 
 void NpcRegistry::remove(AI& npc) {
   std::erase_if(npcs, [&](const engine::Ref<AI>& r) { return !r || r.get() == &npc; });
+  index_.invalidate();
 }
 
 NpcRegistry::Nearest NpcRegistry::nearest_hostile_by_scan(const AI& self, const Vec3& position, float range,
@@ -82,7 +84,11 @@ NpcRegistry::Choice NpcRegistry::choose_target_by_scan(const AI& npc, const Vec3
 }
 
 NpcRegistry::Choice NpcRegistry::choose_target(const AI& npc, const Vec3& position, float range, int32_t faction) {
-  return choose_target_by_scan(npc, position, range, faction);
+  // Dead entries go at the frame's first search (the index is rebuilt then anyway); until then
+  // the index skips them, as the walk would.
+  if (index_.needs_rebuild(world(), npcs)) prune();
+  const NpcSpatialIndex::Nearest n = index_.nearest_hostile(world(), npcs, npc, position, range, faction);
+  return decide(npc, position, range, faction, {n.npc, n.distance});
 }
 
 void NpcRegistry::find_closest_target(AI& npc, const Vec3& position, float range, int32_t faction) {

@@ -11,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
 #include "engine/math/types.h"
+#include "game/kit/npc_spatial_index.h"
 
 namespace game {
 
@@ -28,7 +29,10 @@ class NpcRegistry : public engine::Component {
  public:
   static void describe(engine::TypeInfo<NpcRegistry>& t);
 
-  std::vector<engine::Ref<AI>> npcs;  // in registration order; the search walks it in this order
+  // In registration order; the search's ties go to the earlier. Change it through add and
+  // remove (a scene may set it before the level starts); the search's index notices other
+  // changes by the next frame at the latest.
+  std::vector<engine::Ref<AI>> npcs;
 
   void add(AI& npc);      // once; a second add of the same NPC is ignored
   void remove(AI& npc);
@@ -70,6 +74,7 @@ class NpcRegistry : public engine::Component {
   static Choice decide(const AI& npc, const engine::Vec3& position, float range, int32_t faction,
                        const Nearest& nearest);
   void prune();
+  NpcSpatialIndex index_;
 };
 
 // The registry on the active object named "NPC Manager", or null.

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/nav/nav_area_volume.h"
+#include "engine/runtime/engine_setup.h"
+#include "engine/scene/scene_loader.h"
 #include "nav_test_level.h"
 
 using namespace engine;
@@ -58,6 +60,27 @@ TEST(NavigationBake, GathersOnlyEnabledNonTriggerNavigationGeometry) {
       EXPECT_TRUE(tw.log.contains("Navigation: no navigation geometry in the scene, so no navmesh"));
     }
   }
+}
+
+// A scene's bake runs when its objects exist but before they come alive: what the scene
+// places active counts, what it places inactive (itself or through a parent) does not.
+TEST(NavigationBake, ASceneIsBakedFromItsObjectsAsPlacedBeforeTheyComeAlive) {
+  TestWorld tw;
+  tw.settings();
+  register_engine_modules();
+  auto& nav = tw->add_service(std::make_unique<Navigation>(tw.world()));
+  LoadedObjects loaded = load_scene_text(tw.world(), R"({"format": 1, "objects": [
+    {"id": "floor", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "size": [10, 1, 10], "navigation_static": true}]},
+    {"id": "off", "active": false, "children": [{"id": "far", "position": [40, -0.5, 0],
+     "components": [{"type": "BoxCollider", "size": [10, 1, 10], "navigation_static": true}]}]}]})",
+                                         "test.json");
+  ASSERT_TRUE(loaded.ok()) << loaded.errors.front().text();
+  nav.scene_objects_created(tw.world());
+  EXPECT_TRUE(nav.has_mesh());
+  EXPECT_TRUE(nav.nearest_point({0, 0, 0}, 1.0f).has_value());
+  EXPECT_FALSE(nav.nearest_point({40, 0, 0}, 1.0f).has_value());
+  tw->run_creation(loaded.objects);
 }
 
 TEST(NavigationBake, LevelLinksConnectAndTimingCanBeLeftOutOfTheLog) {

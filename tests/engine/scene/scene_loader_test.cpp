@@ -204,6 +204,21 @@ TEST_F(SceneLoaderTest, TemplatesAreCopiedWithTheirInnerReferencesAndOverrides) 
   EXPECT_EQ(tw->find("Guard"), a);
 }
 
+TEST_F(SceneLoaderTest, TheSceneWiresTheInnerPartsOfATemplateInstanceByInstanceAndPartId) {
+  const auto errors = tw.load(scene(R"(
+    {"id": "a", "template": "guard"},
+    {"id": "b", "template": "guard"},
+    {"id": "p", "name": "Probe", "components": [{"type": "LoaderProbe", "friend": {"object": "b/eyes"}}]})"));
+  ASSERT_TRUE(errors.empty()) << errors.front().text();
+  SceneObject* b = tw.by_id("b");
+  ASSERT_TRUE(b && b->transform().child_count() == 1);
+  EXPECT_EQ(tw.by_id("p")->get_component<Probe>()->friend_object.get(), &b->transform().child(0)->object());
+
+  const auto bad = tw.load(scene(R"({"id": "q", "components": [{"type": "LoaderProbe", "friend": {"object": "a/ears"}}]})"));
+  ASSERT_EQ(bad.size(), 1u);
+  EXPECT_NE(bad.front().text().find("no object with id 'a/ears'"), std::string::npos) << bad.front().text();
+}
+
 TEST_F(SceneLoaderTest, EachBadInputHasItsOwnMessageAndNothingIsCreated) {
   struct Row {
     const char* what;

@@ -116,14 +116,15 @@ TEST_F(SoundtrackScenes, EachSceneAsksForItsTrackAndSilenceMakesTheNextRequestSt
 TEST_F(SoundtrackScenes, AListDestroyedInTheFrameOfALoadGivesWayToTheLoadedScenesList) {
   ASSERT_TRUE(scenes->load_now("Menu"));
   world.step(0.1f);
-  SoundtrackListInstance* menu_list = SoundtrackListInstance::Saver.get();
+  // By id, not address: the new list may well be allocated where the old one was.
+  const uint64_t menu_list = SoundtrackListInstance::Saver.get()->object().instance_id();
   // What the menu's scene buttons do: request the load, then end the menu's soundtrack.
   scenes->load("Level1");
   SoundtrackListInstance::Saver.get()->DestroyThisObject();
   world.step(0.1f);
   SoundtrackListInstance* level_list = SoundtrackListInstance::Saver.get();
   ASSERT_TRUE(level_list);
-  EXPECT_NE(level_list, menu_list);
+  EXPECT_NE(level_list->object().instance_id(), menu_list);
   EXPECT_EQ(world.find_components<SoundtrackListInstance>().size(), 1u);
   world.step(0.1f);
   EXPECT_TRUE(source().playing());  // a fresh list: the track starts with Level1's settings

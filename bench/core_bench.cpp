@@ -1,0 +1,104 @@
+// The engine core's hot paths: resuming timed routines, the frame pass over components that
+// have nothing to do, look-ups of a component by type, and loading a scene file.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/runtime/engine_setup.h"
+#include "engine/scene/scene_manager.h"
+#include "game/game_setup.h"
+
+namespace {
+
+using namespace engine;
+
+class Ticker : public Component {
+  GAME_COMPONENT(Ticker)
+
+ public:
+  int ticks = 0;
+  Routine Tick() {
+    for (;;) {
+      ++ticks;
+      co_await next_frame();
+    }
+  }
+
+ protected:
+  void on_start() override { start_routine(Tick(), "Tick"); }
+};
+
+// One routine per object, each resumed every frame.
+void RoutineResume(benchmark::State& state) {
+  World world;
+  const int n = int(state.range(0));
+  for (int i = 0; i < n; ++i) world.create_object("o").add_component<Ticker>();
+  world.step(1.0f / 60.0f);
+  for (auto _ : state) world.scheduler().resume_pass();
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(RoutineResume)->Arg(1000)->Arg(10000);
+
+// A frame of objects that carry only components without frame work (transforms, data).
+void IdleFrame(benchmark::State& state) {
+  World world;
+  for (int i = 0; i < int(state.range(0)); ++i) world.create_object("o").add_component<Camera>();
+  world.step(1.0f / 60.0f);
+  for (auto _ : state) world.step(1.0f / 60.0f);
+}
+BENCHMARK(IdleFrame)->Arg(10000);
+
+// The main camera among many components (asked for by the weapon manager every frame).
+void MainCameraLookup(benchmark::State& state) {
+  World world;
+  for (int i = 0; i < int(state.range(0)); ++i) world.create_object("o").add_component<Ticker>();
+  world.create_object("cam").add_component<Camera>().main = true;
+  for (auto _ : state) benchmark::DoNotOptimize(main_camera(world));
+}
+BENCHMARK(MainCameraLookup)->Arg(10000);
+
+// A placement walk: the world position of an object ten parents deep.
+void DeepPosition(benchmark::State& state) {
+  World world;
+  Transform* t = nullptr;
+  for (int i = 0; i < 10; ++i) {
+    SceneObject& o = world.create_object("o", t);
+    o.transform().set_local_position({1, 0, 0});
+    t = &o.transform();
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(t->position());
+}
+BENCHMARK(DeepPosition);
+
+// Every scene of the build list, loaded into a fresh world.
+void SceneLoad(benchmark::State& state) {
+  LogCapture quiet;
+  const std::string data = (std::filesystem::temp_directory_path() / "core-bench").string();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_unique<World>();
+    EngineOptions options;
+    options.content_dir = default_content_dir();
+    options.data_dir = data;
+    LoadErrors errors;
+    install_engine(*world, options, errors);
+    game::install_game(*world);
+    auto& scenes = world->service<SceneManager>();
+    state.ResumeTiming();
+    for (int i = 0; i < scenes.scene_count(); ++i) benchmark::DoNotOptimize(scenes.load_now(*scenes.scene_name(i)));
+    state.PauseTiming();
+    world.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(SceneLoad)->Unit(benchmark::kMillisecond);
+
+}  // namespace

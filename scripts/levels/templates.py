@@ -1,0 +1,235 @@
+"""The templates every level shares: the player rig, the NPC kinds, the advert manager and the
+soundtrack holder."""
+import json
+
+from common import GOLD, RED, WHITE, call, clip, comp, rect, ref, text
+
+
+def weapon(id_, name, number, owned=False, ammo=0, damage=20, silencer=False, shape=(0.08, 0.12, 0.4),
+           color=(0.2, 0.2, 0.22, 1), automatic=False):
+    w = {"type": "Weapon", "weaponNumber": number, "haveWeapon": owned, "ammo": ammo, "damage": damage,
+         "automatic": automatic, "fireSnd": clip("gunshot")}
+    if silencer:
+        w.update({"IsSuppressed": True, "SupressedSound": clip("gunshot_silenced")})
+    return {"id": id_, "name": name, "position": [0.2, -0.2, 0.55],
+            "components": [w, {"type": "AudioSource"}],
+            "children": [{"id": id_ + "_model", "name": name + " Model", "scale": [v * 0.6 for v in shape],
+                          "components": [{"type": "Renderer", "mesh": "box", "color": list(color)}]}]}
+
+
+def player_rig():
+    """The player: kit player and walker on the capsule; the main camera with its look and the
+    weapons as a child; the HUD (health, level label, inventory, weapon wheel, touch keys); the
+    overlay with the death fade and the game-over panel; the death flow."""
+    order = [ref("knife"), ref("pistol"), ref("shotgun")] + [None] * 12 + [ref("revolver"), ref("smg"), ref("flare")]
+    weapons = {"id": "weapons", "name": "Weapons",
+               "components": [{"type": "WeaponManager", "currentWeapon": 1, "switchTime": 0.3,
+                               "weaponOrder": order,
+                               "WeaponsWheel": [comp("revolver", "Weapon"), comp("smg", "Weapon"),
+                                                comp("flare", "Weapon")]}],
+               "children": [
+                   weapon("knife", "Knife", 0, owned=True, damage=35, shape=(0.03, 0.03, 0.3),
+                          color=(0.7, 0.7, 0.75, 1)),
+                   weapon("pistol", "Pistol", 1, owned=True, ammo=36, damage=25, silencer=True),
+                   weapon("shotgun", "Shotgun", 2, damage=60, shape=(0.1, 0.1, 0.7), color=(0.35, 0.25, 0.15, 1)),
+                   weapon("revolver", "Revolver", 15, damage=45, shape=(0.07, 0.14, 0.35)),
+                   weapon("smg", "SMG", 16, damage=15, automatic=True, shape=(0.09, 0.16, 0.5)),
+                   weapon("flare", "Flare Gun", 17, damage=10, shape=(0.1, 0.1, 0.25), color=(0.8, 0.3, 0.1, 1))]}
+    camera = {"id": "cam", "name": "Main Camera", "tag": "MainCamera", "position": [0, 0.5, 0],
+              "components": [
+                  # Off until the level's intro camera hands over.
+                  {"type": "Camera", "main": True, "field_of_view": 65, "near": 0.05, "enabled": False},
+                  {"type": "CameraControl", "playerObj": ref("player"), "weaponObj": ref("weapons")},
+                  {"type": "MouseLook", "smoothSpeed": 30},
+                  {"type": "AudioListener"}],
+              "children": [weapons]}
+
+    icons = []
+    for i, (wid, label) in enumerate([("revolver", "Revolver"), ("smg", "SMG"), ("flare", "Flare")]):
+        icons.append({"id": "icon_" + wid, "name": "Icon" + str(i),
+                      "components": [rect([0.5, 0.5], [0, 0], [190, 90]),
+                                     {"type": "Image", "color": [0.1, 0.1, 0.12, 0.85]},
+                                     {"type": "Button", "on_click": [
+                                         call(comp("wheel", "WeaponWheel"), "OnButtonPressed", i)]}],
+                      "children": [text("icon_label_" + wid, label, [0.5, 0.5], [0, 0], [190, 90], font=34,
+                                        color=GOLD, name="Label")]})
+    inventory = [
+        {"id": "key_icon", "name": "KeyIcon", "active": False,
+         "components": [rect([1, 1], [-40, -40], [110, 110]), {"type": "Image", "color": GOLD}],
+         "children": [text("key_icon_label", "KEY", [0.5, 0.5], [0, 0], [110, 110], font=34, color=[0, 0, 0, 1])]},
+    ]
+    for i in range(3):
+        inventory.append({"id": "relic_icon%d" % (i + 1), "name": "Relic%d" % (i + 1), "active": False,
+                          "components": [rect([1, 1], [-40 - 130 * i, -170], [110, 110]),
+                                         {"type": "Image", "color": [0.55, 0.85, 0.9, 1]}],
+                          "children": [text("relic_icon_label%d" % (i + 1), "RELIC", [0.5, 0.5], [0, 0], [110, 110],
+                                            font=28, color=[0, 0, 0, 1])]})
+    hud = {"id": "hud", "name": "HUD", "layer": "UI", "components": [{"type": "Canvas"}], "children": [
+        text("health", "100", [0, 0], [40, 40], [300, 80], font=60, color=[0.9, 0.2, 0.2, 1], align="MiddleLeft",
+             name="Health"),
+        text("label", "", [0.5, 1], [0, -40], [900, 90], font=56, color=[0.9, 0.85, 0.7, 1],
+             extra=[{"type": "LevelsText", "waitTime": 12}], name="LevelLabel"),
+        {"id": "crosshair", "name": "Crosshair",
+         "components": [rect([0.5, 0.5], [0, 0], [8, 8]), {"type": "Image", "color": [1, 1, 1, 0.8]}]},
+        {"id": "wheel", "name": "WeaponWheel",
+         "components": [rect([0.5, 0.5], [0, 0], [600, 600]), {"type": "WeaponWheel", "wheelRadius": 190,
+                                                               "weaponIcons": [comp("icon_revolver", "Button"),
+                                                                               comp("icon_smg", "Button"),
+                                                                               comp("icon_flare", "Button")]}],
+         "children": icons},
+        {"id": "touch", "name": "TouchControls", "components": [{"type": "TouchControlsPanel"}], "children": [
+            {"id": "wheel_key", "name": "WheelKey",
+             "components": [rect([1, 0], [-40, 40], [200, 100]), {"type": "Image", "color": [0.1, 0.1, 0.12, 0.7]},
+                            {"type": "Button"}, {"type": "TouchKey", "key": "j"}],
+             "children": [text("wheel_key_label", "Wheel (J)", [0.5, 0.5], [0, 0], [200, 100], font=32,
+                               color=WHITE, name="Label")]},
+            {"id": "silencer", "name": "SilencerButton",
+             "components": [rect([1, 0], [-260, 40], [200, 100]), {"type": "Image", "color": [0.1, 0.1, 0.12, 0.7]},
+                            {"type": "Button"}, {"type": "SilencerButtonInstance"}],
+             "children": [text("silencer_label", "Silencer", [0.5, 0.5], [0, 0], [200, 100], font=32,
+                               color=WHITE, name="Label")]}]},
+        {"id": "inventory", "name": "Inventory", "components": [rect([0, 0], [0, 0], [0, 0])], "children": inventory}]}
+    # rect([0,0]...) of size 0 would hide children laid out inside it; the inventory spans the screen.
+    hud["children"][-1]["components"] = [{"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1]}]
+
+    panel = {"id": "gameover", "name": "GameOver", "active": False,
+             "components": [{"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1]},
+                            {"type": "Image", "color": [0.25, 0, 0, 0.75]}, {"type": "GameOverUI"}],
+             "children": [
+                 text("gameover_title", "YOU DIED", [0.5, 0.5], [0, 260], [1000, 160], font=120,
+                      color=[0.95, 0.2, 0.15, 1], name="Title"),
+                 text("timer", "10", [0.5, 0.5], [0, 110], [300, 120], font=90, name="Timer"),
+                 {"id": "revive", "name": "Revive",
+                  "components": [rect([0.5, 0.5], [-260, -120], [460, 130]),
+                                 {"type": "Image", "color": [0.12, 0.35, 0.12, 0.95]},
+                                 {"type": "Button"}, {"type": "ButtonShowRewardRevive"}],
+                  "children": [text("revive_label", "Revive (watch an advert)", [0.5, 0.5], [0, 0], [460, 130],
+                                    font=36, name="Label")]},
+                 {"id": "decline", "name": "Decline",
+                  "components": [rect([0.5, 0.5], [260, -120], [460, 130]),
+                                 {"type": "Image", "color": [0.3, 0.1, 0.1, 0.95]},
+                                 {"type": "Button"}, {"type": "ButtonCancelRewardRevive"}],
+                  "children": [text("decline_label", "Restart the level", [0.5, 0.5], [0, 0], [460, 130],
+                                    font=36, name="Label")]}]}
+    overlay = {"id": "overlay", "name": "Overlay", "layer": "UI", "components": [{"type": "Canvas"}], "children": [
+        {"id": "fade", "name": "Fade",
+         "components": [{"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1]},
+                        {"type": "Image", "color": [0, 0, 0, 1]},
+                        {"type": "LevelLoadFade", "fadeTime": 1.2, "fadeInTime": 1.0}]},
+        panel]}
+    flow = {"id": "flow", "name": "DeathFlow", "components": [
+        {"type": "PlayerRevive", "BlockRevive": False, "BlockCounterAdManager": False, "PlayerHitPoints": 300,
+         "PlayerWeaponsComponent": comp("weapons", "WeaponManager"),
+         "SmoothMouseLookComponent": comp("cam", "MouseLook"),
+         "LevelLoadFadeComponent": comp("fade", "LevelLoadFade"),
+         "FPSPlayerComponent": comp("player", "KitPlayer"),
+         "TouchControlsPanel": comp("touch", "TouchControlsPanel"),
+         "GameOverUI": ref("gameover"),
+         "CanvasComponent": comp("hud", "Canvas"),
+         "TimerText": comp("timer", "Text")},
+        {"type": "ShowGiveRewardAD", "RewardNumber": 1}]}
+    return {"id": "player", "name": "Player", "tag": "Player", "layer": "Player", "position": [0, 1.03, 0],
+            "components": [
+                {"type": "CharacterMover", "radius": 0.4, "height": 2},
+                {"type": "PlayerWalker"},
+                {"type": "AudioSource"},
+                {"type": "KitPlayer", "levelLoadFade": comp("fade", "LevelLoadFade"),
+                 "healthText": comp("health", "Text"), "mouseLook": comp("cam", "MouseLook"),
+                 "deathSound": clip("death"), "hurtSound": clip("hurt1"), "healSound": clip("pickup")}],
+            "children": [camera, hud, overlay, flow]}
+
+
+def npc(id_, name, layer, color, faction, voice=None, extra_ai=None, damage=4, hit_points=60):
+    """An NPC as a level places it: capsule, kinematic body, agent, damage receiver, attack,
+    voice, and a model child with the animation controller and a capsule to draw."""
+    ai = {"type": "AI", "factionNum": faction, "objectWithAnims": {"object": "model"},
+          "vocalFx": comp(id_, "AudioSource"), "runSpeed": 4.5, "walkSpeed": 1.6,
+          "shootRange": 18, "attackRange": 26, "listenRange": 18,
+          "footSteps": [clip("footstep")], "JumpSound": clip("jump"), "HitSound": clip("npc_hit"),
+          "JumpOnNavmeshlink": True, "ClimbOnNavmeshlink": True, "SwimOnNavmeshlink": True}
+    if voice:
+        ai.update(voice)
+    if extra_ai:
+        ai.update(extra_ai)
+    return {"id": id_, "name": name, "layer": layer, "components": [
+        {"type": "CapsuleCollider", "radius": 0.4, "height": 2, "center": [0, 1, 0]},
+        {"type": "Rigidbody", "kinematic": True, "use_gravity": False},
+        {"type": "NavAgent", "speed": 3.5, "radius": 0.4, "height": 2},
+        {"type": "DamageReceiver", "hitPoints": hit_points},
+        {"type": "NpcAttack", "damage": damage, "fireInterval": 0.6, "range": 30},
+        {"type": "AudioSource", "spatial_blend": 1, "max_distance": 40},
+        ai],
+        "children": [
+            {"id": "model", "name": name + " Model", "position": [0, 1, 0],
+             "components": [{"type": "Animator", "controller": {"animator": "animators/npc.json"}},
+                            {"type": "Renderer", "mesh": "capsule", "color": color}],
+             "children": [
+                 {"id": "eye_l", "name": "EyeL", "position": [-0.15, 0.55, 0.44], "scale": [0.12, 0.12, 0.12],
+                  "components": [{"type": "Renderer", "mesh": "sphere", "color": [1, 0.95, 0.6, 1]}]},
+                 {"id": "eye_r", "name": "EyeR", "position": [0.15, 0.55, 0.44], "scale": [0.12, 0.12, 0.12],
+                  "components": [{"type": "Renderer", "mesh": "sphere", "color": [1, 0.95, 0.6, 1]}]}]}]}
+
+
+def guard():
+    return npc("guard", "Watchman", "Enemies", [0.35, 0.4, 0.55, 1], 2, voice={
+        "alertSnds": [clip("voice/guard_alert")], "patrolSnds": [clip("voice/guard_patrol")],
+        "standSnds": [clip("voice/guard_stand")], "tauntSnds": [clip("voice/guard_taunt")]})
+
+
+def cultist():
+    return npc("cultist", "Cultist", "Enemies", [0.55, 0.1, 0.12, 1], 3, voice={
+        "alertSnds": [clip("voice/cultist_alert")], "tauntSnds": [clip("voice/cultist_taunt")]})
+
+
+def friend():
+    return npc("friend", "Ethan", "Friends", [0.3, 0.7, 0.35, 1], 1, damage=8, hit_points=200, voice={
+        "followOnUse": True, "followFx1": clip("voice/friend_follow"), "stayFx1": clip("voice/friend_stay"),
+        "moveToFx1": clip("voice/friend_moveto"), "jokeFx": clip("voice/friend_joke")})
+
+
+def ad_manager():
+    return {"id": "ads", "name": "AdManager", "components": [
+        {"type": "AdManager", "TargetCounter": 3}]}
+
+
+def soundtrack_list():
+    """The menu's soundtrack: one surviving source playing one track of its list."""
+    return {"id": "soundtrack", "name": "SoundtrackList", "components": [
+        {"type": "AudioSource", "loop": True, "volume": 0.6},
+        {"type": "SoundtrackListInstance", "Soundtracks": [clip("music/menu_theme"), clip("music/drone_high")],
+         "AudioFX": comp("soundtrack", "AudioSource")}]}
+
+
+def soundtrack_holder():
+    """The levels' ambience: a surviving holder whose children are the soundtracks; each level
+    switches one on."""
+    def track(id_, name, c):
+        return {"id": id_, "name": name, "active": False,
+                "components": [{"type": "AudioSource", "clip": clip(c), "loop": True, "volume": 0.5,
+                                "play_on_awake": True}]}
+    return {"id": "ambience", "name": "Ambience", "components": [{"type": "SoundTrackNotDestroyInstance"}],
+            "children": [track("amb_low", "LowDrone", "music/drone_low"), track("amb_scrape", "Scrape",
+                                                                                  "music/scrape")]}
+
+
+def random_music():
+    """Layered random music: a bed with melody, percussion and effect layers rolled every bar."""
+    def src(id_, name):
+        return {"id": id_, "name": name, "components": [
+            {"type": "AudioSource", "volume": 0.5, "output": {"mixer_group": "audio/music.mixer.json#Music"}}]}
+    bed = src("bed", "Bed")
+    bed["components"][0].update({"clip": clip("music/drone_low"), "loop": True})
+    return {"id": "music", "name": "RandomMusic", "components": [
+        {"type": "RandomMusic", "playOnAwake": True, "bed": comp("bed", "AudioSource"),
+         "melody": comp("melody", "AudioSource"), "perc": comp("perc", "AudioSource"),
+         "fx": comp("fx", "AudioSource"),
+         "volUp": {"snapshot": "audio/music.mixer.json#VolUp"},
+         "volDown": {"snapshot": "audio/music.mixer.json#VolDown"},
+         "melodyArray": [clip("music/drone_high")], "percArray": [clip("music/pulse")],
+         "fxArray": [clip("music/scrape"), clip("flicker")], "bpm": 60, "beatsPerBar": 4, "barsPerTrigger": 1}],
+        "children": [bed, src("melody", "Melody"), src("perc", "Percussion"), src("fx", "Effects")]}
+
+
+def write_template(path, obj):
+    with open(path, "w") as f:
+        f.write('{"format": 1, "objects": [\n  ' + json.dumps(obj, indent=None) + "\n]}\n")

@@ -1,0 +1,92 @@
+#pragma once
+// The NPC registry's spatial index: a grid over the ground plane of where the registered NPCs
+// stand, for the nearest-hostile search. It answers exactly what the walk over the list
+// answers: the same NPC, ties to the earlier in the list, because it keeps the list order and
+// measures every candidate's distance the way the walk does, from the NPC's position now.
+//
+// What keeps it exact:
+// - The list is mirrored entry by entry; a change of the list (add, remove, a dead entry, a
+//   list set from outside) is seen and the index rebuilt before it answers.
+// - Placement: it is rebuilt at the first search of each frame, and within a frame it follows
+//   the world's move notes of the NPCs' transforms and their parents (it watches them). An NPC
+//   noted as moved goes on a short list that every search walks whole until the next rebuild;
+//   a moved parent rebuilds.
+// - The search visits cells in rings around the point and stops only when no cell left can
+//   hold an NPC as near as the best one found (with room for rounding), or within range.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/math/types.h"
+
+namespace engine {
+class Transform;
+class World;
+}  // namespace engine
+
+namespace game {
+
+class AI;
+
+class NpcSpatialIndex {
+ public:
+  struct Nearest {
+    AI* npc = nullptr;
+    float distance = 0;  // the range when there is none
+  };
+
+  // The list changed through the registry: rebuild before the next search.
+  void invalidate() { stale_ = true; }
+  // Whether the next search starts with a rebuild (the first of a frame, or after a change).
+  bool needs_rebuild(const engine::World& world, const std::vector<engine::Ref<AI>>& list) const;
+
+  // The nearest live NPC of `list` other than `self`, hostile to `faction`, strictly within
+  // `range` of `position`; of equals the earliest in the list. `list` must hold no empty entry
+  // (the registry prunes before asking).
+  Nearest nearest_hostile(engine::World& world, const std::vector<engine::Ref<AI>>& list, const AI& self,
+                          const engine::Vec3& position, float range, int32_t faction);
+
+  // For tests and benchmarks: rebuilds since creation.
+  int rebuilds() const { return rebuilds_; }
+
+ private:
+  static constexpr int32_t kNoCell = -1;  // not in the grid: walked by every search
+
+  struct Slot {
+    const AI* npc = nullptr;               // identity only: compared with the list's entry
+    const engine::Transform* transform = nullptr;  // identity only: matched with move notes
+    int32_t cell = kNoCell;                // where the grid holds it
+    bool listed_loose = false;             // on the loose list
+  };
+
+  bool mirror_matches(const std::vector<engine::Ref<AI>>& list) const;
+  void rebuild(engine::World& world, const std::vector<engine::Ref<AI>>& list);
+  void follow_notes(engine::World& world, const std::vector<engine::Ref<AI>>& list);
+  int32_t cell_of(const engine::Vec3& p) const;
+  void make_loose(uint32_t slot);
+  void watch_chain(engine::Transform& t);
+  // The move-note look-up: transform -> slot, or kParent for a watched parent.
+  static constexpr int32_t kParent = -2;
+  static constexpr int32_t kAbsent = -3;
+  int32_t find_key(const engine::Transform* t) const;
+  void insert_key(const engine::Transform* t, int32_t value);
+
+  std::vector<Slot> slots_;  // parallel to the list
+  const engine::Ref<AI>* mirrored_data_ = nullptr;
+  // The grid: cells of cell_size_ m from (origin_x_, origin_z_), columns x rows; each cell's
+  // slots ascending (so in list order) in items_[starts_[c] .. starts_[c + 1]).
+  float origin_x_ = 0, origin_z_ = 0, cell_size_ = 1;
+  int32_t columns_ = 0, rows_ = 0;
+  std::vector<uint32_t> starts_;
+  std::vector<uint32_t> items_;
+  std::vector<uint32_t> loose_;  // off the grid, or moved since the rebuild
+  // Open addressing, power-of-two size; empty where key is null.
+  std::vector<std::pair<const engine::Transform*, int32_t>> keys_;
+  size_t key_count_ = 0;
+  uint64_t generation_ = ~0ull;  // the world's notes generation at the rebuild
+  size_t notes_read_ = 0;
+  bool stale_ = true;
+  int rebuilds_ = 0;
+};
+
+}  // namespace game
