@@ -190,7 +190,8 @@ std::optional<std::string> read_file(const std::filesystem::path& path, std::str
   if (error) error->clear();
   Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file.valid()) {
-    if (errno != ENOENT && error) *error = fmt::format("cannot open '{}': {}", path.string(), errno_text(errno));
+    // ENOTDIR: a file stands where a folder of the path should be, so this file is not there either.
+    if (errno != ENOENT && errno != ENOTDIR && error) *error = fmt::format("cannot open '{}': {}", path.string(), errno_text(errno));
     return std::nullopt;
   }
   struct stat info {};

@@ -175,7 +175,10 @@ void Preferences::load() {
   std::optional<std::string> bytes = read_file(file_, &read_error);
   if (!bytes) {
     if (!read_error.empty()) {
-      log_errorf("Preferences could not be loaded: {}; starting from none", read_error);
+      // A file that is there but cannot be read may still hold the player's progress: it is
+      // never written over.
+      log_errorf("Preferences could not be loaded: {}; starting from none, and changes are not saved", read_error);
+      keep_unread_ = true;
     } else if (auto backup = sound_backup()) {
       values_ = std::move(backup->first);
       sound_bytes_ = std::move(backup->second);
@@ -287,10 +290,9 @@ bool Preferences::delete_all() {
 }
 
 bool Preferences::commit() {
-  if (keep_damaged_) {
-    log_errorf("Preferences not saved: '{}' is damaged and could not be kept aside; the change holds for this run "
-               "only",
-               file_.string());
+  if (keep_damaged_ || keep_unread_) {
+    log_errorf("Preferences not saved: '{}' {}; the change holds for this run only", file_.string(),
+               keep_damaged_ ? "is damaged and could not be kept aside" : "could not be read");
     return false;
   }
   json entries = json::object();

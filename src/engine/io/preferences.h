@@ -31,7 +31,8 @@ class Preferences : public WorldService {
   // bad entries) is logged with the file and what is wrong, a copy is kept aside as
   // prefs.json.corrupt, and the store goes on with the backup when it is sound, else with
   // the entries of the damaged file that were sound; the file is rewritten with them. When
-  // no copy can be kept, the damaged file is left as it is and nothing is saved over it.
+  // no copy can be kept, or the file cannot be read at all, it is left as it is and nothing
+  // is saved over it.
   // A file without a checksum (written by hand) is read as it is.
   explicit Preferences(const DataFolder& folder);
 
@@ -68,6 +69,8 @@ class Preferences : public WorldService {
   std::optional<std::string> sound_bytes_;
   // Set when a damaged file could not be kept aside: it is then never overwritten.
   bool keep_damaged_ = false;
+  // Set when the file is there but could not be read: it is then never overwritten either.
+  bool keep_unread_ = false;
 };
 
 }  // namespace engine

@@ -274,14 +274,21 @@ TEST_F(PreferencesTest, WriteFailureIsLoggedAndTheValueKeptInMemory) {
   EXPECT_EQ(prefs.get_int("levelAt", 1), 3);
 }
 
-TEST_F(PreferencesTest, UnreadableFileIsLoggedAndTheStoreStartsEmpty) {
-  std::filesystem::create_directories(prefs_file());  // a folder where the file should be
+TEST_F(PreferencesTest, UnreadableFileIsLoggedTheStoreStartsEmptyAndNothingIsSavedOverIt) {
+  std::filesystem::create_directories(prefs_file() / "progress");  // a folder where the file should be
   LogCapture log;
   Preferences prefs(folder_);
   ASSERT_EQ(log.count_level(LogLevel::Error), 1);
   EXPECT_NE(log.lines()[0].text.find("Preferences could not be loaded"), std::string::npos);
   EXPECT_NE(log.lines()[0].text.find(prefs_file().string()), std::string::npos);
   EXPECT_EQ(prefs.get_int("levelAt", 1), 1);
+
+  // What could not be read may be the player's progress: a change holds for this run only.
+  EXPECT_FALSE(prefs.set_int("levelAt", 2));
+  EXPECT_TRUE(log.contains_substring("Preferences not saved: '" + prefs_file().string() + "' could not be read"));
+  EXPECT_EQ(prefs.get_int("levelAt", 1), 2);
+  EXPECT_TRUE(std::filesystem::exists(prefs_file() / "progress"));
+  EXPECT_FALSE(std::filesystem::exists(folder_.file("prefs.json.bak")));
 }
 
 }  // namespace
