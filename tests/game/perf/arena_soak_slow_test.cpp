@@ -84,10 +84,29 @@ size_t resident_bytes() {
   return resident * size_t(sysconf(_SC_PAGESIZE));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SOAK_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOAK_UNDER_ASAN 1
+#endif
+#endif
+
+// Under AddressSanitizer the heap is its allocator's, which malloc's figures do not see, and
+// the resident size holds its shadow and the quarantine of freed blocks, which fills for a
+// long while: there the live heap is asked of the sanitizer and the resident size is only shown.
+#ifdef SOAK_UNDER_ASAN
+// The sanitizer runtime's own interface (its header does not come with every compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+constexpr bool kResidentMeasuresTheGame = false;
+size_t heap_bytes() { return __sanitizer_get_current_allocated_bytes(); }
+#else
+constexpr bool kResidentMeasuresTheGame = true;
 size_t heap_bytes() {
   const struct mallinfo2 m = mallinfo2();
   return m.uordblks + m.hblkhd;
 }
+#endif
 
 double mib(double bytes) { return bytes / (1024.0 * 1024.0); }
 
@@ -332,7 +351,11 @@ TEST(ArenaSoak, AnHourOfFightingRespawnsAndCommandsKeepsMemoryFlat) {
   std::printf("soak: wall time %.1f s (first minute %.2f s, last minute %.2f s)\n", wall, first_minute_wall,
               wall - last_minute_began);
 
-  EXPECT_LE(double(last.resident), double(first.resident) * (1 + kMemorySlack) + kept);
+  if (kResidentMeasuresTheGame) {
+    EXPECT_LE(double(last.resident), double(first.resident) * (1 + kMemorySlack) + kept);
+  } else {
+    std::printf("soak: the resident size is not checked under AddressSanitizer (its quarantine grows it)\n");
+  }
   EXPECT_LE(double(last.heap), double(first.heap) * (1 + kMemorySlack) + kept);
   // Every body cleared away was replaced by one new NPC: nothing is left over.
   EXPECT_EQ(last.objects, first.objects);
