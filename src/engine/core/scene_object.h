@@ -90,6 +90,9 @@ class SceneObject : public Anchored {
   friend class Transform;
   friend class Component;
   SceneObject(World& world, std::string name, uint64_t id);
+  // Copies "active in the hierarchy and not on its way out" into every component; called at
+  // once wherever either flag changes.
+  void mirror_live();
 
   World* world_;
   uint64_t instance_id_;

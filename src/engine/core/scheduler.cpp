@@ -107,6 +107,7 @@ void Scheduler::cut(RoutineState* s, bool run_closing) {
     if (w->done || w->awaiting != s) continue;
     w->awaiting = nullptr;
     w->wake_now = true;
+    woken_ = true;
   }
   s->waiters.clear();
   std::function<void()> closing = std::move(s->closing);
@@ -192,7 +193,9 @@ void Scheduler::resume_pass() {
     RoutineState* s = live_[i];
     if (ready(s)) resume(s);
   }
-  for (int pass = 0; pass < kMaxWakePasses; ++pass) {
+  // Only a stop wakes a routine out of turn; without one the extra passes would find nothing.
+  for (int pass = 0; pass < kMaxWakePasses && woken_; ++pass) {
+    woken_ = false;
     bool any = false;
     const size_t m = live_.size();
     for (size_t i = 0; i < m; ++i) {
