@@ -41,6 +41,7 @@ Component& SceneObject::attach_component(std::unique_ptr<Component> c, bool run_
   ref.transform_ = transform_;
   ref.object_live_ = active_in_hierarchy_ && !destroy_pending_;
   components_.push_back(std::move(c));
+  lookups_.clear();
   world_->register_component(ref);
   if (run_lifecycle && lifecycle_ready_) world_->run_created(ref);
   return ref;

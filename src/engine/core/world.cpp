@@ -320,6 +320,7 @@ void World::destroy(Component& component) {
   }
   if (component.destroy_pending_ || component.object().destroy_pending_) return;
   component.destroy_pending_ = true;
+  component.object_->lookups_.clear();
   scheduler_.end_all(component);
   destroy_components_.push_back(&component);
 }
@@ -364,6 +365,7 @@ void World::process_destroys() {
       auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](const auto& p) { return p.get() == c; });
       scheduler_.sweep();
       if (it != o.components_.end()) o.components_.erase(it);
+      o.lookups_.clear();
       removed_any = true;
     }
     std::vector<SceneObject*> objs = std::move(destroy_objects_);
