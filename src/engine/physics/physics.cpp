@@ -344,7 +344,12 @@ void Physics::sync() {
     }
     m.to_check.clear();
   } else {
-    for (auto& e : m.entries) {
+    const size_t n = m.entries.size();
+    for (size_t i = 0; i < n; ++i) {
+      // Entries and transforms lie all over the heap: ask for them a few entries ahead.
+      if (i + 8 < n) __builtin_prefetch(m.entries[i + 8].get());
+      if (i + 4 < n) __builtin_prefetch(m.entries[i + 4]->transform);
+      auto& e = m.entries[i];
       const bool moved = e->shape_dirty || e->transform->changed_since(e->synced_epoch);
       // A new parent touches the transform, so only a moved entry can have one.
       const bool same_chain = !moved || m.chain_unchanged(*e);
