@@ -23,6 +23,7 @@ struct BenchOptions {
   double demo_seconds = 30;                    // game seconds in the level (a playthrough from the menu
                                                // runs until it leaves the level, game time at most this + 120)
   int load_repeats = 5;                        // loads of each demo level; the median is reported
+  int demo_repeats = 5;                        // headless runs of the first level; the median is reported
   std::string content_dir;
 };
 

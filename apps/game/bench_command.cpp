@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 #include <numeric>
+#include <optional>
 
 #include "apps/game/bench.h"
 #include "apps/game/bench_probe.h"
@@ -276,10 +277,23 @@ AgentsResult compare_agents(const BenchOptions& options, int count) {
   return out;
 }
 
+struct HeadlessRun {
+  double game_seconds = 0;
+  std::vector<double> frame_ms;  // wall time of each frame in the level
+  double exit_frame_ms = 0;       // the frame that left the level (and loaded the next one)
+  double exit_frame_seconds = 0;
+  double wall_seconds() const { return std::accumulate(frame_ms.begin(), frame_ms.end(), 0.0) / 1000.0; }
+  double speedup() const { return wall_seconds() > 0 ? game_seconds / wall_seconds() : 0.0; }
+  double speedup_with_exit() const {
+    const double wall = wall_seconds() + exit_frame_ms / 1000.0;
+    return wall > 0 ? (game_seconds + exit_frame_seconds) / wall : 0.0;
+  }
+};
+
 struct DemoResult {
   std::string level;
   std::string input;
-  double game_seconds = 0, wall_seconds = 0;
+  HeadlessRun headless;  // the median run
   std::vector<std::pair<std::string, double>> load_ms;
   std::vector<std::pair<std::string, double>> bake_ms;
 };
@@ -300,6 +314,42 @@ std::string level_input(const BenchOptions& options, const std::string& level) {
   if (!options.demo_input.empty()) return options.demo_input;
   const auto candidate = std::filesystem::path(options.content_dir) / "bot" / (level + ".json");
   return std::filesystem::exists(candidate) ? candidate.string() : std::string();
+}
+
+// One headless run of `level`: its frames' wall and game time.
+bool run_level(const BenchOptions& options, const std::string& level, const std::optional<engine::InputScript>& script,
+               bool from_menu, HeadlessRun& out) {
+  ScratchFolder scratch;
+  engine::LogCapture log;
+  engine::World world;
+  if (!install(world, options, scratch.path)) return false;
+  if (script) world.service<engine::Input>().set_source(std::make_unique<engine::InputScriptPlayer>(*script));
+  auto& scenes = world.service<engine::SceneManager>();
+  if (!scenes.load_now(from_menu ? scenes.scene_name(0).value_or(level) : level)) return false;
+  const float dt = float(1.0 / options.fps);
+  constexpr double kMenuAllowance = 120;  // game seconds the bot may take to reach the level
+  bool entered = false;
+  while (world.time().time < options.demo_seconds + kMenuAllowance) {
+    const bool in_level = scenes.active_scene_name() == level;
+    if (entered && !in_level) break;  // the bot has left the level
+    entered = entered || in_level;
+    const double before = world.time().time;
+    const auto t = Clock::now();
+    world.step(dt);
+    const double ms = ms_since(t);
+    if (!in_level) continue;
+    if (scenes.active_scene_name() != level) {
+      // This frame loaded the next level: its cost is that level's load (load_ms), as the
+      // frame that loaded this one is not counted either. Kept apart.
+      out.exit_frame_ms = ms;
+      out.exit_frame_seconds = world.time().time - before;
+      break;
+    }
+    out.frame_ms.push_back(ms);
+    out.game_seconds += world.time().time - before;
+    if (out.game_seconds + 1e-9 >= options.demo_seconds && !from_menu) break;
+  }
+  return true;
 }
 
 bool run_demo(const BenchOptions& options, DemoResult& out) {
@@ -353,40 +403,26 @@ bool run_demo(const BenchOptions& options, DemoResult& out) {
       from_menu = true;
     }
   }
-  ScratchFolder scratch;
-  engine::LogCapture log;
-  engine::World world;
-  if (!install(world, options, scratch.path)) return false;
+  std::optional<engine::InputScript> script;
   if (!out.input.empty()) {
     std::vector<std::string> errors;
-    auto script = engine::InputScript::load(out.input, errors);
+    script = engine::InputScript::load(out.input, errors);
     if (!script) {
       for (const auto& e : errors) std::cerr << e << "\n";
       return false;
     }
-    world.service<engine::Input>().set_source(std::make_unique<engine::InputScriptPlayer>(std::move(*script)));
   }
-  auto& scenes = world.service<engine::SceneManager>();
-  if (!scenes.load_now(from_menu ? scenes.scene_name(0).value_or(out.level) : out.level)) return false;
-  const float dt = float(1.0 / options.fps);
-  constexpr double kMenuAllowance = 120;  // game seconds the bot may take to reach the level
-  bool entered = false;
-  while (world.time().time < options.demo_seconds + kMenuAllowance) {
-    const bool in_level = scenes.active_scene_name() == out.level;
-    if (entered && !in_level) break;  // the bot has left the level
-    entered = entered || in_level;
-    const double before = world.time().time;
-    const auto t = Clock::now();
-    world.step(dt);
-    if (in_level) {
-      out.wall_seconds += ms_since(t) / 1000.0;
-      out.game_seconds += world.time().time - before;
-      if (out.game_seconds + 1e-9 >= options.demo_seconds && !from_menu) break;
-    }
+  // The level's run is short (tens of milliseconds): the median of a few runs.
+  std::vector<HeadlessRun> runs;
+  for (int k = 0; k < std::max(options.demo_repeats, 1); ++k) {
+    HeadlessRun run;
+    if (!run_level(options, out.level, script, from_menu, run)) return false;
+    runs.push_back(std::move(run));
   }
+  std::sort(runs.begin(), runs.end(), [](const HeadlessRun& a, const HeadlessRun& b) { return a.speedup() < b.speedup(); });
+  out.headless = runs[runs.size() / 2];
   return true;
 }
-
 }  // namespace
 
 int bench_command(const BenchOptions& options) {
@@ -443,9 +479,17 @@ int bench_command(const BenchOptions& options) {
                           {"crowd", agents.crowd_arrived},
                           {"crowd_without_avoidance", agents.crowd_plain_arrived}};
   if (demo_ok) {
-    j["headless_speedup"] = demo.wall_seconds > 0 ? demo.game_seconds / demo.wall_seconds : 0.0;
+    const HeadlessRun& h = demo.headless;
+    j["headless_speedup"] = h.speedup();
     j["headless_level"] = demo.level;
     j["headless_input"] = demo.input;
+    j["headless_game_seconds"] = h.game_seconds;
+    j["headless_frames"] = h.frame_ms.size();
+    j["headless_frame_ms"] = {{"mean", h.frame_ms.empty() ? 0.0 : h.wall_seconds() * 1000.0 / double(h.frame_ms.size())},
+                              {"max", h.frame_ms.empty() ? 0.0 : *std::max_element(h.frame_ms.begin(), h.frame_ms.end())}};
+    j["headless_runs"] = options.demo_repeats;
+    j["headless_exit_frame_ms"] = h.exit_frame_ms;
+    j["headless_speedup_with_exit_frame"] = h.speedup_with_exit();
     j["load_ms"] = Json::object();
     for (const auto& [level, ms] : demo.load_ms) j["load_ms"][level] = ms;
     j["bake_ms"] = Json::object();

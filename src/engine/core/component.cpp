@@ -1,5 +1,7 @@
 #include "engine/core/component.h"
 
+#include <cassert>
+
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 
@@ -7,11 +9,9 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
-World& Component::world() const { return object_->world(); }
-
-bool Component::active_and_enabled() const {
-  return enabled_ && !destroy_pending_ && object_->active_in_hierarchy() && !object_->destroy_pending();
+void Component::check_object_live() const {
+  assert(object_live_ == (object_->active_in_hierarchy() && !object_->destroy_pending()) &&
+         "a change of the object's activity or destruction was not mirrored into its components");
 }
 
 void Component::set_enabled(bool enabled) {

@@ -33,13 +33,18 @@ class Component : public Anchored {
   virtual std::string_view type_name() const = 0;
 
   SceneObject& object() const { return *object_; }
-  Transform& transform() const;
-  World& world() const;
+  Transform& transform() const { return *transform_; }
+  World& world() const { return *world_; }
 
   bool enabled() const { return enabled_; }
   void set_enabled(bool enabled);
   // Enabled, on an object active in the hierarchy, and not on its way out.
-  bool active_and_enabled() const;
+  bool active_and_enabled() const {
+#ifndef NDEBUG
+    check_object_live();
+#endif
+    return enabled_ && !destroy_pending_ && object_live_;
+  }
   bool started() const { return started_; }
   bool destroy_pending() const { return destroy_pending_; }
 
@@ -81,7 +86,16 @@ class Component : public Anchored {
   friend class Scheduler;
   friend class LifecycleAccess;
 
+  void check_object_live() const;  // asserts that object_live_ mirrors the object
+
+  // Set when the component is attached, and fixed from then on: the hot paths read the world
+  // and the transform without going through the object.
   SceneObject* object_ = nullptr;
+  World* world_ = nullptr;
+  Transform* transform_ = nullptr;
+  // The object is active in the hierarchy and not on its way out; the object keeps it up to
+  // date (SceneObject::mirror_live), so that active_and_enabled reads no memory of the object.
+  bool object_live_ = false;
   bool enabled_ = true;
   bool created_ = false;       // on_create has run
   bool enabled_fired_ = false; // on_enable has run and on_disable has not

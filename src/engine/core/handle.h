@@ -94,6 +94,8 @@ class Ref {
   }
   T& operator*() const { return *operator->(); }
   explicit operator bool() const { return get() != nullptr; }
+  // The control block, for prefetching ahead of a walk over many handles (null when empty).
+  const void* block() const { return block_; }
   bool alive() const { return get() != nullptr; }
   void reset() { *this = Ref(); }
 

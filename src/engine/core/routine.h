@@ -57,24 +57,25 @@ class [[nodiscard]] Routine {
 
 enum class WaitKind : uint8_t { None, Seconds, NextFrame, Routine };
 
-// Internal bookkeeping of one running routine; owned by the scheduler.
-struct RoutineState {
+// Internal bookkeeping of one running routine; owned by the scheduler. What the frame's pass
+// over every routine reads comes first, so that a routine that is not due costs one cache line.
+struct alignas(64) RoutineState {
   Routine::Handle handle;
-  Scheduler* scheduler = nullptr;
-  Component* owner = nullptr;
-  std::string name;
-  uint64_t order = 0;          // start sequence: resume order within a frame
-  uint32_t generation = 0;
-  WaitKind wait = WaitKind::None;
   double wake_time = 0;        // game time at which a Seconds wait ends
   uint64_t wait_frame = 0;     // frame in which the wait began
-  RoutineState* awaiting = nullptr;      // the routine this one waits for
-  std::vector<RoutineState*> waiters;    // routines waiting for this one
-  std::function<void()> closing;         // closing step, run if cut off before the end
+  WaitKind wait = WaitKind::None;
   bool executing = false;
   bool done = false;       // finished or stopped: never resumed again
   bool cut_off = false;    // stopped before its end
   bool wake_now = false;   // the awaited routine was stopped: resume at the next chance
+  uint32_t generation = 0;
+  uint64_t order = 0;          // start sequence: resume order within a frame
+  Scheduler* scheduler = nullptr;
+  Component* owner = nullptr;
+  RoutineState* awaiting = nullptr;      // the routine this one waits for
+  std::string name;
+  std::vector<RoutineState*> waiters;    // routines waiting for this one
+  std::function<void()> closing;         // closing step, run if cut off before the end
 };
 
 // A weak handle to a started routine. Empty when the start was refused.

@@ -29,10 +29,19 @@ void SceneObject::set_active(bool active) {
   world_->refresh_active(*this);
 }
 
+void SceneObject::mirror_live() {
+  const bool live = active_in_hierarchy_ && !destroy_pending_;
+  for (const auto& c : components_) c->object_live_ = live;
+}
+
 Component& SceneObject::attach_component(std::unique_ptr<Component> c, bool run_lifecycle) {
   Component& ref = *c;
   ref.object_ = this;
+  ref.world_ = world_;
+  ref.transform_ = transform_;
+  ref.object_live_ = active_in_hierarchy_ && !destroy_pending_;
   components_.push_back(std::move(c));
+  lookups_.clear();
   world_->register_component(ref);
   if (run_lifecycle && lifecycle_ready_) world_->run_created(ref);
   return ref;

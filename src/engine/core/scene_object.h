@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -60,11 +62,20 @@ class SceneObject : public Anchored {
 
   template <typename T>
   T* get_component() const {
+    const std::type_info* key = &typeid(T);
+    for (const auto& [type, found] : lookups_) {
+      if (type == key) return static_cast<T*>(found);
+    }
+    T* found = nullptr;
     for (const auto& c : components_) {
       if (c->destroy_pending()) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = dynamic_cast<T*>(c.get())) {
+        found = t;
+        break;
+      }
     }
-    return nullptr;
+    lookups_.emplace_back(key, found);
+    return found;
   }
   template <typename T>
   std::vector<T*> get_components() const {
@@ -90,6 +101,9 @@ class SceneObject : public Anchored {
   friend class Transform;
   friend class Component;
   SceneObject(World& world, std::string name, uint64_t id);
+  // Copies "active in the hierarchy and not on its way out" into every component; called at
+  // once wherever either flag changes.
+  void mirror_live();
 
   World* world_;
   uint64_t instance_id_;
@@ -105,6 +119,9 @@ class SceneObject : public Anchored {
   bool lifecycle_ready_ = true;  // false while a loader is still filling the object in
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  // get_component's answers by type, kept until the components change (one is added, marked
+  // for destruction or removed): game code asks the same object for the same type every frame.
+  mutable std::vector<std::pair<const std::type_info*, void*>> lookups_;
 };
 
 template <typename T>

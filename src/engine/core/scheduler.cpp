@@ -14,6 +14,9 @@ constexpr double kTimeEpsilon = 1e-9;
 // A stopped routine wakes its waiters; they are resumed in extra passes of the same frame,
 // at most this many, so a chain of stops cannot spin.
 constexpr int kMaxWakePasses = 16;
+// How far ahead the pass asks for routine states and for their coroutine frames.
+constexpr size_t kStateAhead = 8;
+constexpr size_t kFrameAhead = 4;
 }  // namespace
 
 Scheduler::~Scheduler() {
@@ -107,6 +110,7 @@ void Scheduler::cut(RoutineState* s, bool run_closing) {
     if (w->done || w->awaiting != s) continue;
     w->awaiting = nullptr;
     w->wake_now = true;
+    woken_ = true;
   }
   s->waiters.clear();
   std::function<void()> closing = std::move(s->closing);
@@ -189,10 +193,20 @@ bool Scheduler::ready(const RoutineState* s) const {
 void Scheduler::resume_pass() {
   const size_t n = live_.size();
   for (size_t i = 0; i < n; ++i) {
+    // The states, frames and owners lie all over the heap: ask for the ones a few routines
+    // ahead while this one runs (the frame and owner once the state has had time to arrive).
+    if (i + kStateAhead < n) __builtin_prefetch(live_[i + kStateAhead]);
+    if (i + kFrameAhead < n) {
+      const RoutineState* ahead = live_[i + kFrameAhead];
+      __builtin_prefetch(ahead->handle.address());
+      __builtin_prefetch(ahead->owner);
+    }
     RoutineState* s = live_[i];
     if (ready(s)) resume(s);
   }
-  for (int pass = 0; pass < kMaxWakePasses; ++pass) {
+  // Only a stop wakes a routine out of turn; without one the extra passes would find nothing.
+  for (int pass = 0; pass < kMaxWakePasses && woken_; ++pass) {
+    woken_ = false;
     bool any = false;
     const size_t m = live_.size();
     for (size_t i = 0; i < m; ++i) {

@@ -59,6 +59,7 @@ class Scheduler {
   const double* now_;
   const uint64_t* frame_;
   uint64_t next_order_ = 0;
+  bool woken_ = false;                // a stop has set some routine's wake_now since the last pass
   std::deque<RoutineState> pool_;     // stable addresses; states are reused
   std::vector<RoutineState*> free_;
   std::vector<RoutineState*> live_;   // in start order, ended ones removed by sweep

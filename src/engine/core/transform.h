@@ -78,13 +78,15 @@ class Transform final : public Component {
  private:
   friend class World;
   friend class SceneObject;
+  // Placement, parent and change epoch together: a walk up the parents reads one cache line
+  // of each transform.
+  Transform* parent_ = nullptr;
+  uint64_t changed_epoch_ = 0;
   Vec3 local_position_{0, 0, 0};
   Quat local_rotation_{1, 0, 0, 0};
   Vec3 local_scale_{1, 1, 1};
-  Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
-  uint64_t changed_epoch_ = 0;
   bool watched_ = false;
+  std::vector<Transform*> children_;
   void touch();
 };
 

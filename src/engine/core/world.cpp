@@ -27,6 +27,7 @@ SceneObject& World::make_object(std::string name, bool lifecycle_ready) {
   SceneObject& o = *obj;
   o.lifecycle_ready_ = lifecycle_ready;
   o.active_in_hierarchy_ = lifecycle_ready;  // a loader's objects come alive in run_creation
+  o.mirror_live();
   objects_.push_back(std::move(obj));
   auto t = std::make_unique<Transform>();
   o.transform_ = t.get();
@@ -53,6 +54,7 @@ void World::run_creation(const std::vector<SceneObject*>& objects) {
     o->lifecycle_ready_ = true;
     const Transform* p = o->transform_->parent_;
     o->active_in_hierarchy_ = o->active_self_ && !o->hidden_ && (!p || p->object().active_in_hierarchy_);
+    o->mirror_live();
   }
   for (SceneObject* o : objects) {
     if (!o->active_in_hierarchy_ || o->destroy_pending_) continue;
@@ -117,6 +119,7 @@ std::vector<std::unique_ptr<SceneObject>>::iterator World::find_owned(const Scen
 void World::set_hidden(SceneObject& object) {
   object.hidden_ = true;
   object.active_in_hierarchy_ = false;
+  object.mirror_live();
   for (Transform* child : object.transform_->children_) set_hidden(child->object());
 }
 
@@ -196,6 +199,7 @@ void World::refresh_active(SceneObject& o) {
   const bool now = o.active_self_ && (!p || p->object().active_in_hierarchy_);
   if (now == o.active_in_hierarchy_) return;
   o.active_in_hierarchy_ = now;
+  o.mirror_live();
   if (now) {
     activate(o);
   } else {
@@ -284,6 +288,7 @@ int World::live_object_count() const { return int(objects_.size()); }
 void World::mark_destroy(SceneObject& o) {
   if (o.destroy_pending_) return;
   o.destroy_pending_ = true;
+  o.mirror_live();
   for (auto& c : o.components_) {
     scheduler_.end_all(*c);
   }
@@ -315,6 +320,7 @@ void World::destroy(Component& component) {
   }
   if (component.destroy_pending_ || component.object().destroy_pending_) return;
   component.destroy_pending_ = true;
+  component.object_->lookups_.clear();
   scheduler_.end_all(component);
   destroy_components_.push_back(&component);
 }
@@ -359,6 +365,7 @@ void World::process_destroys() {
       auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](const auto& p) { return p.get() == c; });
       scheduler_.sweep();
       if (it != o.components_.end()) o.components_.erase(it);
+      o.lookups_.clear();
       removed_any = true;
     }
     std::vector<SceneObject*> objs = std::move(destroy_objects_);

@@ -128,6 +128,8 @@ class NavAgent : public Component {
   glm::vec3 destination_{0, 0, 0};
   bool stopped_ = false;
   bool logged_ignored_ = false;
+  static constexpr size_t kUnlisted = ~size_t(0);
+  size_t listed_at_ = kUnlisted;  // its place in the navigation's list of agents
 };
 
 }  // namespace engine

@@ -110,28 +110,51 @@ float Navigation::area_cost(int area) const {
   return 1.0f;
 }
 
+bool Navigation::lists(const NavAgent& agent) const {
+  return agent.listed_at_ < agents_.size() && agents_[agent.listed_at_].get() == &agent;
+}
+
 void Navigation::add_agent(NavAgent& agent) {
-  for (const Ref<NavAgent>& a : agents_) {
-    if (a.get() == &agent) return;
-  }
+  if (lists(agent)) return;
+  agent.listed_at_ = agents_.size();
   agents_.emplace_back(&agent);
 }
 
 void Navigation::remove_agent(NavAgent& agent) {
-  std::erase_if(agents_, [&](const Ref<NavAgent>& a) { return a.get() == &agent; });
+  // The place is emptied, not closed: the step closes the gaps as it walks the list, and so
+  // the order stays the order of enabling.
+  if (lists(agent)) agents_[agent.listed_at_] = nullptr;
+  agent.listed_at_ = NavAgent::kUnlisted;
 }
 
 void Navigation::physics_step(World& /*world*/, float dt) {
   if (!mesh_) return;
-  for (size_t i = 0; i < agents_.size();) {
+  // Agents are dropped from the list once gone or off; the rest move up, in order. A step may
+  // add agents (they go at the end and step in this pass) or remove one (its place empties).
+  size_t kept = 0;
+  for (size_t i = 0; i < agents_.size(); ++i) {
+    // The agents lie all over the heap: ask for their handles' blocks, and for the agents and
+    // their states once the blocks have had time to arrive, a few agents ahead.
+    if (i + 8 < agents_.size()) __builtin_prefetch(agents_[i + 8].block());
+    if (i + 4 < agents_.size()) {
+      if (const NavAgent* ahead = agents_[i + 4].get()) {
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead->state_.get());
+      }
+    }
     NavAgent* a = agents_[i].get();
     if (!a || !a->active_and_enabled()) {
-      agents_.erase(agents_.begin() + std::ptrdiff_t(i));
+      if (a && a->listed_at_ == i) a->listed_at_ = NavAgent::kUnlisted;
       continue;
     }
+    if (kept != i) {
+      agents_[kept] = std::move(agents_[i]);
+      a->listed_at_ = kept;
+    }
+    ++kept;
     a->step(*this, dt);
-    ++i;
   }
+  agents_.resize(kept);
 }
 
 }  // namespace engine

@@ -66,13 +66,15 @@ class Navigation : public WorldService {
   friend class NavAgent;
   friend CrowdPeerResult run_crowd_peer(const Navigation&, const std::vector<CrowdJob>&, int, float, float, bool);
   const std::vector<NavAreaSetting>& areas() const;
+  bool lists(const NavAgent& agent) const;
   void add_agent(NavAgent& agent);
   void remove_agent(NavAgent& agent);
   NavMeshData* mesh_data() const { return mesh_.get(); }
 
   World& world_;
   std::unique_ptr<NavMeshData> mesh_;
-  std::vector<Ref<NavAgent>> agents_;  // enabled agents, in the order they were enabled
+  std::vector<Ref<NavAgent>> agents_;  // enabled agents, in the order they were enabled; empty places
+                                       // are the removed ones, until the next step closes them
   mutable std::set<std::string, std::less<>> unknown_areas_logged_;
   mutable bool area_table_checked_ = false;
 };

@@ -25,9 +25,19 @@ inline btQuaternion to_bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 
 // The collision world's record of one registered collider.
 struct PhysicsEntry {
+  // What the sync's walk over every entry reads comes first, in one cache line.
   Collider* collider = nullptr;
   const Transform* transform = nullptr;  // the collider's, kept here for the sync's quick scan
+  uint64_t synced_epoch = 0;
+  // The Rigidbody or CharacterMover whose body this collider belongs to, if any.
+  Component* body = nullptr;
+  bool shape_dirty = true;
+  bool convex = false;
+  bool in_world = false;
+  bool placement_reported = false;  // a non-finite placement was logged
+  bool queued = false;  // on the sync's list of entries to look at
   uint64_t serial = 0;
+  uint64_t order = 0;  // registration sequence: the sync updates entries in this order
   btCollisionObject object;
   // Mesh colliders: the scaled copy of the mesh the shape reads (declared before the shape,
   // so the shape goes first).
@@ -35,18 +45,9 @@ struct PhysicsEntry {
   std::vector<int> mesh_indices;
   std::unique_ptr<btTriangleIndexVertexArray> mesh_array;
   std::unique_ptr<btCollisionShape> shape;
-  bool convex = false;
-  bool in_world = false;
-  bool shape_dirty = true;
-  bool placement_reported = false;  // a non-finite placement was logged
   glm::vec3 built_scale{-1, -1, -1};
-  uint64_t synced_epoch = 0;
-  // The Rigidbody or CharacterMover whose body this collider belongs to, if any.
-  Component* body = nullptr;
-  uint64_t order = 0;  // registration sequence: the sync updates entries in this order
   // The collider's transform and its parents when the entry was last filed under them.
   std::vector<const Transform*> chain;
-  bool queued = false;  // on the sync's list of entries to look at
 };
 
 // A trigger overlap, keyed by the two serials (lo < hi).

@@ -344,7 +344,12 @@ void Physics::sync() {
     }
     m.to_check.clear();
   } else {
-    for (auto& e : m.entries) {
+    const size_t n = m.entries.size();
+    for (size_t i = 0; i < n; ++i) {
+      // Entries and transforms lie all over the heap: ask for them a few entries ahead.
+      if (i + 8 < n) __builtin_prefetch(m.entries[i + 8].get());
+      if (i + 4 < n) __builtin_prefetch(m.entries[i + 4]->transform);
+      auto& e = m.entries[i];
       const bool moved = e->shape_dirty || e->transform->changed_since(e->synced_epoch);
       // A new parent touches the transform, so only a moved entry can have one.
       const bool same_chain = !moved || m.chain_unchanged(*e);
@@ -428,10 +433,12 @@ OverlapPair make_pair(PhysicsEntry* a, PhysicsEntry* b) {
 }
 
 struct TriggerContacts : btCollisionWorld::ContactResultCallback {
-  explicit TriggerContacts(const btCollisionObject* self) : self_(self) {}
+  TriggerContacts(const Physics::Impl& m, PhysicsEntry& self) : m_(m), entry_(self), self_(&self.object) {}
+  // Only a collider that would make a trigger pair with this one is worth the narrow phase
+  // (a static trigger over a static floor is the common case, and the costly one).
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const PhysicsEntry* e = entry_of(proxy);
-    return e && &e->object != self_;
+    PhysicsEntry* e = entry_of(proxy);
+    return e && &e->object != self_ && live(e) && trigger_pair(m_, &entry_, e);
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper* w1, int, int) override {
@@ -443,6 +450,8 @@ struct TriggerContacts : btCollisionWorld::ContactResultCallback {
     }
     return 0;
   }
+  const Physics::Impl& m_;
+  PhysicsEntry& entry_;
   const btCollisionObject* self_;
   std::vector<PhysicsEntry*> found;
 };
@@ -474,7 +483,7 @@ void Physics::physics_step(World&, float dt) {
   std::vector<OverlapPair> now;
   for (auto& e : m.entries) {
     if (!e->collider->is_trigger || !live(e.get())) continue;
-    TriggerContacts contacts(&e->object);
+    TriggerContacts contacts(m, *e);
     m.collision_world.contactTest(&e->object, contacts);
     for (PhysicsEntry* other : contacts.found) {
       if (live(other) && trigger_pair(m, e.get(), other)) now.push_back(make_pair(e.get(), other));

@@ -6,27 +6,15 @@
 #include <optional>
 #include <string>
 
-#include "engine/anim/animator.h"
-#include "engine/anim/animator_parameters.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/math/random.h"
-#include "engine/nav/nav_agent.h"
 #include "engine/nav/navigation.h"
-#include "engine/physics/character_mover.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/primitive_colliders.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/render/camera.h"
-#include "game/kit/camera_control.h"
-#include "game/kit/damage_receiver.h"
-#include "game/kit/kit_player.h"
-#include "game/kit/npc_attack.h"
+#include "game/kit/kit_actors.h"
 #include "game/kit/npc_registry.h"
-#include "game/kit/player_walker.h"
 #include "game/kit/waypoint_group.h"
-#include "game/kit/weapon.h"
-#include "game/kit/weapon_manager.h"
 #include "game/npc/ai.h"
 
 namespace game::perf {
@@ -37,26 +25,10 @@ using engine::SceneObject;
 using engine::Vec3;
 
 constexpr int kWallsLayer = 10;
-constexpr int kPlayerLayer = 8;
-constexpr int kNpcLayer = 12;
 constexpr float kCell = 12.0f;         // m; blocks stand one to a cell at most
 constexpr float kRouteHalf = 8.0f;     // m; a route is a square of twice this side
 constexpr float kClearCentre = 10.0f;  // m; no block this near the player
 constexpr float kSnap = 6.0f;          // m; how far a point may be moved to reach the mesh
-
-std::shared_ptr<engine::AnimatorParameterSet> npc_parameters() {
-  using T = engine::AnimatorParameterType;
-  return std::make_shared<engine::AnimatorParameterSet>(
-      std::vector<engine::AnimatorParameter>{{"AnimState", T::Int},
-                                             {"AttackState", T::Int},
-                                             {"HitState", T::Int},
-                                             {"Attack", T::Trigger},
-                                             {"Hit", T::Bool},
-                                             {"IdleWalkRunAttack", T::Bool},
-                                             {"Jump", T::Bool},
-                                             {"Climb", T::Bool}},
-      1);
-}
 
 SceneObject& box(engine::World& world, const std::string& name, Vec3 min, Vec3 max, int layer) {
   SceneObject& o = world.create_object(name);
@@ -68,63 +40,44 @@ SceneObject& box(engine::World& world, const std::string& name, Vec3 min, Vec3 m
   return o;
 }
 
-// An NPC's object, inactive: its body, agent, the kit's parts, the model and the brain.
-SceneObject& make_npc(engine::World& world, const std::string& name, Vec3 at,
-                      const std::shared_ptr<engine::AnimatorParameterSet>& anims) {
-  SceneObject& o = world.create_object(name);
-  o.set_active(false);
-  o.set_layer(kNpcLayer);
-  o.transform().set_position(at);
-  auto& body = o.add_component<engine::CapsuleCollider>();
-  body.set_radius(0.4f);
-  body.set_height(2.0f);
-  body.set_center({0, 1, 0});
-  o.add_component<engine::Rigidbody>().kinematic = true;
-  o.add_component<engine::NavAgent>();
-  o.add_component<DamageReceiver>();
-  o.add_component<NpcAttack>();
-  SceneObject& model = world.create_object("Model", &o.transform());
-  model.add_component<engine::Animator>().set_controller(anims);
-  AI& ai = o.add_component<AI>();
-  ai.objectWithAnims = &model.transform();
-  return o;
-}
-
 // A point of the mesh near `p`, or `p` itself when none is near (the agent then stays put).
 Vec3 on_mesh(const engine::Navigation& nav, Vec3 p) { return nav.nearest_point(p, kSnap).value_or(p); }
 
-void make_player(Arena& a) {
-  engine::World& world = *a.world;
-  SceneObject& player = world.create_object("Player");
-  player.set_tag("Player");
-  player.set_layer(kPlayerLayer);
-  player.transform().set_position({0, 1, 0});
-  auto& capsule = player.add_component<engine::CharacterMover>();
-  capsule.set_height(2.0f);
-  capsule.set_radius(0.4f);
-  auto& walker = player.add_component<PlayerWalker>();
-  auto& kit = player.add_component<KitPlayer>();
-  // The player stands in the middle of the fight and must outlast any run.
-  kit.hitPoints = kit.maximumHitPoints = 1e30f;
-  SceneObject& lean = world.create_object("Lean", &player.transform());
-  lean.transform().set_local_position({0.8f, 0.6f, 0});
-  walker.leanObj = &lean.transform();
-
-  SceneObject& camera = world.create_object("Main Camera", &player.transform());
-  camera.transform().set_local_position({0, 0.5f, 0});
-  camera.add_component<engine::Camera>().main = true;
-  SceneObject& weapons = world.create_object("Weapons", &camera.transform());
-  auto& manager = weapons.add_component<WeaponManager>();
-  SceneObject& gun = world.create_object("Pistol", &weapons.transform());
-  gun.add_component<Weapon>().haveWeapon = true;
-  manager.weaponOrder.emplace_back(&gun);
-  auto& cc = camera.add_component<CameraControl>();
-  cc.playerObj = &player;
-  cc.weaponObj = &weapons;
-  a.player = &player;
-}
-
 }  // namespace
+
+Footprints::Footprints(float half, int cells) : half_(half), cells_(cells), rects_(size_t(cells) * size_t(cells), glm::vec4(0)) {}
+
+void Footprints::add(int i, int j, glm::vec4 rect) { rects_[size_t(j) * size_t(cells_) + size_t(i)] = rect; }
+
+Vec3 Footprints::clear(Vec3 p) const {
+  for (int pass = 0; pass < 4; ++pass) {
+    bool moved = false;
+    const int ci = int(std::floor((p.x + half_) / kCell)), cj = int(std::floor((p.z + half_) / kCell));
+    for (int j = cj - 1; j <= cj + 1; ++j) {
+      for (int i = ci - 1; i <= ci + 1; ++i) {
+        if (i < 0 || j < 0 || i >= cells_ || j >= cells_) continue;
+        const glm::vec4& r = rects_[size_t(j) * size_t(cells_) + size_t(i)];
+        if (!(r.x < r.z)) continue;  // no block in this cell
+        const float x0 = r.x - kClearance, z0 = r.y - kClearance, x1 = r.z + kClearance, z1 = r.w + kClearance;
+        if (p.x <= x0 || p.x >= x1 || p.z <= z0 || p.z >= z1) continue;
+        // Out by the nearest side.
+        const float m = std::min({p.x - x0, x1 - p.x, p.z - z0, z1 - p.z});
+        if (m == p.x - x0) {
+          p.x = x0;
+        } else if (m == x1 - p.x) {
+          p.x = x1;
+        } else if (m == p.z - z0) {
+          p.z = z0;
+        } else {
+          p.z = z1;
+        }
+        moved = true;
+      }
+    }
+    if (!moved) break;
+  }
+  return p;
+}
 
 Arena build_arena(engine::World& world, const ArenaOptions& options) {
   Arena a;
@@ -138,6 +91,8 @@ Arena build_arena(engine::World& world, const ArenaOptions& options) {
 
   box(world, "Floor", {-half, -0.5f, -half}, {half, 0, half}, 0);
   const int cells = std::max(1, int(a.side / kCell));
+  a.footprints = std::make_shared<Footprints>(half, cells);
+  Footprints& footprints = *a.footprints;
   for (int i = 0; i < cells; ++i) {
     for (int j = 0; j < cells; ++j) {
       if (rng.value01() >= options.block_chance) continue;
@@ -146,6 +101,7 @@ Arena build_arena(engine::World& world, const ArenaOptions& options) {
       const float cz = -half + (float(j) + rng.range_f(0.3f, 0.7f)) * kCell;
       if (std::abs(cx) < kClearCentre && std::abs(cz) < kClearCentre) continue;
       box(world, "Block", {cx - sx / 2, 0, cz - sz / 2}, {cx + sx / 2, 3, cz + sz / 2}, kWallsLayer);
+      footprints.add(i, j, {cx - sx / 2, cz - sz / 2, cx + sx / 2, cz + sz / 2});
       ++a.blocks;
     }
   }
@@ -156,7 +112,10 @@ Arena build_arena(engine::World& world, const ArenaOptions& options) {
     a.bake_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
   }
 
-  make_player(a);
+  KitPlayerOptions po;
+  // The player stands in the middle of the fight and must outlast any run.
+  po.hit_points = 1e30f;
+  a.player = build_kit_player(world, po).player;
   SceneObject& manager = world.create_object("NPC Manager");
   a.registry = &manager.add_component<NpcRegistry>();
 
@@ -173,37 +132,42 @@ Arena build_arena(engine::World& world, const ArenaOptions& options) {
     const Vec3 corners[4] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
     for (int k = 0; k < 4; ++k) {
       SceneObject& w = world.create_object("Waypoint", &g.transform());
-      const Vec3 p = a.nav ? on_mesh(*a.nav, c + corners[k] * kRouteHalf) : c + corners[k] * kRouteHalf;
+      const Vec3 corner = footprints.clear(c + corners[k] * kRouteHalf);
+      const Vec3 p = a.nav ? on_mesh(*a.nav, corner) : corner;
       w.transform().set_position(p);
     }
     routes.push_back(&group);
     route_centres.push_back(c);
   }
 
-  const auto anims = npc_parameters();
+  const auto anims = npc_animator_parameters();
   for (int i = 0; i < npcs; ++i) {
     const int r = i / per_route;
-    const Vec3 around = route_centres[size_t(r)] + Vec3(rng.range_f(-6, 6), 0, rng.range_f(-6, 6));
-    const Vec3 at = a.nav ? on_mesh(*a.nav, around) : around;
-    SceneObject& o = make_npc(world, "NPC" + std::to_string(i), at, anims);
-    AI& ai = *o.get_component<AI>();
-    ai.factionNum = i % 2 == 0 ? 2 : 3;
-    const bool watch = options.watch_every > 0 && i % options.watch_every == options.watch_every - 1;
-    ai.standWatch = watch;
-    if (!watch) {
-      ai.waypointGroup = routes[size_t(r)];
-      ai.firstWaypoint = 1 + i % 4;
-    }
-    o.set_active(true);
-    a.npcs.push_back(&ai);
+    const Vec3 around = footprints.clear(route_centres[size_t(r)] + Vec3(rng.range_f(-6, 6), 0, rng.range_f(-6, 6)));
+    KitNpcOptions o;
+    o.name = "NPC" + std::to_string(i);
+    o.position = a.nav ? on_mesh(*a.nav, around) : around;
+    o.animator_parameters = anims;
+    o.configure = [&](AI& ai) {
+      ai.factionNum = i % 2 == 0 ? 2 : 3;
+      const bool watch = options.watch_every > 0 && i % options.watch_every == options.watch_every - 1;
+      ai.standWatch = watch;
+      if (!watch) {
+        ai.waypointGroup = routes[size_t(r)];
+        ai.firstWaypoint = 1 + i % 4;
+      }
+    };
+    a.npcs.push_back(build_kit_npc(world, o).ai);
   }
   return a;
 }
 
 engine::SceneObject& make_npc_template(engine::World& world, int32_t faction) {
-  SceneObject& o = make_npc(world, "NPC template " + std::to_string(faction), Vec3(0, 0, 0), npc_parameters());
-  o.get_component<AI>()->factionNum = faction;
-  return o;
+  KitNpcOptions o;
+  o.name = "NPC template " + std::to_string(faction);
+  o.activate = false;
+  o.configure = [faction](AI& ai) { ai.factionNum = faction; };
+  return *build_kit_npc(world, o).object;
 }
 
 std::vector<AgentJob> agent_jobs(const Arena& arena, int count, uint64_t seed) {
@@ -215,7 +179,7 @@ std::vector<AgentJob> agent_jobs(const Arena& arena, int count, uint64_t seed) {
     const Vec3 from(rng.range_f(-reach, reach), 0, rng.range_f(-reach, reach));
     const Vec3 off(rng.range_f(-20, 20), 0, rng.range_f(-20, 20));
     const Vec3 to = glm::clamp(from + off, Vec3(-reach, 0, -reach), Vec3(reach, 0, reach));
-    jobs.push_back({on_mesh(*arena.nav, from), on_mesh(*arena.nav, to)});
+    jobs.push_back({on_mesh(*arena.nav, arena.footprints->clear(from)), on_mesh(*arena.nav, arena.footprints->clear(to))});
   }
   return jobs;
 }

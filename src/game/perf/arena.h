@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include <glm/vec4.hpp>
+
 #include "engine/math/types.h"
 
 namespace engine {
@@ -39,6 +41,23 @@ struct ArenaOptions {
   float nav_cell_size = 0.3f;   // m; the navmesh's resolution (the floor is large)
 };
 
+// The blocks' footprints, one cell of the floor's 12 m grid to a block at most. Points are kept
+// off them: the floor inside a closed box is a walkable pocket of the navmesh that no path
+// reaches, and an NPC or a waypoint snapped there could never be reached nor leave.
+class Footprints {
+ public:
+  Footprints(float half, int cells);  // the floor [-half, half]², cells x cells
+  void add(int i, int j, glm::vec4 rect);  // min x, min z, max x, max z of the block in cell (i, j)
+  // `p` moved out of every footprint widened by kClearance, by the nearest side.
+  engine::Vec3 clear(engine::Vec3 p) const;
+
+ private:
+  static constexpr float kClearance = 0.75f;  // m; more than an agent's radius
+  float half_;
+  int cells_;
+  std::vector<glm::vec4> rects_;  // empty (min >= max) without a block
+};
+
 struct Arena {
   engine::World* world = nullptr;
   engine::Navigation* nav = nullptr;
@@ -50,6 +69,7 @@ struct Arena {
   int blocks = 0;
   int routes = 0;
   double bake_ms = 0;
+  std::shared_ptr<Footprints> footprints;
 };
 
 // Builds the level into a world that has the engine and the game installed (the services of a

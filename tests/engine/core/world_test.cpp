@@ -161,6 +161,26 @@ TEST_F(WorldTest, DestructionHappensAtTheEndOfTheFrameAndIsIdempotent) {
   EXPECT_FALSE(hooks);
 }
 
+TEST_F(WorldTest, ComponentLookUpsFollowAddsDestructionsAndRemovals) {
+  SceneObject& o = tw.make("o");
+  EXPECT_EQ(o.get_component<Hooks>(), nullptr);  // asked before there is one
+  Hooks& first = o.add_component<Hooks>();
+  EXPECT_EQ(o.get_component<Hooks>(), &first);
+  EXPECT_EQ(o.get_component<Component>(), &o.transform());  // a base type finds the first in order
+  Hooks& second = o.add_component<Hooks>();
+  EXPECT_EQ(o.get_component<Hooks>(), &first);
+  tw->destroy(first);
+  EXPECT_EQ(o.get_component<Hooks>(), &second);  // on its way out: skipped at once
+  tw.frame();
+  EXPECT_EQ(o.get_component<Hooks>(), &second);
+  tw->destroy(second);
+  tw.frame();
+  EXPECT_EQ(o.get_component<Hooks>(), nullptr);
+  EXPECT_EQ(o.get_component<Plain>(), nullptr);
+  Plain& plain = o.add_component<Plain>();
+  EXPECT_EQ(o.get_component<Plain>(), &plain);
+}
+
 TEST_F(WorldTest, DestroyingATransformIsRefused) {
   SceneObject& o = tw.make("o");
   tw->destroy(o.transform());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/input/input_defaults.h"
+#include "engine/input/keys.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -199,6 +200,16 @@ TEST(Input, UnknownNamesAreReportedOnceAndReadAsNothing) {
   EXPECT_TRUE(tw.log.contains(
       "Input: no axis named 'Horizntal' is defined in the project settings; it reads as 0"));
   EXPECT_TRUE(tw.log.contains("Input: there is no key named 'Space'; it reads as not pressed"));
+}
+
+TEST(Input, EveryKeyIsFoundByItsNameAndNothingElseIs) {
+  for (int k = 0; k < kKeyCount; ++k) {
+    const Key key = Key(k);
+    EXPECT_EQ(key_from_name(key_name(key)), key) << key_name(key);
+  }
+  for (const char* name : {"", "Space", "spac", "spaces", " space", "mouse 3", "f13", "a "}) {
+    EXPECT_EQ(key_from_name(name), std::nullopt) << "'" << name << "'";
+  }
 }
 
 TEST(Input, InstallTakesTheProjectsDefinitionsOverTheDefaults) {

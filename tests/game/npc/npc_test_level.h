@@ -2,7 +2,8 @@
 // Test levels for the NPCs: a baked navmesh on navigation-static boxes, the player with the
 // kit's walker, capsule, player component and a weapon, the main camera's camera control,
 // the "NPC Manager" registry, and NPCs built the way a level file builds them (every
-// component in place before the object comes alive). Links of every kind are added by the
+// component in place before the object comes alive; the player and the NPCs come from the
+// game's own builders, which the bench's arena uses too). Links of every kind are added by the
 // tests that need them, between two floors separated by a gap or up onto a platform.
 #include <glm/vec3.hpp>
 
@@ -30,6 +31,7 @@
 #include "engine/render/camera.h"
 #include "game/kit/camera_control.h"
 #include "game/kit/damage_receiver.h"
+#include "game/kit/kit_actors.h"
 #include "game/kit/kit_player.h"
 #include "game/kit/npc_attack.h"
 #include "game/kit/npc_registry.h"
@@ -45,23 +47,11 @@ namespace npc_test {
 using engine::SceneObject;
 using engine::Vec3;
 
-inline constexpr int kPlayerLayer = 8;
-inline constexpr int kNpcLayer = 12;
-inline constexpr float kPlayerHeight = 2.0f;  // capsule height: the player's eye is 0.5 m above its centre
+inline constexpr int kPlayerLayer = game::kKitPlayerLayer;
+inline constexpr int kNpcLayer = game::kKitNpcLayer;
+inline constexpr float kPlayerHeight = game::kKitPlayerHeight;  // the player's eye is 0.5 m above its centre
 
-inline std::shared_ptr<engine::AnimatorParameterSet> npc_parameters() {
-  using T = engine::AnimatorParameterType;
-  return std::make_shared<engine::AnimatorParameterSet>(
-      std::vector<engine::AnimatorParameter>{{"AnimState", T::Int},
-                                             {"AttackState", T::Int},
-                                             {"HitState", T::Int},
-                                             {"Attack", T::Trigger},
-                                             {"Hit", T::Bool},
-                                             {"IdleWalkRunAttack", T::Bool},
-                                             {"Jump", T::Bool},
-                                             {"Climb", T::Bool}},
-      1);
-}
+inline std::shared_ptr<engine::AnimatorParameterSet> npc_parameters() { return game::npc_animator_parameters(); }
 
 // A silent clip of `seconds`.
 inline std::shared_ptr<engine::AudioClip> clip(const std::string& name, float seconds = 1.0f) {
@@ -148,28 +138,15 @@ struct Level {
   // template for spawners).
   Npc npc(const std::string& name, Vec3 at, const std::function<void(game::AI&)>& configure = {},
           bool activate = true) {
-    Npc n;
-    SceneObject& o = tw.make(name);
-    o.set_active(false);
-    o.set_layer(kNpcLayer);
-    o.transform().set_position(at);
-    auto& body = o.add_component<engine::CapsuleCollider>();
-    body.set_radius(0.4f);
-    body.set_height(2.0f);
-    body.set_center({0, 1, 0});
-    o.add_component<engine::Rigidbody>().kinematic = true;
-    n.agent = &o.add_component<engine::NavAgent>();
-    n.receiver = &o.add_component<game::DamageReceiver>();
-    n.attack = &o.add_component<game::NpcAttack>();
-    n.model = &tw.make(name + "_model", &o);
-    n.animator = &n.model->add_component<engine::Animator>();
-    n.animator->set_controller(anims);
-    n.ai = &o.add_component<game::AI>();
-    n.ai->objectWithAnims = &n.model->transform();
-    if (configure) configure(*n.ai);
-    o.set_active(activate);
-    n.object = &o;
-    return n;
+    game::KitNpcOptions o;
+    o.name = name;
+    o.model_name = name + "_model";
+    o.position = at;
+    o.animator_parameters = anims;
+    o.configure = configure;
+    o.activate = activate;
+    const game::KitNpcParts parts = game::build_kit_npc(tw.world(), o);
+    return {parts.object, parts.ai, parts.agent, parts.receiver, parts.attack, parts.animator, parts.model};
   }
 };
 
@@ -193,33 +170,21 @@ inline std::unique_ptr<Level> make_level(testing_support::TestWorld& tw, Vec3 pl
   if (geometry) geometry(l);
   l.nav->bake();
 
-  l.player = &tw.make("Player");
-  l.player->set_tag("Player");
-  l.player->set_layer(kPlayerLayer);
-  l.place_player(player_feet);
-  l.capsule = &l.player->add_component<engine::CharacterMover>();
-  l.capsule->set_height(kPlayerHeight);
-  l.capsule->set_radius(0.4f);
-  l.walker = &l.player->add_component<game::PlayerWalker>();
   // The tests set the walker's posture, sprint and lean themselves: its own update from the
   // controls (and its fall) stays off, its state stays readable.
-  l.walker->set_enabled(false);
-  l.kit_player = &l.player->add_component<game::KitPlayer>();
-  l.lean = &tw.make("Lean", l.player);
-  l.lean->transform().set_local_position({0.8f, 0.6f, 0});
-  l.walker->leanObj = &l.lean->transform();
-
-  l.camera = &tw.make("Main Camera");
-  l.camera->add_component<engine::Camera>().main = true;
-  SceneObject& weapons = tw.make("Weapons", l.camera);
-  l.weapons = &weapons.add_component<game::WeaponManager>();
-  SceneObject& gun = tw.make("Pistol", &weapons);
-  l.weapon = &gun.add_component<game::Weapon>();
-  l.weapon->haveWeapon = true;
-  l.weapons->weaponOrder.emplace_back(&gun);
-  auto& cc = l.camera->add_component<game::CameraControl>();
-  cc.playerObj = l.player;
-  cc.weaponObj = &weapons;
+  game::KitPlayerOptions po;
+  po.position = player_feet + Vec3(0, kPlayerHeight * 0.5f, 0);
+  po.camera_on_player = false;
+  po.walker_enabled = false;
+  const game::KitPlayerParts p = game::build_kit_player(tw.world(), po);
+  l.player = p.player;
+  l.capsule = p.capsule;
+  l.walker = p.walker;
+  l.kit_player = p.kit_player;
+  l.lean = p.lean;
+  l.camera = p.camera;
+  l.weapons = p.weapons;
+  l.weapon = p.weapon;
 
   SceneObject& manager = tw.make("NPC Manager");
   l.registry = &manager.add_component<game::NpcRegistry>();
