@@ -1,5 +1,6 @@
-// The engine core's hot paths: resuming timed routines, the frame pass over components that
-// have nothing to do, look-ups of a component by type, and loading a scene file.
+// The engine core's hot paths: resuming timed routines (and passing over ones that are not
+// due), the frame pass over components that have nothing to do, look-ups of a component by
+// type, of a key by name, and loading a scene file.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/input/keys.h"
 #include "engine/render/camera.h"
 #include "engine/runtime/engine_setup.h"
 #include "engine/scene/scene_manager.h"
@@ -47,6 +49,31 @@ void RoutineResume(benchmark::State& state) {
 }
 BENCHMARK(RoutineResume)->Arg(1000)->Arg(10000);
 
+class Sleeper : public Component {
+  GAME_COMPONENT(Sleeper)
+
+ public:
+  Routine Sleep() {
+    for (;;) co_await wait_seconds(1e6f);
+  }
+
+ protected:
+  void on_start() override { start_routine(Sleep(), "Sleep"); }
+};
+
+// Many routines waiting a long time and one due every frame: the pass decides for each
+// whether it is due.
+void RoutinePassOverWaiting(benchmark::State& state) {
+  World world;
+  const int n = int(state.range(0));
+  for (int i = 0; i < n; ++i) world.create_object("o").add_component<Sleeper>();
+  world.create_object("t").add_component<Ticker>();
+  world.step(1.0f / 60.0f);
+  for (auto _ : state) world.scheduler().resume_pass();
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(RoutinePassOverWaiting)->Arg(10000)->Arg(100000);
+
 // A frame of objects that carry only components without frame work (transforms, data).
 void IdleFrame(benchmark::State& state) {
   World world;
@@ -64,6 +91,23 @@ void MainCameraLookup(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(main_camera(world));
 }
 BENCHMARK(MainCameraLookup)->Arg(10000);
+
+// The last of several components of an object, by type, as game code asks for it every frame.
+void ComponentByType(benchmark::State& state) {
+  World world;
+  SceneObject& o = world.create_object("o");
+  o.add_component<Ticker>();
+  o.add_component<Sleeper>();
+  o.add_component<Camera>();
+  for (auto _ : state) benchmark::DoNotOptimize(o.get_component<Camera>());
+}
+BENCHMARK(ComponentByType);
+
+// A control's key by its name (the walker reads three every frame).
+void KeyByName(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(key_from_name("left shift"));
+}
+BENCHMARK(KeyByName);
 
 // A placement walk: the world position of an object ten parents deep.
 void DeepPosition(benchmark::State& state) {

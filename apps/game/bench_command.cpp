@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <numeric>
 #include <optional>
 
@@ -103,6 +104,7 @@ uint64_t world_digest(engine::World& world, const engine::LogCapture& log) {
 struct CountResult {
   int npcs = 0;
   int alive = 0;
+  double neighbours = 0;  // other live NPCs within kNeighbourRange of each, on average
   double mean = 0, p99 = 0, median = 0;
   double physics = 0, navigation = 0, routines = 0, components = 0, end_of_frame = 0, other = 0;
   double bytes_per_npc = 0;
@@ -113,6 +115,38 @@ struct CountResult {
   double registry_naive_us = 0, registry_indexed_us = 0;
   int registry_searches = 0, registry_mismatches = 0;
 };
+
+// How crowded the arena is around its NPCs: the mean count of other live NPCs within the
+// NPCs' attack range. Work per NPC follows it, so it must not grow with the count.
+constexpr float kNeighbourRange = 30.0f;  // m
+
+double mean_neighbours(const game::NpcRegistry& registry) {
+  std::vector<engine::Vec3> at;
+  for (const auto& e : registry.npcs) {
+    if (const game::AI* ai = e.get(); ai && ai->active_and_enabled()) at.push_back(ai->transform().position());
+  }
+  if (at.empty()) return 0;
+  // By cells of the range, so that the count itself stays linear.
+  std::map<std::pair<int, int>, std::vector<size_t>> cells;
+  auto cell_of = [](const engine::Vec3& p) {
+    return std::pair(int(std::floor(p.x / kNeighbourRange)), int(std::floor(p.z / kNeighbourRange)));
+  };
+  for (size_t i = 0; i < at.size(); ++i) cells[cell_of(at[i])].push_back(i);
+  size_t pairs = 0;
+  for (size_t i = 0; i < at.size(); ++i) {
+    const auto [cx, cz] = cell_of(at[i]);
+    for (int dz = -1; dz <= 1; ++dz) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        auto it = cells.find({cx + dx, cz + dz});
+        if (it == cells.end()) continue;
+        for (size_t k : it->second) {
+          if (k != i && glm::length(at[k] - at[i]) < kNeighbourRange) ++pairs;
+        }
+      }
+    }
+  }
+  return double(pairs) / double(at.size());
+}
 
 // The same searches both ways, over the registry as the run left it: every live NPC asks for
 // its target from where it stands, at its range, as its faction.
@@ -174,6 +208,7 @@ CountResult run_count(const BenchOptions& options, int npcs, bool compare) {
     r.setup_ms = ms_since(setup_began);
     r.bytes_per_npc = npcs > 0 ? double(heap_in_use() - std::min(heap_in_use(), heap_before)) / npcs : 0;
 
+    const double neighbours_before = mean_neighbours(*arena.registry);
     SectionTimer timer;
     world.set_frame_probe(&timer);
     std::vector<double> frame_ms;
@@ -200,6 +235,7 @@ CountResult run_count(const BenchOptions& options, int npcs, bool compare) {
     for (int s = 0; s < engine::kFrameSectionCount; ++s) all += timer.ms(S(s));
     r.other = all / n - r.physics - r.navigation - r.routines - r.components - r.end_of_frame;
     for (const auto& e : arena.registry->npcs) r.alive += e ? 1 : 0;
+    r.neighbours = (neighbours_before + mean_neighbours(*arena.registry)) / 2;
     r.digest = world_digest(world, log);
     if (compare) compare_registry(*arena.registry, r, options.registry_rounds);
   }
@@ -499,6 +535,7 @@ int bench_command(const BenchOptions& options) {
     j["load_ms"] = nullptr;
   }
   j["alive_at_end"] = column([](const CountResult& r) { return r.alive; });
+  j["neighbours_within_30m"] = column([](const CountResult& r) { return r.neighbours; });
   j["arena_side_m"] = column([](const CountResult& r) { return r.side; });
   j["arena_bake_ms"] = column([](const CountResult& r) { return r.bake_ms; });
   j["state_digest"] = column([](const CountResult& r) { return fmt::format("{:016x}", r.digest); });

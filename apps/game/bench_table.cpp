@@ -14,15 +14,16 @@ double num(const nlohmann::ordered_json& v) { return v.is_number() ? v.get<doubl
 
 std::string bench_table(const nlohmann::ordered_json& j) {
   std::string out;
-  out += fmt::format("{:>6} {:>9} {:>9} {:>9} {:>9} {:>9} {:>9} {:>7}\n", "NPCs", "ms/frame", "p99", "physics",
-                     "nav", "routines", "comps", "alive");
+  out += fmt::format("{:>6} {:>9} {:>9} {:>9} {:>9} {:>9} {:>9} {:>7} {:>10}\n", "NPCs", "ms/frame", "p99", "physics",
+                     "nav", "routines", "comps", "alive", "neighbours");
   const auto& counts = j["npc_counts"];
   const auto& phases = j["phase_ms"];
   for (size_t i = 0; i < counts.size(); ++i) {
-    out += fmt::format("{:>6} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>7}\n", counts[i].get<int>(),
-                       num(j["ms_per_frame_mean"][i]), num(j["ms_per_frame_p99"][i]), num(phases["physics"][i]),
-                       num(phases["navigation"][i]), num(phases["routines"][i]), num(phases["components"][i]),
-                       j["alive_at_end"][i].get<int>());
+    out += fmt::format("{:>6} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>7} {:>10.1f}\n",
+                       counts[i].get<int>(), num(j["ms_per_frame_mean"][i]), num(j["ms_per_frame_p99"][i]),
+                       num(phases["physics"][i]), num(phases["navigation"][i]), num(phases["routines"][i]),
+                       num(phases["components"][i]), j["alive_at_end"][i].get<int>(),
+                       num(j["neighbours_within_30m"][i]));
   }
   const auto& mean = j["ms_per_frame_mean"];
   auto ratio = [&](int a, int b) -> std::string {
@@ -51,8 +52,9 @@ std::string bench_table(const nlohmann::ordered_json& j) {
                      num(j["crowd_without_avoidance_ms_per_frame"]), j["agents_compared"].get<int>());
   out += fmt::format("bytes per NPC                   {:>12.0f}   (under 16384)\n", num(j["bytes_per_npc"]));
   if (j["headless_speedup"].is_number()) {
-    out += fmt::format("headless speed-up ({})   {:>8.0f}x   (at least 1000)\n", j["headless_level"].get<std::string>(),
-                       num(j["headless_speedup"]));
+    out += fmt::format("headless speed-up ({})   {:>8.0f}x   (at least 1000; {:.0f}x with the frame that loads the next level)\n",
+                       j["headless_level"].get<std::string>(), num(j["headless_speedup"]),
+                       num(j["headless_speedup_with_exit_frame"]));
     for (const auto& [level, ms] : j["load_ms"].items()) {
       out += fmt::format("load {:<26} {:>9.1f} ms   (under 50)\n", level, num(ms));
     }

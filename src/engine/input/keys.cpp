@@ -1,7 +1,7 @@
 #include "engine/input/keys.h"
 
-#include <algorithm>
 #include <array>
+#include <unordered_map>
 
 namespace engine {
 
@@ -16,18 +16,16 @@ constexpr std::array<std::string_view, kKeyCount> kNames{
 std::string_view key_name(Key key) { return kNames[size_t(key)]; }
 
 std::optional<Key> key_from_name(std::string_view name) {
-  // Controls are read by name every frame: the names sorted once, then searched by halves.
-  // Of equal names the first key wins, as a walk in key order would give.
-  static const std::array<Key, kKeyCount> by_name = [] {
-    std::array<Key, kKeyCount> keys{};
-    for (size_t i = 0; i < keys.size(); ++i) keys[i] = Key(i);
-    std::stable_sort(keys.begin(), keys.end(), [](Key a, Key b) { return kNames[size_t(a)] < kNames[size_t(b)]; });
+  // Controls are read by name every frame: a table made once instead of a walk over the
+  // names. Of equal names the first key wins, as the walk would give.
+  static const std::unordered_map<std::string_view, Key> by_name = [] {
+    std::unordered_map<std::string_view, Key> keys;
+    for (size_t i = 0; i < kNames.size(); ++i) keys.emplace(kNames[i], Key(i));
     return keys;
   }();
-  const auto it = std::lower_bound(by_name.begin(), by_name.end(), name,
-                                   [](Key k, std::string_view n) { return kNames[size_t(k)] < n; });
-  if (it == by_name.end() || kNames[size_t(*it)] != name) return std::nullopt;
-  return *it;
+  const auto it = by_name.find(name);
+  if (it == by_name.end()) return std::nullopt;
+  return it->second;
 }
 
 std::optional<Key> mouse_key(int button) {
