@@ -14,6 +14,14 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # and harmless; the g++ builds (release, dev) still catch the promotions in arithmetic.
   target_compile_options(project_options INTERFACE -Wno-double-promotion)
 endif()
+# Debug sections are compressed: the sanitizer build's test programs each carry the whole
+# game's debug information, and uncompressed the three builds CI makes need about 7 GB.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-gz=zlib GAME_HAS_COMPRESSED_DEBUG)
+if(GAME_HAS_COMPRESSED_DEBUG)
+  target_compile_options(project_options INTERFACE -gz=zlib)
+  target_link_options(project_options INTERFACE -gz=zlib)
+endif()
 if(GAME_WERROR)
   target_compile_options(project_options INTERFACE -Werror)
 endif()
