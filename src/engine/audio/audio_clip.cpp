@@ -36,6 +36,14 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::string& full_path, const s
     sf_close(file);
     return nullptr;
   }
+  // The length is what the header claims: a few bytes may claim years of sound.
+  if (info.frames < 0 || uint64_t(info.frames) * uint64_t(info.channels) > kMaxClipSamples) {
+    error = "sound '" + relative_path + "' claims " + std::to_string(info.frames) + " frames of " +
+            std::to_string(info.channels) + " channels; a clip holds at most " + std::to_string(kMaxClipSamples) +
+            " samples";
+    sf_close(file);
+    return nullptr;
+  }
   std::vector<int16_t> samples(size_t(info.frames) * size_t(info.channels));
   const sf_count_t read = sf_readf_short(file, samples.data(), info.frames);
   sf_close(file);

@@ -11,6 +11,9 @@
 
 namespace engine {
 
+// 256 MiB of 16-bit samples, about 25 minutes of stereo at 44.1 kHz: longer is not a clip.
+inline constexpr uint64_t kMaxClipSamples = uint64_t(1) << 27;
+
 class AudioClip {
  public:
   std::string path;  // relative to content/; empty for clips made in code

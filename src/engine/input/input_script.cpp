@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/io/atomic_file.h"
 #include "engine/scene/json_text.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
@@ -306,14 +307,15 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::load(const std::string& path, std::vector<std::string>& errors) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    errors.push_back(fmt::format("{}: cannot read the input script", path));
+  // A regular file of bounded size only: `--input /dev/zero` must not read forever.
+  std::string why;
+  std::optional<std::string> text = read_file(path, &why, kMaxInputScriptBytes);
+  if (!text) {
+    errors.push_back(why.empty() ? fmt::format("{}: cannot read the input script", path)
+                                 : fmt::format("{}: cannot read the input script ({})", path, why));
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse(text.str(), path, errors);
+  return parse(*text, path, errors);
 }
 
 SceneObject* find_object_by_path(const World& world, std::string_view path, std::string* why) {

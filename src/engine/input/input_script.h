@@ -72,6 +72,9 @@ struct InputScriptEvent {
   size_t segment = 0;              // the number of waits at or before this event
 };
 
+// A script holds at most this many bytes; a larger file (or a device) is refused unread.
+inline constexpr size_t kMaxInputScriptBytes = size_t(16) << 20;
+
 class InputScript {
  public:
   // Empty when the text is not a valid script; every problem found is appended to `errors`

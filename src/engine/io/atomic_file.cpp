@@ -186,11 +186,12 @@ bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes
   return true;
 }
 
-std::optional<std::string> read_file(const std::filesystem::path& path, std::string* error) {
+std::optional<std::string> read_file(const std::filesystem::path& path, std::string* error, size_t max_bytes) {
   if (error) error->clear();
   Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file.valid()) {
-    if (errno != ENOENT && error) *error = fmt::format("cannot open '{}': {}", path.string(), errno_text(errno));
+    // ENOTDIR: a file stands where a folder of the path should be, so this file is not there either.
+    if (errno != ENOENT && errno != ENOTDIR && error) *error = fmt::format("cannot open '{}': {}", path.string(), errno_text(errno));
     return std::nullopt;
   }
   struct stat info {};
@@ -198,6 +199,13 @@ std::optional<std::string> read_file(const std::filesystem::path& path, std::str
     if (error) *error = fmt::format("cannot read '{}': it is not a regular file", path.string());
     return std::nullopt;
   }
+  auto too_large = [&](uint64_t size) {
+    if (error) {
+      *error = fmt::format("cannot read '{}': it is {} bytes, over the limit of {}", path.string(), size, max_bytes);
+    }
+    return std::nullopt;
+  };
+  if (uint64_t(info.st_size) > max_bytes) return too_large(uint64_t(info.st_size));
   std::string bytes;
   char buffer[16384];
   for (;;) {
@@ -208,6 +216,8 @@ std::optional<std::string> read_file(const std::filesystem::path& path, std::str
       return std::nullopt;
     }
     if (n == 0) break;
+    // The file may grow while it is read.
+    if (bytes.size() + static_cast<size_t>(n) > max_bytes) return too_large(bytes.size() + static_cast<size_t>(n));
     bytes.append(buffer, static_cast<size_t>(n));
   }
   return bytes;

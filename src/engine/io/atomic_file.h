@@ -37,9 +37,14 @@ void set_atomic_write_probe(AtomicWriteProbe probe);
 bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
                        std::string* error = nullptr);
 
+// Nothing the game reads is near this size; a larger file is refused before it is read.
+inline constexpr size_t kMaxReadFileBytes = size_t(64) << 20;
+
 // The whole file, or nullopt. A file that does not exist leaves `error` empty; any other
-// failure (a folder in its place, no permission, a read error) sets it.
-std::optional<std::string> read_file(const std::filesystem::path& path, std::string* error = nullptr);
+// failure (a folder or device in its place, no permission, a read error, more than
+// `max_bytes`) sets it.
+std::optional<std::string> read_file(const std::filesystem::path& path, std::string* error = nullptr,
+                                     size_t max_bytes = kMaxReadFileBytes);
 
 // Creates `dir` and its missing parents. True when the folder exists afterwards.
 bool ensure_directory(const std::filesystem::path& dir, std::string* error = nullptr);

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/io/atomic_file.h"
+#include "engine/io/checksum.h"
 #include "engine/io/data_folder.h"
 #include "engine/scene/json_text.h"
 
@@ -15,12 +16,14 @@ namespace {
 
 using nlohmann::json;
 
-// On disk: {"entries": {"<key>": {"int": 3} | {"float": 0.5} | {"string": "text"}}, "format": 1}.
+// On disk: {"checksum": "fnv1a64:...", "entries": {"<key>": {"int": 3} | {"float": 0.5} |
+// {"string": "text"}}, "format": 1}.
 // Each value names its type, so a float that happens to be whole stays a float.
 constexpr int kFormat = 1;
 constexpr const char* kInt = "int";
 constexpr const char* kFloat = "float";
 constexpr const char* kString = "string";
+constexpr const char* kChecksum = "checksum";  // of the entries written compactly; absent in a hand-written file
 
 // nlohmann's messages start with "[json.exception.parse_error.101] "; the rest is for people.
 std::string readable(const json::exception& e) {
@@ -101,47 +104,99 @@ std::string shape_problem(const json& doc) {
   auto entries = doc.find("entries");
   if (entries == doc.end()) return "\"entries\" is missing";
   if (!entries->is_object()) return fmt::format("\"entries\" is {} instead of an object", entries->type_name());
+  // A name damaged on disk reads as an unknown member: a lost checksum is not taken for none.
+  for (const auto& [key, value] : doc.items()) {
+    if (key != "format" && key != "entries" && key != kChecksum) return fmt::format("unknown member \"{}\"", key);
+  }
+  if (auto sum = doc.find(kChecksum); sum != doc.end()) {
+    if (!sum->is_string() || sum->get<std::string>() != checksum_text(entries->dump())) {
+      return "the checksum does not match the entries";
+    }
+  }
   return {};
 }
+
+struct Parsed {
+  std::map<std::string, std::variant<std::int32_t, float, std::string>, std::less<>> values;
+  std::string problem;  // empty when the whole file is sound
+};
+
+// `dropped` hears of each bad entry (key, why); the sound ones are kept.
+template <typename OnDropped>
+Parsed parse_file(const std::string& bytes, OnDropped dropped) {
+  using Value = std::variant<std::int32_t, float, std::string>;
+  Parsed out;
+  try {
+    out.problem = json_depth_problem(bytes);
+    const json doc = out.problem.empty() ? json::parse(bytes) : json();
+    if (out.problem.empty()) out.problem = shape_problem(doc);
+    if (out.problem.empty()) {
+      int bad_entries = 0;
+      for (const auto& [key, entry] : doc.at("entries").items()) {
+        std::string why;
+        if (auto value = parse_entry<Value>(entry, &why)) {
+          out.values.emplace(key, std::move(*value));
+        } else {
+          dropped(key, why);
+          ++bad_entries;
+        }
+      }
+      if (bad_entries > 0) out.problem = fmt::format("{} bad entr{}", bad_entries, bad_entries == 1 ? "y" : "ies");
+    }
+  } catch (const json::exception& e) {
+    // Syntax errors and numbers too large for a double ("1e400") alike.
+    out.problem = fmt::format("not valid JSON ({})", readable(e));
+  }
+  return out;
+}
+
+std::string entries_text(size_t n) { return fmt::format("{} entr{}", n, n == 1 ? "y" : "ies"); }
 
 }  // namespace
 
 Preferences::Preferences(const DataFolder& folder)
-    : file_(folder.file(kFileName)), corrupt_file_(folder.file(kCorruptFileName)) {
+    : file_(folder.file(kFileName)),
+      backup_file_(folder.file(kBackupFileName)),
+      corrupt_file_(folder.file(kCorruptFileName)) {
   load();
 }
 
 void Preferences::load() {
+  // The backup, when it is there and sound: only ever a file this store wrote.
+  auto sound_backup = [this]() -> std::optional<std::pair<Values, std::string>> {
+    std::optional<std::string> bytes = read_file(backup_file_);
+    if (!bytes) return std::nullopt;
+    Parsed parsed = parse_file(*bytes, [](const std::string&, const std::string&) {});
+    if (!parsed.problem.empty()) return std::nullopt;
+    return std::pair{std::move(parsed.values), std::move(*bytes)};
+  };
+
   std::string read_error;
   std::optional<std::string> bytes = read_file(file_, &read_error);
   if (!bytes) {
-    if (!read_error.empty()) log_errorf("Preferences could not be loaded: {}; starting from none", read_error);
+    if (!read_error.empty()) {
+      // A file that is there but cannot be read may still hold the player's progress: it is
+      // never written over.
+      log_errorf("Preferences could not be loaded: {}; starting from none, and changes are not saved", read_error);
+      keep_unread_ = true;
+    } else if (auto backup = sound_backup()) {
+      values_ = std::move(backup->first);
+      sound_bytes_ = std::move(backup->second);
+      log_warningf("Preferences file '{}' is missing; its backup '{}' is used ({})", file_.string(),
+                   backup_file_.string(), entries_text(values_.size()));
+      commit();
+    }
     return;
   }
 
-  std::string problem;
-  int bad_entries = 0;
-  try {
-    problem = json_depth_problem(*bytes);
-    const json doc = problem.empty() ? json::parse(*bytes) : json();
-    if (problem.empty()) problem = shape_problem(doc);
-    if (problem.empty()) {
-      for (const auto& [key, entry] : doc.at("entries").items()) {
-        std::string why;
-        if (auto value = parse_entry<Value>(entry, &why)) {
-          values_.emplace(key, std::move(*value));
-        } else {
-          log_errorf("Preferences file '{}': entry '{}' dropped: {}", file_.string(), key, why);
-          ++bad_entries;
-        }
-      }
-      if (bad_entries > 0) problem = fmt::format("{} bad entr{}", bad_entries, bad_entries == 1 ? "y" : "ies");
-    }
-  } catch (const json::exception& e) {
-    // Syntax errors and numbers too large for a double ("1e400") alike.
-    problem = fmt::format("not valid JSON ({})", readable(e));
+  Parsed parsed = parse_file(*bytes, [this](const std::string& key, const std::string& why) {
+    log_errorf("Preferences file '{}': entry '{}' dropped: {}", file_.string(), key, why);
+  });
+  values_ = std::move(parsed.values);
+  if (parsed.problem.empty()) {
+    sound_bytes_ = std::move(*bytes);
+    return;
   }
-  if (problem.empty()) return;
 
   // Keep the damaged bytes aside before the file is replaced by what could be read, so a
   // crash in between leaves the damaged file to be found again, not an empty store.
@@ -149,14 +204,20 @@ void Preferences::load() {
   if (!write_file_atomic(corrupt_file_, *bytes, &keep_error)) {
     log_errorf("Preferences file '{}' is damaged: {}. It could not be kept aside ({}), so it is left in place "
                "and changes are not saved until it is mended",
-               file_.string(), problem, keep_error);
+               file_.string(), parsed.problem, keep_error);
     keep_damaged_ = true;
     return;
   }
-  const std::string kept = values_.empty() ? std::string("starting from none")
-                                           : fmt::format("the {} sound entr{} are kept", values_.size(),
-                                                         values_.size() == 1 ? "y" : "ies");
-  log_errorf("Preferences file '{}' is damaged: {}. It is kept as '{}'; {}", file_.string(), problem,
+  std::string kept;
+  if (auto backup = sound_backup()) {
+    values_ = std::move(backup->first);
+    sound_bytes_ = std::move(backup->second);
+    kept = fmt::format("its backup '{}' is used ({})", backup_file_.string(), entries_text(values_.size()));
+  } else {
+    kept = values_.empty() ? std::string("starting from none")
+                           : fmt::format("the {} sound entr{} are kept", values_.size(), values_.size() == 1 ? "y" : "ies");
+  }
+  log_errorf("Preferences file '{}' is damaged: {}. It is kept as '{}'; {}", file_.string(), parsed.problem,
              corrupt_file_.string(), kept);
   commit();
 }
@@ -228,11 +289,10 @@ bool Preferences::delete_all() {
   return commit();
 }
 
-bool Preferences::commit() const {
-  if (keep_damaged_) {
-    log_errorf("Preferences not saved: '{}' is damaged and could not be kept aside; the change holds for this run "
-               "only",
-               file_.string());
+bool Preferences::commit() {
+  if (keep_damaged_ || keep_unread_) {
+    log_errorf("Preferences not saved: '{}' {}; the change holds for this run only", file_.string(),
+               keep_damaged_ ? "is damaged and could not be kept aside" : "could not be read");
     return false;
   }
   json entries = json::object();
@@ -245,12 +305,19 @@ bool Preferences::commit() const {
       entries[key] = {{kString, std::get<std::string>(value)}};
     }
   }
-  const json doc = {{"format", kFormat}, {"entries", std::move(entries)}};
+  const std::string sum = checksum_text(entries.dump());
+  const json doc = {{"format", kFormat}, {kChecksum, sum}, {"entries", std::move(entries)}};
+  std::string bytes = doc.dump(2) + "\n";
   std::string error;
-  if (!write_file_atomic(file_, doc.dump(2) + "\n", &error)) {
+  // A backup that cannot be written leaves the older one, still sound: the change goes ahead.
+  if (sound_bytes_ && *sound_bytes_ != bytes && !write_file_atomic(backup_file_, *sound_bytes_, &error)) {
+    log_errorf("Preferences backup could not be written: {}; the older backup stays", error);
+  }
+  if (!write_file_atomic(file_, bytes, &error)) {
     log_errorf("Preferences could not be saved: {}; the change holds for this run only", error);
     return false;
   }
+  sound_bytes_ = std::move(bytes);
   return true;
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 // The persistent preferences: integers, floats and texts by key, in one JSON file
 // ("prefs.json") in the data folder. Every change is committed at once with an atomic
-// write, so an unlock survives the app being killed right after it.
+// write, so an unlock survives the app being killed right after it. Before each change the
+// file as it stood is kept as "prefs.json.bak", and the file carries a checksum of its
+// entries, so a file damaged on disk (cut short, a flipped bit) is caught and the last good
+// copy takes its place.
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -17,14 +21,19 @@ class DataFolder;
 class Preferences : public WorldService {
  public:
   static constexpr std::string_view kFileName = "prefs.json";
+  // The file as it stood before the last change.
+  static constexpr std::string_view kBackupFileName = "prefs.json.bak";
   // A damaged file is kept under this name for inspection (the latest one only).
   static constexpr std::string_view kCorruptFileName = "prefs.json.corrupt";
 
-  // Loads the file. A missing file is an empty store. A damaged one (not JSON, the wrong
-  // shape, bad entries) is logged with the file and what is wrong, a copy is kept aside
-  // as prefs.json.corrupt, and the store goes on with the entries that were sound (the
-  // file is rewritten with them). When no copy can be kept, the damaged file is left as
-  // it is and nothing is saved over it.
+  // Loads the file. A missing file is an empty store, unless a sound backup is left, which
+  // is then used. A damaged one (not JSON, the wrong shape, a checksum that does not match,
+  // bad entries) is logged with the file and what is wrong, a copy is kept aside as
+  // prefs.json.corrupt, and the store goes on with the backup when it is sound, else with
+  // the entries of the damaged file that were sound; the file is rewritten with them. When
+  // no copy can be kept, or the file cannot be read at all, it is left as it is and nothing
+  // is saved over it.
+  // A file without a checksum (written by hand) is read as it is.
   explicit Preferences(const DataFolder& folder);
 
   // The default when the key is absent or holds another type.
@@ -47,15 +56,21 @@ class Preferences : public WorldService {
 
  private:
   using Value = std::variant<std::int32_t, float, std::string>;
+  using Values = std::map<std::string, Value, std::less<>>;
   void load();
   bool set_value(std::string_view key, Value value);
-  bool commit() const;
+  bool commit();
 
   std::filesystem::path file_;
+  std::filesystem::path backup_file_;
   std::filesystem::path corrupt_file_;
-  std::map<std::string, Value, std::less<>> values_;
+  Values values_;
+  // The file's bytes while they are sound and ours: what the next change keeps as the backup.
+  std::optional<std::string> sound_bytes_;
   // Set when a damaged file could not be kept aside: it is then never overwritten.
   bool keep_damaged_ = false;
+  // Set when the file is there but could not be read: it is then never overwritten either.
+  bool keep_unread_ = false;
 };
 
 }  // namespace engine

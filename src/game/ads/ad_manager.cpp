@@ -217,15 +217,22 @@ void AdManager::ShowRewardedAd() {
   if (_rewardedAd && _rewardedAd->can_show()) {
     // The reward belongs to the scene the advert was shown in.
     const uint64_t generation = scene_generation();
+    const int advert = _rewardedAd->id();
     engine::Ref<AdManager> self(this);
-    _rewardedAd->show(*this, [self, generation](const platform::Reward& reward) {
-      if (AdManager* m = self.get()) m->user_rewarded(reward, generation);
+    _rewardedAd->show(*this, [self, generation, advert](const platform::Reward& reward) {
+      if (AdManager* m = self.get()) m->user_rewarded(reward, generation, advert);
     });
   }
   RewardAdWait = false;
 }
 
-void AdManager::user_rewarded(const platform::Reward& reward, uint64_t shown_in_generation) {
+void AdManager::user_rewarded(const platform::Reward& reward, uint64_t shown_in_generation, int advert) {
+  // An advert is shown once and pays once, however often a faulty network reports its reward.
+  if (advert == last_rewarded_advert_) {
+    engine::log_warningf("Ads: the reward of rewarded advert {} was delivered again; it is given only once", advert);
+    return;
+  }
+  last_rewarded_advert_ = advert;
   engine::log_info(fmt::format("Rewarded ad rewarded the user. Type: {}, amount: {}.", reward.type, reward.amount));
   if (shown_in_generation != scene_generation()) {
     // The player who watched it has gone with that scene; this scene's revive or event list

@@ -77,10 +77,11 @@ class AdManager : public engine::Component {
   void load_consent_form();
   void consent_form_loaded(std::shared_ptr<platform::ConsentForm> form, const std::optional<platform::AdError>& error);
   void consent_form_dismissed(const std::optional<platform::AdError>& error);
-  void user_rewarded(const platform::Reward& reward, uint64_t shown_in_generation);
+  void user_rewarded(const platform::Reward& reward, uint64_t shown_in_generation, int advert);
   void show_counter() const;
 
   bool warned_no_network_ = false;
+  int last_rewarded_advert_ = 0;  // the network's advert number; numbers start at 1
 };
 
 }  // namespace game

@@ -110,7 +110,16 @@ engine::Transform* AI::lean_point() const {
 
 // ---------------------------------------------------------------- set-up
 
-void AI::on_enable() { setup_on_enable(); }
+void AI::on_enable() {
+  // The kit's death switched this brain off for good: an enable from outside (a level command,
+  // the object switched off and on) must not raise the body, which would walk and shoot again
+  // out of the registry and deaf to every hit. It goes straight back off.
+  if (const DamageReceiver* receiver = get_component<DamageReceiver>(); receiver && receiver->dead) {
+    set_enabled(false);
+    return;
+  }
+  setup_on_enable();
+}
 
 void AI::setup_on_enable() {
   engine::Transform& own = transform();

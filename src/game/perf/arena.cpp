@@ -162,6 +162,14 @@ Arena build_arena(engine::World& world, const ArenaOptions& options) {
   return a;
 }
 
+engine::SceneObject& make_npc_template(engine::World& world, int32_t faction) {
+  KitNpcOptions o;
+  o.name = "NPC template " + std::to_string(faction);
+  o.activate = false;
+  o.configure = [faction](AI& ai) { ai.factionNum = faction; };
+  return *build_kit_npc(world, o).object;
+}
+
 std::vector<AgentJob> agent_jobs(const Arena& arena, int count, uint64_t seed) {
   std::vector<AgentJob> jobs;
   if (!arena.nav) return jobs;

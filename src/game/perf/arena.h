@@ -76,6 +76,10 @@ struct Arena {
 // real run). The NPCs come alive at once; their set-up runs in the next frames.
 Arena build_arena(engine::World& world, const ArenaOptions& options);
 
+// An NPC of `faction` made as the arena's own are, left inactive, for the kit's spawner to copy
+// (the copies come alive where the spawner stands, on its route). It never runs itself.
+engine::SceneObject& make_npc_template(engine::World& world, int32_t faction);
+
 // The floor's navmesh points of the same arena, without NPCs: for comparing agent movement.
 // Fills `points` with `count` spawn points and, for each, a far point of its route.
 struct AgentJob {

@@ -98,6 +98,14 @@ const std::vector<Key>& keys() {
          return true;
        }},
       {"auto_close", "0 or 1", [](std::string_view v, AdSettings& s) { return parse_bool(v, s.auto_close); }},
+      {"rewards", "0, 1 or 2",
+       [](std::string_view v, AdSettings& s) {
+         if (v != "0" && v != "1" && v != "2") return false;
+         s.rewards = v[0] - '0';
+         return true;
+       }},
+      {"reward_delay", "a number of seconds from 0 to 600",
+       [](std::string_view v, AdSettings& s) { return parse_seconds(v, s.reward_delay, true); }},
   };
   return table;
 }

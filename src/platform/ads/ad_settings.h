@@ -17,6 +17,9 @@
 //   interstitial_s=S, rewarded_s=S, form_s=S   time on screen, over 0 up to 600
 //   reward_type=TEXT, reward_amount=X          what a watched rewarded advert grants (X >= 0)
 //   auto_close=0|1      an advert closes itself at its end (0: it waits for the close button)
+//   rewards=0|1|2       times a watched rewarded advert delivers its reward: 0 a reward lost
+//                       on the way, 2 a faulty network that delivers it twice
+//   reward_delay=S      seconds from the end of a rewarded advert to its reward, 0..600
 // Booleans also take true/false.
 #include <optional>
 #include <string>
@@ -42,6 +45,8 @@ struct AdSettings {
   std::string reward_type = "Reward";
   double reward_amount = 1;            // [Limit: >= 0, finite]
   bool auto_close = true;
+  int rewards = 1;                     // deliveries of a watched advert's reward [Limit: 0..2]
+  float reward_delay = 0.0f;           // seconds [Limit: 0..600]
 };
 
 // Parses the --ads text over `base`. Returns nullopt with a message naming the item and what

@@ -225,14 +225,28 @@ void RewardedAd::reached_end() {
   const Reward reward{core->settings.reward_type, core->settings.reward_amount};
   auto self = std::static_pointer_cast<RewardedAd>(shared_from_this());
   // The callback travels with the reward: a close that comes before the delivery cannot lose it.
-  core->post(*reward_owner_, fmt::format("reward of rewarded advert {}", id()), AdSubject::Rewarded, id(),
-             [self, reward, on_reward = std::move(on_reward_)] {
-               if (auto c = self->core_.lock()) {
-                 c->record(AdEventKind::Rewarded, AdSubject::Rewarded, self->id(), self->unit_id(),
+  // A faulty network may lose the reward, deliver it late, or deliver it twice (settings).
+  auto deliver = [weak = std::weak_ptr<detail::AdCore>(core_), self, reward, owner = *reward_owner_,
+                  on_reward = on_reward_] {
+    auto c = weak.lock();
+    if (!c) return;
+    c->post(owner, fmt::format("reward of rewarded advert {}", self->id()), AdSubject::Rewarded, self->id(),
+            [self, reward, on_reward] {
+              if (auto c2 = self->core_.lock()) {
+                c2->record(AdEventKind::Rewarded, AdSubject::Rewarded, self->id(), self->unit_id(),
                            fmt::format("{} {}", reward.type, reward.amount));
-               }
-               if (on_reward) self->run_own_callback([&] { on_reward(reward); });
-             });
+              }
+              if (on_reward) self->run_own_callback([&] { on_reward(reward); });
+            });
+  };
+  for (int delivery = 0; delivery < core->settings.rewards; ++delivery) {
+    // On time, the reward is on its way before the close that follows it.
+    if (core->settings.reward_delay > 0) {
+      core->schedule(double(core->settings.reward_delay), deliver);
+    } else {
+      deliver();
+    }
+  }
   on_reward_ = nullptr;
 }
 

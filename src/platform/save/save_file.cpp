@@ -6,14 +6,13 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/io/checksum.h"
 #include "engine/scene/json_text.h"
 
 namespace platform {
 namespace {
 
 using nlohmann::json;
-
-constexpr std::string_view kChecksumPrefix = "fnv1a64:";
 
 bool finite(const engine::Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -32,7 +31,7 @@ json payload_of(const SavedGame& game) {
   return p;
 }
 
-std::string checksum_text(std::string_view compact) { return fmt::format("{}{:016x}", kChecksumPrefix, fnv1a64(compact)); }
+std::string checksum_text(std::string_view compact) { return engine::checksum_text(compact); }
 
 // Field readers: each sets `why` to "<path>: <problem>" and returns false.
 struct Reader {
@@ -132,14 +131,7 @@ struct Reader {
 
 }  // namespace
 
-uint64_t fnv1a64(std::string_view bytes) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 0x100000001b3ull;
-  }
-  return h;
-}
+uint64_t fnv1a64(std::string_view bytes) { return engine::fnv1a64(bytes); }
 
 std::optional<std::string> encode_saved_game(const SavedGame& game, std::string* why) {
   auto fail = [&](std::string text) -> std::optional<std::string> {

@@ -66,7 +66,7 @@ SaveGameSystem::SlotRead SaveGameSystem::read_slot(int32_t slot) const {
   auto check = [&](const std::filesystem::path& path) {
     FileCheck c;
     std::string error;
-    std::optional<std::string> bytes = engine::read_file(path, &error);
+    std::optional<std::string> bytes = engine::read_file(path, &error, kMaxSaveFileBytes);
     if (!bytes) {
       if (!error.empty()) {
         c.state = FileState::Bad;

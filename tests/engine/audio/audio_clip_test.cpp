@@ -57,12 +57,22 @@ TEST_F(AudioClipFiles, BadFilesAreRefusedWithTheirName) {
   testing::write_text(content / "audio/notes.wav", "these are not samples");
   ASSERT_TRUE(testing::write_sound(content / "audio/surround.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 3,
                                    std::vector<int16_t>(300, 0)));
+  // 42 bytes of FLAC header that claim 2^36 - 1 stereo frames at 44.1 kHz, and no audio at all.
+  std::string flac = "fLaC";
+  flac += std::string("\x80\x00\x00\x22", 4);                           // the last block: stream info, 34 bytes
+  flac += std::string("\x10\x00\x10\x00\x00\x00\x00\x00\x00\x00", 10);  // block sizes, frame sizes
+  const uint64_t info = (uint64_t(44100) << 44) | (uint64_t(1) << 41) | (uint64_t(15) << 36) | 0xFFFFFFFFFull;
+  for (int shift = 56; shift >= 0; shift -= 8) flac += char((info >> shift) & 0xFF);
+  flac += std::string(16, '\0');  // checksum of the audio
+  testing::write_text(content / "audio/endless.flac", flac);
   struct Case {
     std::string path;
     std::string message_start;
   };
   for (const Case& c : {Case{"audio/notes.wav", "cannot read sound 'audio/notes.wav': "},
                         Case{"audio/surround.wav", "sound 'audio/surround.wav' has 3 channels; clips must be mono or stereo"},
+                        Case{"audio/endless.flac", "sound 'audio/endless.flac' claims 68719476735 frames of 2 "
+                                                   "channels; a clip holds at most 134217728 samples"},
                         Case{"audio/missing.wav", "missing asset file 'audio/missing.wav'"}}) {
     error.clear();
     EXPECT_FALSE(load(c.path)) << c.path;

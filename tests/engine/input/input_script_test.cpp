@@ -75,6 +75,10 @@ TEST(InputScript, ErrorsNameTheFileAndTheJsonPointer) {
   errors.clear();
   EXPECT_FALSE(InputScript::load("/nonexistent/run.json", errors));
   EXPECT_EQ(errors, (std::vector<std::string>{"/nonexistent/run.json: cannot read the input script"}));
+  errors.clear();
+  EXPECT_FALSE(InputScript::load("/dev/zero", errors));  // endless: refused, not read
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        "/dev/zero: cannot read the input script (cannot read '/dev/zero': it is not a regular file)"}));
 }
 
 // A revive panel with a button, and a probe writing down each frame's input as the game sees it.

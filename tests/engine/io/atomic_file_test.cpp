@@ -45,6 +45,18 @@ TEST(AtomicFile, ReadTellsAbsentFromUnreadable) {
   EXPECT_NE(error.find("folder"), std::string::npos) << error;
 }
 
+TEST(AtomicFile, ReadRefusesDevicesAndFilesOverItsLimit) {
+  TempFolder tmp;
+  ASSERT_TRUE(write_file_atomic(tmp / "f", std::string(100, 'x')));
+  std::string error;
+  EXPECT_EQ(read_file(tmp / "f", &error, 100), std::string(100, 'x'));
+  EXPECT_EQ(read_file(tmp / "f", &error, 99), std::nullopt);
+  EXPECT_EQ(error, "cannot read '" + (tmp / "f").string() + "': it is 100 bytes, over the limit of 99");
+  // An endless device is never read into memory.
+  EXPECT_EQ(read_file("/dev/zero", &error), std::nullopt);
+  EXPECT_EQ(error, "cannot read '/dev/zero': it is not a regular file");
+}
+
 TEST(AtomicFile, WriteUnderARegularFileFailsWithThePath) {
   TempFolder tmp;
   testing::write_text(tmp / "plain", "x");

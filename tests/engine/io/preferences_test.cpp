@@ -173,6 +173,82 @@ TEST_F(PreferencesTest, DamagedFileIsLoggedKeptAsideAndSoundEntriesSurvive) {
   }
 }
 
+// The file holds levelAt 4 over a backup with levelAt 3. Damage on disk, a file cut short or
+// one flipped bit at a table of places, is caught, kept aside, and the backup takes over.
+TEST_F(PreferencesTest, ACutShortOrFlippedFileFallsBackToItsBackup) {
+  {
+    Preferences prefs(folder_);
+    ASSERT_TRUE(prefs.set_string("title", "night"));
+    ASSERT_TRUE(prefs.set_int("levelAt", 3));
+    ASSERT_TRUE(prefs.set_int("levelAt", 4));
+  }
+  const std::string good = read_text(prefs_file());
+  const std::string backup = read_text(folder_.file("prefs.json.bak"));
+  auto at = [&](std::string_view text, size_t offset) {
+    const size_t found = good.find(text);
+    EXPECT_NE(found, std::string::npos) << text << " in\n" << good;
+    return found == std::string::npos ? 0 : found + offset;
+  };
+  auto cut = [&](size_t n) { return good.substr(0, n); };
+  auto flip = [&](size_t i) {
+    std::string bytes = good;
+    bytes[i] = char(bytes[i] ^ 0x01);
+    return bytes;
+  };
+  struct Row {
+    std::string name;
+    std::string bytes;
+    std::string why;  // part of the error line
+  };
+  const std::vector<Row> rows = {
+      {"cut to nothing", cut(0), "not valid JSON"},
+      {"cut after one byte", cut(1), "not valid JSON"},
+      {"cut a quarter in", cut(good.size() / 4), "not valid JSON"},
+      {"cut halfway", cut(good.size() / 2), "not valid JSON"},
+      {"cut before the last brace", cut(good.rfind('}')), "not valid JSON"},
+      {"flip in the first brace", flip(0), "not valid JSON"},
+      {"flip in a line break", flip(at("\n", 0)), "not valid JSON"},
+      {"flip in the checksum's name", flip(at("\"checksum\"", 3)), "unknown member \"chdcksum\""},
+      {"flip in the checksum", flip(at("fnv1a64:", 12)), "the checksum does not match the entries"},
+      {"flip in the entries' name", flip(at("\"entries\"", 2)), "\"entries\" is missing"},
+      {"flip in a key", flip(at("\"levelAt\"", 3)), "the checksum does not match the entries"},
+      {"flip in a value", flip(at("\"int\": 4", 7)), "the checksum does not match the entries"},
+      {"flip in a text", flip(at("night", 2)), "the checksum does not match the entries"},
+      {"flip in the format", flip(at("\"format\": 1", 10)), "format 0 is not supported"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    write_text(prefs_file(), row.bytes);
+    write_text(folder_.file("prefs.json.bak"), backup);
+    LogCapture log;
+    Preferences prefs(folder_);
+    ASSERT_EQ(log.count_level(LogLevel::Error), 1) << log.lines()[0].text;
+    const std::string& line = log.lines().back().text;
+    EXPECT_NE(line.find("Preferences file '" + prefs_file().string() + "' is damaged: " + row.why), std::string::npos)
+        << line;
+    EXPECT_NE(line.find("It is kept as '" + corrupt_file().string() + "'; its backup '" +
+                        folder_.file("prefs.json.bak").string() + "' is used (2 entries)"),
+              std::string::npos)
+        << line;
+    EXPECT_EQ(read_text(corrupt_file()), row.bytes);
+    EXPECT_EQ(prefs.get_int("levelAt"), 3);
+    EXPECT_EQ(prefs.get_string("title"), "night");
+    LogCapture next_log;
+    Preferences next(folder_);
+    EXPECT_EQ(next_log.lines().size(), 0u) << next_log.lines()[0].text;
+    EXPECT_EQ(next.get_int("levelAt"), 3);
+  }
+
+  // A missing file with its backup left: the backup, with a warning.
+  std::filesystem::remove(prefs_file());
+  LogCapture log;
+  Preferences prefs(folder_);
+  EXPECT_TRUE(log.contains("Preferences file '" + prefs_file().string() + "' is missing; its backup '" +
+                           folder_.file("prefs.json.bak").string() + "' is used (2 entries)"));
+  EXPECT_EQ(prefs.get_int("levelAt"), 3);
+  EXPECT_TRUE(std::filesystem::exists(prefs_file()));
+}
+
 TEST_F(PreferencesTest, DamagedFileThatCannotBeKeptAsideIsNeverOverwritten) {
   std::filesystem::create_directories(corrupt_file() / "in-the-way");
   write_text(prefs_file(), "{not json");
@@ -198,14 +274,21 @@ TEST_F(PreferencesTest, WriteFailureIsLoggedAndTheValueKeptInMemory) {
   EXPECT_EQ(prefs.get_int("levelAt", 1), 3);
 }
 
-TEST_F(PreferencesTest, UnreadableFileIsLoggedAndTheStoreStartsEmpty) {
-  std::filesystem::create_directories(prefs_file());  // a folder where the file should be
+TEST_F(PreferencesTest, UnreadableFileIsLoggedTheStoreStartsEmptyAndNothingIsSavedOverIt) {
+  std::filesystem::create_directories(prefs_file() / "progress");  // a folder where the file should be
   LogCapture log;
   Preferences prefs(folder_);
   ASSERT_EQ(log.count_level(LogLevel::Error), 1);
   EXPECT_NE(log.lines()[0].text.find("Preferences could not be loaded"), std::string::npos);
   EXPECT_NE(log.lines()[0].text.find(prefs_file().string()), std::string::npos);
   EXPECT_EQ(prefs.get_int("levelAt", 1), 1);
+
+  // What could not be read may be the player's progress: a change holds for this run only.
+  EXPECT_FALSE(prefs.set_int("levelAt", 2));
+  EXPECT_TRUE(log.contains_substring("Preferences not saved: '" + prefs_file().string() + "' could not be read"));
+  EXPECT_EQ(prefs.get_int("levelAt", 1), 2);
+  EXPECT_TRUE(std::filesystem::exists(prefs_file() / "progress"));
+  EXPECT_FALSE(std::filesystem::exists(folder_.file("prefs.json.bak")));
 }
 
 }  // namespace

@@ -190,6 +190,22 @@ TEST(AdManagerScene, ARewardForAnAdvertShownInAnEarlierSceneIsNotGiven) {
   EXPECT_TRUE(manager().RewardAdWait);
 }
 
+TEST(AdManagerScene, ARewardTheNetworkDeliversTwiceIsGivenOnce) {
+  GameScene g = boot_game("rewarded_s=1,rewards=2");
+  g.start("Level1");
+  manager().LoadRewardedAd();
+  g.run_for(1);
+  int given = 0;
+  g.component<ShowGiveRewardAD>("RewardGiver").OnGiveReward.add_listener([&given] { ++given; });
+  manager().ShowRewardedAd();
+  g.run_for(3);
+  EXPECT_EQ(g.net().count(AdEventKind::Rewarded), 2) << "the network did deliver it twice";
+  EXPECT_EQ(given, 1);
+  EXPECT_EQ(g.log.count("Rewarded ad rewarded the user. Type: Reward, amount: 1."), 1);
+  EXPECT_TRUE(g.log.contains_substring("was delivered again; it is given only once"));
+  EXPECT_EQ(g.log.count("Loading the rewarded ad."), 2) << "one next advert, not two";
+}
+
 TEST(AdManagerScene, ARewardWithNoGiverInTheSceneIsOnlyLogged) {
   GameScene g = boot_game("rewarded_s=1");
   g.start("Boot");

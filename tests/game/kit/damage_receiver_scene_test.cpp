@@ -2,6 +2,11 @@
 // that is or is not delivered.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include "engine/core/event_list.h"
+
 #include "game/npc/npc_test_level.h"
 
 using namespace npc_test;
@@ -108,6 +113,55 @@ TEST(DamageReceiver, DeathDisablesTheBrainAndTheAgentAndLeavesTheRegistry) {
   const float hp = n.receiver->hitPoints;
   n.receiver->apply_damage(hit(10, nullptr, false));
   EXPECT_EQ(n.receiver->hitPoints, hp) << "the dead take no more damage";
+}
+
+TEST(DamageReceiver, TheDeadStayDownWhenACommandEnablesThemAgain) {
+  // A level script that re-enables a group after a fight must not raise its dead: the corpse
+  // would walk and shoot again, out of the registry and deaf to every hit.
+  struct Case {
+    const char* what;
+    std::function<void(Npc&)> revive;
+  };
+  const auto set_enabled = [](Npc& n) {
+    engine::EventList list;
+    list.entries.push_back({nullptr, engine::Ref<engine::Component>(n.ai), "SetEnabled", true});
+    list.invoke();
+  };
+  const auto reactivate = [](Npc& n) {
+    engine::EventList off, on;
+    off.entries.push_back({engine::Ref<SceneObject>(n.object), nullptr, "SetActive", false});
+    on.entries.push_back({engine::Ref<SceneObject>(n.object), nullptr, "SetActive", true});
+    off.invoke();
+    on.invoke();
+  };
+  const Case cases[] = {{"its brain enabled", set_enabled}, {"its object deactivated and activated", reactivate}};
+  for (const Case& c : cases) {
+    for (const bool spawned : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (spawned ? ", a spawned NPC" : ", a scene NPC"));
+      TestWorld tw;
+      auto level = make_level(tw, {0, 0, 20});
+      game::WaypointGroup& route = level->route("Route", {{10, 0, 0}, {10, 0, 10}});
+      Npc n = level->npc("Victim", {0, 0, 0}, [&](AI& ai) {
+        ai.waypointGroup = &route;
+        ai.spawned = spawned;
+      });
+      if (spawned) n.ai->start_routine(n.ai->SpawnNPC(), "SpawnNPC");
+      tw.run_for(0.5);
+      n.receiver->apply_damage(hit(200, nullptr, false));
+      ASSERT_TRUE(n.receiver->dead);
+      const Vec3 body = n.position();
+      const size_t sources = n.object->get_components<engine::AudioSource>().size();
+      c.revive(n);
+      tw.run_for(2);
+      EXPECT_FALSE(n.ai->enabled());
+      EXPECT_FALSE(n.agent->enabled());
+      EXPECT_FALSE(n.ai->routine_running("SpawnNPC"));
+      EXPECT_FALSE(n.ai->routine_running("Patrol"));
+      EXPECT_EQ(n.position(), body);
+      EXPECT_EQ(n.object->get_components<engine::AudioSource>().size(), sources) << "no set-up ran";
+      EXPECT_EQ(tw.log.count_level(engine::LogLevel::Error), 0);
+    }
+  }
 }
 
 TEST(NpcAttack, AShotIsDeliveredOnlyUnblockedPacedAndWithAClearLine) {

@@ -72,18 +72,12 @@ struct Npc {
   int anim_state() const { return animator->get_int("AnimState"); }
 };
 
-struct Level {
+// The player's parts (player, capsule, walker, kit_player, lean, camera, weapons, weapon) as the
+// game's builder hands them out, and the level around them.
+struct Level : game::KitPlayerParts {
   testing_support::TestWorld& tw;
   engine::Navigation* nav = nullptr;
   engine::Physics* physics = nullptr;
-  SceneObject* player = nullptr;
-  game::PlayerWalker* walker = nullptr;
-  engine::CharacterMover* capsule = nullptr;
-  game::KitPlayer* kit_player = nullptr;
-  SceneObject* lean = nullptr;
-  SceneObject* camera = nullptr;
-  game::WeaponManager* weapons = nullptr;
-  game::Weapon* weapon = nullptr;
   game::NpcRegistry* registry = nullptr;
   std::shared_ptr<engine::AnimatorParameterSet> anims = npc_parameters();
 
@@ -176,15 +170,7 @@ inline std::unique_ptr<Level> make_level(testing_support::TestWorld& tw, Vec3 pl
   po.position = player_feet + Vec3(0, kPlayerHeight * 0.5f, 0);
   po.camera_on_player = false;
   po.walker_enabled = false;
-  const game::KitPlayerParts p = game::build_kit_player(tw.world(), po);
-  l.player = p.player;
-  l.capsule = p.capsule;
-  l.walker = p.walker;
-  l.kit_player = p.kit_player;
-  l.lean = p.lean;
-  l.camera = p.camera;
-  l.weapons = p.weapons;
-  l.weapon = p.weapon;
+  static_cast<game::KitPlayerParts&>(l) = game::build_kit_player(tw.world(), po);
 
   SceneObject& manager = tw.make("NPC Manager");
   l.registry = &manager.add_component<game::NpcRegistry>();

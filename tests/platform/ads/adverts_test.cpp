@@ -15,6 +15,7 @@ struct RewardCase {
   std::string text;
   Viewer viewer;
   int rewards;
+  int rewards_at_close;  // delivered by the time it has closed
   std::string closed;   // how the history records the close
   double closed_by;     // seconds after the show
 };
@@ -51,6 +52,7 @@ TEST_P(RewardedShow, RewardsOnlyAnAdvertWatchedToItsEnd) {
     EXPECT_TRUE(f.net.close_on_screen());
   }
   EXPECT_FALSE(f.net.on_screen());
+  EXPECT_EQ(int(rewards.size()), c.rewards_at_close);
   f.tw.run_for(10.0);  // nothing more comes
 
   ASSERT_EQ(int(rewards.size()), c.rewards);
@@ -75,11 +77,16 @@ TEST_P(RewardedShow, RewardsOnlyAnAdvertWatchedToItsEnd) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RewardedShow,
     ::testing::Values(
-        RewardCase{"Watched", "reward_type=Coins,reward_amount=10", Viewer::Watches, 1, "watched", 5.1},
-        RewardCase{"ClosedEarlyBySetting", "early_close=1", Viewer::Watches, 0, "closed early", 2.6},
-        RewardCase{"ClosedEarlyByTheViewer", "", Viewer::ClosesAtOneSecond, 0, "closed early", 1.1},
+        RewardCase{"Watched", "reward_type=Coins,reward_amount=10", Viewer::Watches, 1, 1, "watched", 5.1},
+        RewardCase{"ClosedEarlyBySetting", "early_close=1", Viewer::Watches, 0, 0, "closed early", 2.6},
+        RewardCase{"ClosedEarlyByTheViewer", "", Viewer::ClosesAtOneSecond, 0, 0, "closed early", 1.1},
         RewardCase{"ClosedAfterItsEnd", "auto_close=0,reward_type=Coins,reward_amount=10", Viewer::ClosesAfterTheEnd,
-                   1, "watched", 5.1}),
+                   1, 1, "watched", 5.1},
+        // A faulty network: the reward lost on the way, delivered twice, or seconds after the close.
+        RewardCase{"RewardLost", "rewards=0", Viewer::Watches, 0, 0, "watched", 5.1},
+        RewardCase{"RewardTwice", "rewards=2,reward_type=Coins,reward_amount=10", Viewer::Watches, 2, 2, "watched", 5.1},
+        RewardCase{"RewardLate", "reward_delay=3,reward_type=Coins,reward_amount=10", Viewer::Watches, 1, 0, "watched",
+                   5.1}),
     [](const auto& param_info) { return param_info.param.name; });
 
 TEST(RewardedShow, AViewerCloseBeforeTheRewardIsDeliveredDoesNotLoseIt) {

@@ -169,6 +169,13 @@ TEST_F(DamagedSlot, AnEmptyFileFallsBackToItsBackup) {
   expect_fallback("is damaged (not valid JSON (damaged or cut short))");
 }
 
+TEST_F(DamagedSlot, AFileOverTheSizeLimitIsNotReadAndFallsBackToItsBackup) {
+  write_text(f.saves->slot_file(1), good + std::string(kMaxSaveFileBytes, ' '));
+  expect_fallback("cannot be read: cannot read '" + f.saves->slot_file(1).string() + "': it is " +
+                  std::to_string(good.size() + kMaxSaveFileBytes) + " bytes, over the limit of " +
+                  std::to_string(kMaxSaveFileBytes));
+}
+
 TEST_F(DamagedSlot, AChangedValueFailsTheChecksum) {
   std::string edited = good;
   const size_t at = edited.find("\"hit_points\": 20");
