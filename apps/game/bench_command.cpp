@@ -42,6 +42,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Json = nlohmann::ordered_json;
 
+constexpr int kTurns = 4;  // turns in which the counts' measured frames are run
+
 double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 size_t heap_in_use() {
@@ -88,7 +90,7 @@ struct Digest {
   void vec(const glm::vec3& v) { bytes(&v, sizeof v); }
 };
 
-uint64_t world_digest(engine::World& world, const engine::LogCapture& log) {
+uint64_t world_digest(engine::World& world, const std::vector<engine::LogLine>& log) {
   Digest d;
   for (engine::SceneObject* o : world.objects()) {
     if (o->destroy_pending()) continue;
@@ -97,7 +99,7 @@ uint64_t world_digest(engine::World& world, const engine::LogCapture& log) {
     const glm::quat q = o->transform().rotation();
     d.bytes(&q, sizeof q);
   }
-  for (const engine::LogLine& l : log.lines()) d.bytes(l.text.data(), l.text.size());
+  for (const engine::LogLine& l : log) d.bytes(l.text.data(), l.text.size());
   return d.h;
 }
 
@@ -185,41 +187,83 @@ void compare_registry(game::NpcRegistry& registry, CountResult& r, int rounds) {
   for (size_t i = 0; i < askers.size(); ++i) r.registry_mismatches += by_scan[i] == by_index[i] ? 0 : 1;
 }
 
-CountResult run_count(const BenchOptions& options, int npcs, bool compare) {
+// One NPC count's arena, alive while every count is measured. The counts' frames are run in
+// turns of a few frames each, so that a machine that slows down or speeds up during the bench
+// (other work on it) weighs on every count alike and not on the ones measured at that time.
+struct CountRun {
   CountResult r;
-  r.npcs = npcs;
   ScratchFolder scratch;
-  engine::LogCapture log;
-  const auto setup_began = Clock::now();
-  {
-    engine::World world;
-    if (!install(world, options, scratch.path)) return r;
+  std::unique_ptr<engine::World> world;
+  game::perf::Arena arena;
+  SectionTimer timer;
+  std::vector<double> frame_ms;
+  std::vector<engine::LogLine> log;  // the lines written while this arena ran
+  double neighbours_before = 0;
+  bool ok = false;
+
+  // Runs `work` with the log's lines kept for this arena.
+  template <typename F>
+  void logged(F&& work) {
+    engine::LogCapture capture;
+    work();
+    log.insert(log.end(), capture.lines().begin(), capture.lines().end());
+  }
+};
+
+// Builds the arena and steps it past the NPCs' spawning.
+void start_count(const BenchOptions& options, int npcs, CountRun& run) {
+  CountResult& r = run.r;
+  r.npcs = npcs;
+  run.logged([&] {
+    const auto setup_began = Clock::now();
+    run.world = std::make_unique<engine::World>();
+    engine::World& world = *run.world;
+    if (!install(world, options, run.scratch.path)) return;
     game::perf::ArenaOptions ao;
     ao.npcs = npcs;
     ao.seed = options.seed;
     const size_t heap_before = heap_in_use();
-    game::perf::Arena arena = game::perf::build_arena(world, ao);
-    r.side = arena.side;
-    r.bake_ms = arena.bake_ms;
+    run.arena = game::perf::build_arena(world, ao);
+    r.side = run.arena.side;
+    r.bake_ms = run.arena.bake_ms;
     const float dt = float(1.0 / options.fps);
     // Spawning, the blind second after it and the first attacks' wait are behind us after this.
     const int warm = int(std::lround(options.warmup_seconds * options.fps));
     for (int i = 0; i < warm; ++i) world.step(dt);
     r.setup_ms = ms_since(setup_began);
     r.bytes_per_npc = npcs > 0 ? double(heap_in_use() - std::min(heap_in_use(), heap_before)) / npcs : 0;
+    run.neighbours_before = mean_neighbours(*run.arena.registry);
+    run.frame_ms.reserve(size_t(options.frames));
+    run.ok = true;
+  });
+}
 
-    const double neighbours_before = mean_neighbours(*arena.registry);
-    SectionTimer timer;
-    world.set_frame_probe(&timer);
-    std::vector<double> frame_ms;
-    frame_ms.reserve(size_t(options.frames));
-    for (int i = 0; i < options.frames; ++i) {
+// The next `frames` measured frames of an arena.
+void measure_count(const BenchOptions& options, CountRun& run, int frames) {
+  if (!run.ok) return;
+  run.logged([&] {
+    engine::World& world = *run.world;
+    const float dt = float(1.0 / options.fps);
+    world.set_frame_probe(&run.timer);
+    for (int i = 0; i < frames; ++i) {
       const auto t = Clock::now();
       world.step(dt);
-      frame_ms.push_back(ms_since(t));
+      run.frame_ms.push_back(ms_since(t));
     }
     world.set_frame_probe(nullptr);
-    const double n = double(options.frames);
+  });
+}
+
+// The figures of an arena whose frames are all measured; the arena goes.
+CountResult finish_count(const BenchOptions& options, CountRun& run, bool compare) {
+  CountResult& r = run.r;
+  if (!run.ok || run.frame_ms.empty()) return r;
+  run.logged([&] {
+    engine::World& world = *run.world;
+    const std::vector<double>& frame_ms = run.frame_ms;
+    const SectionTimer& timer = run.timer;
+    const game::perf::Arena& arena = run.arena;
+    const double n = double(frame_ms.size());
     r.mean = std::accumulate(frame_ms.begin(), frame_ms.end(), 0.0) / n;
     std::vector<double> sorted = frame_ms;
     std::sort(sorted.begin(), sorted.end());
@@ -235,12 +279,15 @@ CountResult run_count(const BenchOptions& options, int npcs, bool compare) {
     for (int s = 0; s < engine::kFrameSectionCount; ++s) all += timer.ms(S(s));
     r.other = all / n - r.physics - r.navigation - r.routines - r.components - r.end_of_frame;
     for (const auto& e : arena.registry->npcs) r.alive += e ? 1 : 0;
-    r.neighbours = (neighbours_before + mean_neighbours(*arena.registry)) / 2;
-    r.digest = world_digest(world, log);
+    r.neighbours = (run.neighbours_before + mean_neighbours(*arena.registry)) / 2;
+    r.digest = world_digest(world, run.log);
     if (compare) compare_registry(*arena.registry, r, options.registry_rounds);
+    run.world.reset();
+  });
+  for (const engine::LogLine& l : run.log) {
+    r.errors += l.level == engine::LogLevel::Error ? 1 : 0;
+    r.warnings += l.level == engine::LogLevel::Warning ? 1 : 0;
   }
-  r.errors = log.count_level(engine::LogLevel::Error);
-  r.warnings = log.count_level(engine::LogLevel::Warning);
   return r;
 }
 
@@ -472,11 +519,25 @@ int bench_command(const BenchOptions& options) {
   const auto began = Clock::now();
   std::vector<CountResult> results;
   const int largest = *std::max_element(options.counts.begin(), options.counts.end());
-  for (int n : options.counts) {
-    results.push_back(run_count(options, n, n == largest));
-    const CountResult& r = results.back();
-    std::cerr << fmt::format("  {:>5} NPCs: {:.3f} ms/frame (p99 {:.3f}), {} alive, set-up {:.0f} ms\n", n, r.mean,
-                             r.p99, r.alive, r.setup_ms);
+  {
+    std::vector<std::unique_ptr<CountRun>> runs;
+    for (int n : options.counts) {
+      runs.push_back(std::make_unique<CountRun>());
+      start_count(options, n, *runs.back());
+    }
+    // Turns of a quarter of the frames: a count's first frame after the others' turns finds
+    // its memory out of the caches, so the turns stay long.
+    const int turn = std::max(1, (options.frames + kTurns - 1) / kTurns);
+    for (int done = 0; done < options.frames; done += turn) {
+      for (auto& run : runs) measure_count(options, *run, std::min(turn, options.frames - done));
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+      results.push_back(finish_count(options, *runs[i], options.counts[i] == largest));
+      runs[i].reset();
+      const CountResult& r = results.back();
+      std::cerr << fmt::format("  {:>5} NPCs: {:.3f} ms/frame (p99 {:.3f}), {} alive, set-up {:.0f} ms\n", r.npcs,
+                               r.mean, r.p99, r.alive, r.setup_ms);
+    }
   }
   const CountResult& big = *std::find_if(results.begin(), results.end(), [&](const auto& r) { return r.npcs == largest; });
   const AgentsResult agents = compare_agents(options, options.agent_count > 0 ? options.agent_count : largest);

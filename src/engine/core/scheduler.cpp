@@ -64,6 +64,7 @@ RoutineHandle Scheduler::start(Component& owner, Routine routine, std::string_vi
   h.promise().state = s;
   owner.routines_.push_back(s);
   live_.push_back(s);
+  live_orders_.push_back(s->order);
   RoutineHandle handle(s, s->generation);
   resume(s);
   return handle;
@@ -227,6 +228,10 @@ void Scheduler::sweep() {
   graveyard_.clear();
   for (RoutineState* s : dead) {
     if (!s->handle) continue;  // already freed (listed twice)
+    // Its place on the live list, found by its start order (the list is in start order) without
+    // reading any other routine's state.
+    const auto at = std::lower_bound(live_orders_.begin(), live_orders_.end(), s->order);
+    if (at != live_orders_.end() && *at == s->order) live_[size_t(at - live_orders_.begin())] = nullptr;
     Routine::Handle h = std::exchange(s->handle, {});
     s->owner = nullptr;
     s->closing = nullptr;
@@ -234,11 +239,21 @@ void Scheduler::sweep() {
     h.destroy();  // may run destructors of the routine's locals
     free_.push_back(s);
   }
-  std::erase_if(live_, [](const RoutineState* s) { return !s->handle; });
+  // Close the gaps in both lists alike.
+  size_t kept = 0;
+  for (size_t i = 0; i < live_.size(); ++i) {
+    if (!live_[i]) continue;
+    live_[kept] = live_[i];
+    live_orders_[kept] = live_orders_[i];
+    ++kept;
+  }
+  live_.resize(kept);
+  live_orders_.resize(kept);
 }
 
 int Scheduler::live_count() const {
-  return int(std::count_if(live_.begin(), live_.end(), [](const RoutineState* s) { return !s->done; }));
+  // A sweep under way leaves gaps (a routine's locals ending may ask).
+  return int(std::count_if(live_.begin(), live_.end(), [](const RoutineState* s) { return s && !s->done; }));
 }
 
 }  // namespace engine

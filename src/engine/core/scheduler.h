@@ -63,6 +63,7 @@ class Scheduler {
   std::deque<RoutineState> pool_;     // stable addresses; states are reused
   std::vector<RoutineState*> free_;
   std::vector<RoutineState*> live_;   // in start order, ended ones removed by sweep
+  std::vector<uint64_t> live_orders_;  // the start order of each, beside it (ascending)
   std::vector<RoutineState*> stack_;  // routines executing now, innermost last
   std::vector<RoutineState*> graveyard_;
 };
