@@ -423,48 +423,44 @@ void World::start_pass() {
   start_queue_.resize(kept);
 }
 
-void World::compact(std::vector<Component*>& list, bool frame_slots, bool& holes) {
+void World::compact(std::vector<Component*>& list, uint32_t Component::*slot, bool& holes) {
   if (!holes) return;
   size_t kept = 0;
   for (Component* c : list) {
     if (!c) continue;
-    (frame_slots ? c->frame_slot_ : c->step_slot_) = uint32_t(kept);
+    c->*slot = uint32_t(kept);
     list[kept++] = c;
   }
   list.resize(kept);
   holes = false;
 }
 
-void World::physics_pass() {
-  const size_t n = step_list_.size();
+void World::hook_pass(std::vector<Component*>& list, bool& holes, void (Component::*hook)(),
+                      bool Component::*no_work, uint32_t Component::*slot) {
+  // Components added during this pass get their first call next time.
+  const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = step_list_[i];
+    Component* c = list[i];
     if (!c || !c->started_ || !c->active_and_enabled()) continue;
-    c->on_physics_step();
-    // Still listed (the hook removed nothing) and found to have no step work: left out from now on.
-    if (step_list_[i] == c && c->no_step_work_) {
-      step_list_[i] = nullptr;
-      c->step_slot_ = Component::kUnlisted;
-      step_list_holes_ = true;
+    (c->*hook)();
+    // Still listed (the hook removed nothing) and found to have the empty hook: left out from now on.
+    if (list[i] == c && c->*no_work) {
+      list[i] = nullptr;
+      c->*slot = Component::kUnlisted;
+      holes = true;
     }
   }
-  compact(step_list_, false, step_list_holes_);
+  compact(list, slot, holes);
+}
+
+void World::physics_pass() {
+  hook_pass(step_list_, step_list_holes_, &Component::on_physics_step, &Component::no_step_work_,
+            &Component::step_slot_);
 }
 
 void World::frame_pass() {
-  // Components added during this pass get their first frame next frame.
-  const size_t n = frame_list_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = frame_list_[i];
-    if (!c || !c->started_ || !c->active_and_enabled()) continue;
-    c->on_frame();
-    if (frame_list_[i] == c && c->no_frame_work_) {
-      frame_list_[i] = nullptr;
-      c->frame_slot_ = Component::kUnlisted;
-      frame_list_holes_ = true;
-    }
-  }
-  compact(frame_list_, true, frame_list_holes_);
+  hook_pass(frame_list_, frame_list_holes_, &Component::on_frame, &Component::no_frame_work_,
+            &Component::frame_slot_);
 }
 
 void World::step(float frame_time) {

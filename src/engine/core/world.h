@@ -175,7 +175,10 @@ class World {
   const std::vector<Component*>& components_of(int type_id, bool (*matches)(const Component*)) const;
   void forget_type(Component& c);
   void unlist(Component& c);  // out of the pass lists (removal)
-  static void compact(std::vector<Component*>& list, bool frame_slots, bool& holes);
+  static void compact(std::vector<Component*>& list, uint32_t Component::*slot, bool& holes);
+  // Calls one hook on every listed component; one whose hook is the empty one leaves the list.
+  static void hook_pass(std::vector<Component*>& list, bool& holes, void (Component::*hook)(),
+                        bool Component::*no_work, uint32_t Component::*slot);
   std::vector<std::unique_ptr<SceneObject>>::iterator find_owned(const SceneObject& o);
   void run_created(Component& c);           // on_create, then on_enable if due
   void refresh_active(SceneObject& o);       // after an active or parent change

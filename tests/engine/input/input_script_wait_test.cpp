@@ -2,36 +2,23 @@
 // their times counted from the load.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
-#include "engine/runtime/engine_setup.h"
 #include "engine/scene/scene_manager.h"
+#include "support/content_folder.h"
 
 using namespace engine;
-namespace fs = std::filesystem;
 
 namespace {
 
 class WaitSceneTest : public ::testing::Test {
  protected:
   WaitSceneTest() {
-    dir = fs::temp_directory_path() / ("wait-scene-test-" + std::to_string(::getpid()));
-    fs::create_directories(dir / "scenes");
-    std::ofstream(dir / "project.json") << R"({"format": 1, "build_list": ["A", "B"]})";
-    for (const char* s : {"A", "B"}) std::ofstream(dir / "scenes" / (std::string(s) + ".json")) << R"({"format": 1, "objects": []})";
-    EngineOptions options;
-    options.content_dir = dir.string();
-    options.data_dir = (dir / "data").string();
-    LoadErrors errors;
-    EXPECT_TRUE(install_engine(world, options, errors));
+    EXPECT_TRUE(content.install(world));
     scenes = &world.service<SceneManager>();
   }
-  ~WaitSceneTest() override { fs::remove_all(dir); }
 
   // Steps to frame `last`, loading B at the end of frame `load_at`; returns "frame:key" for
   // every key press seen.
@@ -54,7 +41,8 @@ class WaitSceneTest : public ::testing::Test {
     return seen;
   }
 
-  fs::path dir;
+  testing_support::ContentFolder content{
+      "wait-scene-test", {{"A", R"({"format": 1, "objects": []})"}, {"B", R"({"format": 1, "objects": []})"}}};
   LogCapture log;
   World world;
   SceneManager* scenes = nullptr;

@@ -2,39 +2,26 @@
 // frame winning; a broken or unknown scene changes nothing; survivors stay.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "engine/core/world.h"
-#include "engine/runtime/engine_setup.h"
 #include "engine/scene/scene_manager.h"
+#include "support/content_folder.h"
 #include "support/test_world.h"
 
 using namespace engine;
-namespace fs = std::filesystem;
 
 namespace {
 
 class SceneManagerTest : public ::testing::Test {
  protected:
   SceneManagerTest() {
-    dir = fs::temp_directory_path() / ("scenes-test-" + std::to_string(::getpid()));
-    fs::create_directories(dir / "scenes");
-    write("project.json", R"({"format": 1, "build_list": ["A", "B", "Broken"]})");
-    write("scenes/A.json", R"({"format": 1, "objects": [{"id": "a", "name": "InA"}]})");
-    write("scenes/B.json", R"({"format": 1, "objects": [{"id": "b", "name": "InB"}]})");
-    write("scenes/Broken.json", R"({"format": 1, "objects": [{"id": "x", "tag": "Nope"}]})");
-    EngineOptions options;
-    options.content_dir = dir.string();
-    options.data_dir = (dir / "data").string();
-    LoadErrors errors;
-    EXPECT_TRUE(install_engine(world, options, errors));
+    EXPECT_TRUE(content.install(world));
     scenes = &world.service<SceneManager>();
   }
-  ~SceneManagerTest() override { fs::remove_all(dir); }
-  void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
 
-  fs::path dir;
+  testing_support::ContentFolder content{"scenes-test",
+                                         {{"A", R"({"format": 1, "objects": [{"id": "a", "name": "InA"}]})"},
+                                          {"B", R"({"format": 1, "objects": [{"id": "b", "name": "InB"}]})"},
+                                          {"Broken", R"({"format": 1, "objects": [{"id": "x", "tag": "Nope"}]})"}}};
   LogCapture log;
   World world;
   SceneManager* scenes = nullptr;
