@@ -238,8 +238,9 @@ void start_count(const BenchOptions& options, int npcs, CountRun& run) {
   });
 }
 
-// The next `frames` measured frames of an arena.
-void measure_count(const BenchOptions& options, CountRun& run, int frames) {
+// The next `frames` measured frames of an arena (out of line, so that a profiler can single
+// them out).
+[[gnu::noinline]] void measure_count(const BenchOptions& options, CountRun& run, int frames) {
   if (!run.ok) return;
   run.logged([&] {
     engine::World& world = *run.world;
