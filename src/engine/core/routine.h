@@ -69,6 +69,7 @@ struct alignas(64) RoutineState {
   bool cut_off = false;    // stopped before its end
   bool wake_now = false;   // the awaited routine was stopped: resume at the next chance
   uint32_t generation = 0;
+  uint32_t slot = 0;           // its place on the scheduler's live list (and in its wake table)
   uint64_t order = 0;          // start sequence: resume order within a frame
   Scheduler* scheduler = nullptr;
   Component* owner = nullptr;

@@ -14,9 +14,6 @@ constexpr double kTimeEpsilon = 1e-9;
 // A stopped routine wakes its waiters; they are resumed in extra passes of the same frame,
 // at most this many, so a chain of stops cannot spin.
 constexpr int kMaxWakePasses = 16;
-// How far ahead the pass asks for routine states and for their coroutine frames.
-constexpr size_t kStateAhead = 8;
-constexpr size_t kFrameAhead = 4;
 }  // namespace
 
 Scheduler::~Scheduler() {
@@ -63,8 +60,9 @@ RoutineHandle Scheduler::start(Component& owner, Routine routine, std::string_vi
   s->order = next_order_++;
   h.promise().state = s;
   owner.routines_.push_back(s);
+  s->slot = uint32_t(live_.size());
   live_.push_back(s);
-  live_orders_.push_back(s->order);
+  due_.push_back(kNever);
   RoutineHandle handle(s, s->generation);
   resume(s);
   return handle;
@@ -73,6 +71,7 @@ RoutineHandle Scheduler::start(Component& owner, Routine routine, std::string_vi
 void Scheduler::resume(RoutineState* s) {
   s->wait = WaitKind::None;
   s->wake_now = false;
+  set_due(s, kNever);
   s->executing = true;
   stack_.push_back(s);
   s->handle.resume();
@@ -84,6 +83,7 @@ void Scheduler::resume(RoutineState* s) {
 
 void Scheduler::finish(RoutineState* s) {
   s->done = true;
+  set_due(s, kNever);
   s->closing = nullptr;
   detach_from_owner(s);
   // Waiters resume in the frame in which the awaited routine ends.
@@ -101,6 +101,7 @@ void Scheduler::cut(RoutineState* s, bool run_closing) {
   if (s->done) return;
   s->done = true;
   s->cut_off = true;
+  set_due(s, kNever);
   detach_from_owner(s);
   if (s->awaiting) {
     std::erase(s->awaiting->waiters, s);
@@ -111,6 +112,7 @@ void Scheduler::cut(RoutineState* s, bool run_closing) {
     if (w->done || w->awaiting != s) continue;
     w->awaiting = nullptr;
     w->wake_now = true;
+    set_due(w, {-std::numeric_limits<double>::infinity(), 0});
     woken_ = true;
   }
   s->waiters.clear();
@@ -165,16 +167,19 @@ void Scheduler::wait_seconds(RoutineState* s, float seconds) {
   s->wait = WaitKind::Seconds;
   s->wake_time = *now_ + double(seconds);
   s->wait_frame = *frame_;
+  set_due(s, {s->wake_time, s->wait_frame});
 }
 
 void Scheduler::wait_next_frame(RoutineState* s) {
   s->wait = WaitKind::NextFrame;
   s->wait_frame = *frame_;
+  set_due(s, {-std::numeric_limits<double>::infinity(), s->wait_frame});
 }
 
 void Scheduler::wait_for(RoutineState* waiter, RoutineState* awaited) {
   if (waiter->done) return;
   waiter->wait = WaitKind::Routine;
+  set_due(waiter, kNever);
   waiter->awaiting = awaited;
   awaited->waiters.push_back(waiter);
 }
@@ -193,15 +198,13 @@ bool Scheduler::ready(const RoutineState* s) const {
 
 void Scheduler::resume_pass() {
   const size_t n = live_.size();
+  const double now = *now_;
+  const uint64_t frame = *frame_;
   for (size_t i = 0; i < n; ++i) {
-    // The states, frames and owners lie all over the heap: ask for the ones a few routines
-    // ahead while this one runs (the frame and owner once the state has had time to arrive).
-    if (i + kStateAhead < n) __builtin_prefetch(live_[i + kStateAhead]);
-    if (i + kFrameAhead < n) {
-      const RoutineState* ahead = live_[i + kFrameAhead];
-      __builtin_prefetch(ahead->handle.address());
-      __builtin_prefetch(ahead->owner);
-    }
+    // live_ and due_ only grow during the pass (a routine started now is not due before the
+    // next frame), so index i stays this routine's place.
+    const Due& due = due_[i];
+    if (!(frame > due.after_frame && now + kTimeEpsilon >= due.wake_time)) continue;
     RoutineState* s = live_[i];
     if (ready(s)) resume(s);
   }
@@ -211,6 +214,7 @@ void Scheduler::resume_pass() {
     bool any = false;
     const size_t m = live_.size();
     for (size_t i = 0; i < m; ++i) {
+      if (due_[i].after_frame != 0) continue;  // woken routines are marked so
       RoutineState* s = live_[i];
       if (s->wake_now && ready(s)) {
         resume(s);
@@ -228,10 +232,7 @@ void Scheduler::sweep() {
   graveyard_.clear();
   for (RoutineState* s : dead) {
     if (!s->handle) continue;  // already freed (listed twice)
-    // Its place on the live list, found by its start order (the list is in start order) without
-    // reading any other routine's state.
-    const auto at = std::lower_bound(live_orders_.begin(), live_orders_.end(), s->order);
-    if (at != live_orders_.end() && *at == s->order) live_[size_t(at - live_orders_.begin())] = nullptr;
+    if (s->slot < live_.size() && live_[s->slot] == s) live_[s->slot] = nullptr;
     Routine::Handle h = std::exchange(s->handle, {});
     s->owner = nullptr;
     s->closing = nullptr;
@@ -242,13 +243,15 @@ void Scheduler::sweep() {
   // Close the gaps in both lists alike.
   size_t kept = 0;
   for (size_t i = 0; i < live_.size(); ++i) {
-    if (!live_[i]) continue;
-    live_[kept] = live_[i];
-    live_orders_[kept] = live_orders_[i];
+    RoutineState* s = live_[i];
+    if (!s) continue;
+    s->slot = uint32_t(kept);
+    live_[kept] = s;
+    due_[kept] = due_[i];
     ++kept;
   }
   live_.resize(kept);
-  live_orders_.resize(kept);
+  due_.resize(kept);
 }
 
 int Scheduler::live_count() const {

@@ -4,6 +4,7 @@
 // step runs on to its next wait, then its frame is discarded here, outside it).
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -55,6 +56,17 @@ class Scheduler {
   void cut(RoutineState* s, bool run_closing);
   void detach_from_owner(RoutineState* s);
   bool ready(const RoutineState* s) const;
+  // The pass's view of when a routine may be due: when the frame is past `after_frame` and the
+  // time has reached `wake_time` (as ready() compares them). Never later than the state says,
+  // so a routine it passes over is surely not due; one it picks is checked against its state.
+  struct Due {
+    double wake_time;
+    uint64_t after_frame;
+  };
+  static constexpr Due kNever{std::numeric_limits<double>::infinity(), std::numeric_limits<uint64_t>::max()};
+  void set_due(const RoutineState* s, Due due) {
+    if (s->slot < due_.size() && live_[s->slot] == s) due_[s->slot] = due;
+  }
 
   const double* now_;
   const uint64_t* frame_;
@@ -63,7 +75,9 @@ class Scheduler {
   std::deque<RoutineState> pool_;     // stable addresses; states are reused
   std::vector<RoutineState*> free_;
   std::vector<RoutineState*> live_;   // in start order, ended ones removed by sweep
-  std::vector<uint64_t> live_orders_;  // the start order of each, beside it (ascending)
+  // Beside live_: the pass over waiting routines reads these, four to a cache line, and
+  // touches a routine's own state only when it may be due.
+  std::vector<Due> due_;
   std::vector<RoutineState*> stack_;  // routines executing now, innermost last
   std::vector<RoutineState*> graveyard_;
 };

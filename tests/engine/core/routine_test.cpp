@@ -44,6 +44,11 @@ class Probe : public Component {
     co_await child;
     trace->add("parent<");
   }
+  Routine StopChildAfter(float seconds) {
+    co_await wait_seconds(seconds);
+    trace->add("stopper");
+    stop_routine(child);
+  }
   Routine SelfStop() {
     trace->add("self>");
     stop_all_routines();
@@ -131,6 +136,13 @@ std::vector<Row> rows() {
          f.tw.frame();
        },
        {"f0:parent>", "f0:child>", "f2:parent<"}},
+      {"a waiter whose nested routine is stopped later in the same pass resumes in that frame",
+       [](Fixture& f) {
+         f.p->start_routine(f.p->Parent(5), "Parent");
+         f.p->start_routine(f.p->StopChildAfter(0.1f), "Stopper");
+         f.tw.frames(2);
+       },
+       {"f0:parent>", "f0:child>", "f1:stopper", "f1:parent<"}},
       {"stop-all stops both the waiter and the nested routine: neither resumes",
        [](Fixture& f) {
          f.p->start_routine(f.p->Parent(0.2f), "Parent");
