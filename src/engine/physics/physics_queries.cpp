@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/bullet_world.h"
+#include "engine/physics/capsule_box.h"
 #include "engine/physics/collider.h"
 
 namespace engine {
@@ -62,17 +63,22 @@ struct SweepClosest : btCollisionWorld::ConvexResultCallback {
       : accept(std::move(a)), dir(direction), obstacles(obstacles_only) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override { return accept(entry_of(proxy)); }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
-    btVector3 n = normal_in_world ? r.m_hitNormalLocal
-                                  : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    const btVector3 n = normal_in_world
+                            ? r.m_hitNormalLocal
+                            : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    // Bullet gives sweep hit points in world space.
+    return record(*r.m_hitCollisionObject, r.m_hitFraction, n, r.m_hitPointLocal);
+  }
+  btScalar record(const btCollisionObject& o, btScalar fraction, btVector3 n, const btVector3& p) {
     if (n.length2() > 0) n.normalize();
     // A surface the motion leaves or slides along is no obstacle.
     if (obstacles && n.dot(dir) > -1e-3f) return m_closestHitFraction;
-    if (r.m_hitFraction >= m_closestHitFraction && entry) return m_closestHitFraction;
-    m_closestHitFraction = r.m_hitFraction;
-    entry = entry_of(r.m_hitCollisionObject);
+    if (fraction >= m_closestHitFraction && entry) return m_closestHitFraction;
+    m_closestHitFraction = fraction;
+    entry = entry_of(&o);
     normal = n;
-    point = r.m_hitPointLocal;  // Bullet gives sweep hit points in world space
-    return r.m_hitFraction;
+    point = p;
+    return fraction;
   }
   Accept accept;
   btVector3 dir;
@@ -87,17 +93,19 @@ struct Contacts : btCollisionWorld::ContactResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override { return accept(entry_of(proxy)); }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper* w1, int, int) override {
-    const float d = cp.getDistance();
-    if (d >= 0) return 0;
     const bool self_first = w0->getCollisionObject() == self;
     const btCollisionObject* other = self_first ? w1->getCollisionObject() : w0->getCollisionObject();
-    if (const PhysicsEntry* e = entry_of(other)) found.push_back(e);
+    // The normal points from the second object to the first: turn it towards the probe.
+    record(entry_of(other), cp.getDistance(), self_first ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB);
+    return 0;
+  }
+  void record(const PhysicsEntry* e, float d, const btVector3& towards_probe) {
+    if (d >= 0) return;
+    if (e) found.push_back(e);
     if (d < deepest) {
       deepest = d;
-      // The normal points from the second object to the first: turn it towards the probe.
-      out = self_first ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+      out = towards_probe;
     }
-    return 0;
   }
   Accept accept;
   const btCollisionObject* self;
@@ -109,6 +117,46 @@ struct Contacts : btCollisionWorld::ContactResultCallback {
 btCapsuleShape upright_capsule(float radius, float height) {
   return btCapsuleShape(std::max(radius, 0.001f), std::max(0.0f, height - 2 * radius));
 }
+
+// The mover's sweep. Upright boxes, nearly all it meets, are cast here in closed form with
+// Bullet's own stepping (capsule_box.h); any other shape goes on to Bullet's convex cast. The
+// candidates and their order are Bullet's broadphase's either way.
+struct CapsuleSweep : SweepClosest {
+  CapsuleSweep(Accept a, const btVector3& direction, const btCapsuleShape& capsule, const btVector3& start,
+               const btVector3& end)
+      : SweepClosest(std::move(a), direction, true), shape(capsule), from(start), to(end) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const PhysicsEntry* e = entry_of(proxy);
+    if (!accept(e)) return false;
+    const auto box = detail::CapsuleBox::of(e->object, shape);
+    if (!box) return true;
+    // As Bullet's cast: a hit counts only when nearer than the nearest so far.
+    if (const auto hit = box->cast(from, to); hit && hit->fraction < m_closestHitFraction) {
+      // Bullet asks this through a const callback; the sweep that owns it is not const.
+      const_cast<CapsuleSweep*>(this)->record(e->object, hit->fraction, hit->normal, hit->point);
+    }
+    return false;  // answered here
+  }
+  const btCapsuleShape& shape;
+  btVector3 from, to;
+};
+
+// The mover's overlap test, upright boxes answered here in closed form as above.
+struct CapsuleContacts : Contacts {
+  CapsuleContacts(Accept a, const btCollisionObject* probe, const btCapsuleShape& capsule)
+      : Contacts(std::move(a), probe), shape(capsule) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const PhysicsEntry* e = entry_of(proxy);
+    if (!accept(e)) return false;
+    const auto box = detail::CapsuleBox::of(e->object, shape);
+    if (!box) return true;
+    const detail::CapsuleBox::Closest c = box->closest(self->getWorldTransform().getOrigin());
+    // Bullet asks this through a const callback; the test that owns it is not const.
+    const_cast<CapsuleContacts*>(this)->record(e, c.distance, c.normal);
+    return false;  // answered here
+  }
+  const btCapsuleShape& shape;
+};
 
 }  // namespace
 
@@ -242,10 +290,10 @@ std::optional<Physics::SweepHit> Physics::sweep_capsule(const Collider& self, co
   if (!(length > 1e-7f) || !finite(center) || !finite(motion)) return std::nullopt;
   sync();
   const btCapsuleShape shape = upright_capsule(radius, height);
-  SweepClosest cb(obstacle_filter(*impl_, self, self.entry_ ? self.entry_->body : nullptr), to_bt(motion / length),
-                  true);
   const btTransform from(btQuaternion::getIdentity(), to_bt(center));
   const btTransform to(btQuaternion::getIdentity(), to_bt(center + motion));
+  CapsuleSweep cb(obstacle_filter(*impl_, self, self.entry_ ? self.entry_->body : nullptr), to_bt(motion / length),
+                  shape, from.getOrigin(), to.getOrigin());
   impl_->collision_world.convexSweepTest(&shape, from, to, cb);
   return to_sweep_hit(cb, length);
 }
@@ -287,7 +335,7 @@ std::optional<Physics::Penetration> Physics::capsule_penetration(const Collider&
   btCollisionObject probe;
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(center)));
-  Contacts cb(obstacle_filter(*impl_, self, self.entry_ ? self.entry_->body : nullptr), &probe);
+  CapsuleContacts cb(obstacle_filter(*impl_, self, self.entry_ ? self.entry_->body : nullptr), &probe, shape);
   impl_->collision_world.contactTest(&probe, cb);
   if (cb.deepest > -1e-4f || cb.out.length2() <= 0) return std::nullopt;
   return Penetration{glm::normalize(to_glm(cb.out)), -cb.deepest};
