@@ -146,6 +146,7 @@ void Physics::Impl::rebuild_shape(PhysicsEntry& e, const glm::vec3& scale) {
 
 void Physics::Impl::update_entry(PhysicsEntry& e, uint64_t epoch) {
   e.synced_epoch = epoch;
+  ++tree_changes;
   const ColliderPlacement place = e.collider->world_placement();
   if (!finite(place.position) || !finite(place.rotation) || !finite(place.scale)) {
     if (e.in_world) {
@@ -257,6 +258,7 @@ void Physics::remove(Collider& c) {
   // Its overlaps end without a leave event.
   std::erase_if(impl_->overlaps, [e](const OverlapPair& p) { return p.a == e || p.b == e; });
   if (e->in_world) impl_->collision_world.removeCollisionObject(&e->object);
+  ++impl_->tree_changes;
   if (dynamic_cast<CharacterMover*>(&c)) impl_->bodies_dirty = true;
   impl_->unfile(*e);
   std::erase(impl_->to_check, e);
@@ -478,6 +480,7 @@ void Physics::physics_step(World&, float dt) {
   move_bodies(*this, m, dt);
   // Lets the broadphase rebalance its trees (the null pair cache stores no pairs).
   m.broadphase.calculateOverlappingPairs(&m.dispatcher);
+  ++m.tree_changes;
 
   // The overlaps of this step, sorted by serials.
   std::vector<OverlapPair> now;

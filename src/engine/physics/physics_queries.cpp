@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -16,20 +15,33 @@ namespace engine {
 
 namespace {
 
-using Accept = std::function<bool(const PhysicsEntry*)>;
-
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// The game's queries: colliders on the mask's layers, triggers only when asked for.
-Accept layer_filter(uint32_t mask, bool triggers) {
-  return [mask, triggers](const PhysicsEntry* e) {
+// Which colliders a query may meet: the game's (by layer, triggers only when asked for) or the
+// obstacles of a mover or body (`self` set). A plain value rather than a std::function: the
+// mover asks several queries a frame, and its filter's captures would be allocated each time.
+struct Accept {
+  bool operator()(const PhysicsEntry* e) const {
     if (!e || !e->in_world) return false;
     const Collider& c = *e->collider;
+    if (self) {
+      if (&c == self || c.is_trigger || !c.active_and_enabled()) return false;
+      if (&c.object() == &self->object()) return false;
+      if (self_body && e->body == self_body) return false;
+      return !m->ignored_pair(*self, c);
+    }
     if (!c.active_and_enabled() || (c.is_trigger && !triggers)) return false;
     const int layer = c.layer();
     return 0 <= layer && layer < 32 && ((mask >> layer) & 1u) != 0;
-  };
-}
+  }
+  uint32_t mask = 0;
+  bool triggers = false;
+  const Physics::Impl* m = nullptr;
+  const Collider* self = nullptr;
+  const Component* self_body = nullptr;
+};
+
+Accept layer_filter(uint32_t mask, bool triggers) { return Accept{mask, triggers, nullptr, nullptr, nullptr}; }
 
 struct RayHitRecord {
   const PhysicsEntry* entry;
@@ -160,6 +172,44 @@ struct CapsuleContacts : Contacts {
 
 }  // namespace
 
+// A mover asks several queries a frame about one small region, and each of Bullet's tree walks
+// costs more than the narrow phase that follows. So the leaves near the region are gathered
+// once, in the order Bullet's walks visit them (its dynamic tree, then its static one; the
+// second child first): a query that tests these with its walk's own leaf test meets the same
+// candidates in the same order. The list serves regions within it until the trees change.
+const std::vector<const btDbvtNode*>& Physics::Impl::leaves_near(const btVector3& lo, const btVector3& hi) {
+  constexpr btScalar kReach = 1;       // metres gathered beyond the region asked for
+  constexpr btScalar kSlack = 1e-3f;   // a region must lie this far inside to be served
+  const btVector3 slack(kSlack, kSlack, kSlack);
+  if (near.tree_changes == tree_changes) {
+    btVector3 in_lo = near.lo + slack, in_hi = near.hi - slack;
+    in_lo.setMax(lo);
+    in_hi.setMin(hi);
+    if (in_lo == lo && in_hi == hi) return near.leaves;  // within the list's region
+  }
+  near.tree_changes = tree_changes;
+  near.lo = lo - btVector3(kReach, kReach, kReach);
+  near.hi = hi + btVector3(kReach, kReach, kReach);
+  near.leaves.clear();
+  const btDbvtVolume region = btDbvtVolume::FromMM(near.lo, near.hi);
+  for (const btDbvt& tree : broadphase.m_sets) {
+    if (!tree.m_root) continue;
+    near.stack.assign(1, tree.m_root);
+    while (!near.stack.empty()) {
+      const btDbvtNode* n = near.stack.back();
+      near.stack.pop_back();
+      if (!Intersect(n->volume, region)) continue;
+      if (n->isinternal()) {
+        near.stack.push_back(n->childs[0]);
+        near.stack.push_back(n->childs[1]);
+      } else {
+        near.leaves.push_back(n);
+      }
+    }
+  }
+  return near.leaves;
+}
+
 // ---------------------------------------------------------------- the game's queries
 
 namespace {
@@ -266,14 +316,7 @@ std::optional<RaycastHit> Physics::sphere_cast(const glm::vec3& origin, float ra
 namespace {
 
 Accept obstacle_filter(const Physics::Impl& m, const Collider& self, const Component* self_body) {
-  return [&m, &self, self_body](const PhysicsEntry* e) {
-    if (!e || !e->in_world) return false;
-    const Collider& c = *e->collider;
-    if (&c == &self || c.is_trigger || !c.active_and_enabled()) return false;
-    if (&c.object() == &self.object()) return false;
-    if (self_body && e->body == self_body) return false;
-    return !m.ignored_pair(self, c);
-  };
+  return Accept{0, false, &m, &self, self_body};
 }
 
 std::optional<Physics::SweepHit> to_sweep_hit(const SweepClosest& cb, float length) {
@@ -294,7 +337,32 @@ std::optional<Physics::SweepHit> Physics::sweep_capsule(const Collider& self, co
   const btTransform to(btQuaternion::getIdentity(), to_bt(center + motion));
   CapsuleSweep cb(obstacle_filter(*impl_, self, self.entry_ ? self.entry_->body : nullptr), to_bt(motion / length),
                   shape, from.getOrigin(), to.getOrigin());
-  impl_->collision_world.convexSweepTest(&shape, from, to, cb);
+  // btCollisionWorld::convexSweepTest's broadphase step over the leaves near the mover: the
+  // centre's path against each leaf's box grown by the capsule's, as its tree walk tests them.
+  btVector3 shape_lo, shape_hi;
+  shape.getAabb(btTransform::getIdentity(), shape_lo, shape_hi);
+  const btVector3 path = to.getOrigin() - from.getOrigin();
+  const btVector3 dir = path.fuzzyZero() ? btVector3(0, 0, 0) : path.normalized();
+  btVector3 inverse;
+  unsigned int signs[3];
+  for (int i = 0; i < 3; ++i) {
+    inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+    signs[i] = inverse[i] < btScalar(0);
+  }
+  const btScalar lambda_max = dir.dot(path);
+  btVector3 lo = from.getOrigin(), hi = from.getOrigin();
+  lo.setMin(to.getOrigin());
+  hi.setMax(to.getOrigin());
+  for (const btDbvtNode* leaf : impl_->leaves_near(lo + shape_lo, hi + shape_hi)) {
+    const btVector3 bounds[2] = {leaf->volume.Mins() - shape_hi, leaf->volume.Maxs() - shape_lo};
+    btScalar tmin = 1;
+    if (!btRayAabb2(from.getOrigin(), inverse, signs, bounds, tmin, 0, lambda_max)) continue;
+    if (cb.m_closestHitFraction == btScalar(0)) break;  // nothing comes nearer than a touch at the start
+    auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+    if (cb.needsCollision(o->getBroadphaseHandle())) {
+      btCollisionWorld::objectQuerySingle(&shape, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb, 0);
+    }
+  }
   return to_sweep_hit(cb, length);
 }
 
@@ -335,10 +403,29 @@ std::optional<Physics::Penetration> Physics::capsule_penetration(const Collider&
   btCollisionObject probe;
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(center)));
-  CapsuleContacts cb(obstacle_filter(*impl_, self, self.entry_ ? self.entry_->body : nullptr), &probe, shape);
-  impl_->collision_world.contactTest(&probe, cb);
-  if (cb.deepest > -1e-4f || cb.out.length2() <= 0) return std::nullopt;
-  return Penetration{glm::normalize(to_glm(cb.out)), -cb.deepest};
+  const Accept accept = obstacle_filter(*impl_, self, self.entry_ ? self.entry_->body : nullptr);
+  CapsuleContacts cb(accept, &probe, shape);
+  // btCollisionWorld::contactTest's broadphase step over the leaves near the mover; a candidate
+  // that is not an upright box sends the whole test to Bullet.
+  btVector3 lo, hi;
+  shape.getAabb(probe.getWorldTransform(), lo, hi);
+  const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+  bool closed_form = true;
+  for (const btDbvtNode* leaf : impl_->leaves_near(lo, hi)) {
+    if (!Intersect(leaf->volume, box)) continue;
+    if (cb.needsCollision(static_cast<btBroadphaseProxy*>(leaf->data))) {
+      closed_form = false;
+      break;
+    }
+  }
+  const auto answer = [](const Contacts& c) -> std::optional<Penetration> {
+    if (c.deepest > -1e-4f || c.out.length2() <= 0) return std::nullopt;
+    return Penetration{glm::normalize(to_glm(c.out)), -c.deepest};
+  };
+  if (closed_form) return answer(cb);
+  CapsuleContacts full(accept, &probe, shape);
+  impl_->collision_world.contactTest(&probe, full);
+  return answer(full);
 }
 
 }  // namespace engine
