@@ -84,6 +84,7 @@ struct Physics::Impl {
   uint64_t notes_generation = ~0ull;
   size_t notes_read = 0;
   std::vector<PhysicsEntry*> to_check;
+  std::vector<const PhysicsEntry*> bodied;  // the physics step's live entries with a body
   bool any_dirty = false;
   bool bodies_dirty = false;
   bool warned_bad_query = false;

@@ -340,7 +340,8 @@ void Physics::sync() {
       if (e->transform->changed_since(e->synced_epoch)) {
         // A body can only change by a body coming or going (which walks everything), by a new
         // parent, or by the body being on its way out; otherwise the search would find it again.
-        if (!same_chain || !e->body || !e->body->active_and_enabled()) e->body = find_body(*e->collider);
+        // That holds for an entry without a body too: one coming marks the bodies dirty.
+        if (!same_chain || (e->body && !e->body->active_and_enabled())) e->body = find_body(*e->collider);
         m.update_entry(*e, epoch);
       }
     }
@@ -356,7 +357,9 @@ void Physics::sync() {
       // A new parent touches the transform, so only a moved entry can have one.
       const bool same_chain = !moved || m.chain_unchanged(*e);
       if (!same_chain) m.refile = true;
-      if (m.bodies_dirty || (moved && (!same_chain || !e->body || !e->body->active_and_enabled()))) {
+      // A new entry (its shape still to build) has not looked for its body yet.
+      if (m.bodies_dirty || e->shape_dirty ||
+          (moved && (!same_chain || (e->body && !e->body->active_and_enabled())))) {
         e->body = find_body(*e->collider);
       }
       if (moved) m.update_entry(*e, epoch);
@@ -482,10 +485,29 @@ void Physics::physics_step(World&, float dt) {
   m.broadphase.calculateOverlappingPairs(&m.dispatcher);
   ++m.tree_changes;
 
+  // A trigger without a body pairs only with colliders that have one, and those are few: when
+  // its box meets none of theirs it has no overlap, and its contact test is skipped (a contact
+  // needs the boxes to meet; the broadphase's boxes hold the shapes', and are current here).
+  constexpr size_t kScreenedBodies = 32;  // more than this: the contact tests' own walk is cheaper
+  m.bodied.clear();
+  for (auto& e : m.entries) {
+    if (m.bodied.size() > kScreenedBodies) break;
+    if (live(e.get()) && body_of(e.get())) m.bodied.push_back(e.get());
+  }
+  const bool screen = m.bodied.size() <= kScreenedBodies;
+  auto meets_a_body = [&m](const PhysicsEntry& trigger) {
+    const btBroadphaseProxy* t = trigger.object.getBroadphaseHandle();
+    return std::any_of(m.bodied.begin(), m.bodied.end(), [t](const PhysicsEntry* b) {
+      const btBroadphaseProxy* p = b->object.getBroadphaseHandle();
+      return TestAabbAgainstAabb2(t->m_aabbMin, t->m_aabbMax, p->m_aabbMin, p->m_aabbMax);
+    });
+  };
+
   // The overlaps of this step, sorted by serials.
   std::vector<OverlapPair> now;
   for (auto& e : m.entries) {
     if (!e->collider->is_trigger || !live(e.get())) continue;
+    if (screen && !body_of(e.get()) && !meets_a_body(*e)) continue;
     TriggerContacts contacts(m, *e);
     m.collision_world.contactTest(&e->object, contacts);
     for (PhysicsEntry* other : contacts.found) {
