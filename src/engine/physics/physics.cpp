@@ -13,6 +13,7 @@
 #include "engine/core/project_settings.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/bullet_world.h"
+#include "engine/physics/capsule_box.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/primitive_colliders.h"
@@ -443,17 +444,36 @@ struct TriggerContacts : btCollisionWorld::ContactResultCallback {
   // (a static trigger over a static floor is the common case, and the costly one).
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     PhysicsEntry* e = entry_of(proxy);
-    return e && &e->object != self_ && live(e) && trigger_pair(m_, &entry_, e);
+    if (!e || &e->object == self_ || !live(e) || !trigger_pair(m_, &entry_, e)) return false;
+    // An upright capsule (the player's) in an upright box is answered in closed form.
+    if (const auto overlap = capsule_in_box(*self_, e->object)) {
+      if (*overlap) const_cast<TriggerContacts*>(this)->add(e);  // Bullet asks through a const callback
+      return false;
+    }
+    return true;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper* w1, int, int) override {
     if (cp.getDistance() >= 0) return 0;
     const btCollisionObject* other =
         w0->getCollisionObject() == self_ ? w1->getCollisionObject() : w0->getCollisionObject();
-    if (PhysicsEntry* e = entry_of(other)) {
-      if (found.empty() || found.back() != e) found.push_back(e);
-    }
+    if (PhysicsEntry* e = entry_of(other)) add(e);
     return 0;
+  }
+  void add(PhysicsEntry* e) {
+    if (found.empty() || found.back() != e) found.push_back(e);
+  }
+  // Whether an upright capsule and an upright box, one each, overlap; nothing for other pairs.
+  static std::optional<bool> capsule_in_box(const btCollisionObject& a, const btCollisionObject& b) {
+    const bool a_capsule = a.getCollisionShape()->getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
+    const btCollisionObject& capsule = a_capsule ? a : b;
+    const btCollisionObject& box = a_capsule ? b : a;
+    if (capsule.getCollisionShape()->getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return std::nullopt;
+    const btMatrix3x3& r = capsule.getWorldTransform().getBasis();
+    if (r[0][1] != 0 || r[2][1] != 0 || r[1][0] != 0 || r[1][2] != 0 || r[1][1] <= 0) return std::nullopt;
+    const auto shape = detail::CapsuleBox::of(box, *static_cast<const btCapsuleShape*>(capsule.getCollisionShape()));
+    if (!shape) return std::nullopt;
+    return shape->closest(capsule.getWorldTransform().getOrigin()).distance < 0;
   }
   const Physics::Impl& m_;
   PhysicsEntry& entry_;
