@@ -388,19 +388,25 @@ void InputScriptPlayer::poll(World& world, InputFrame& frame) {
     pending_.erase(pending_.begin());
   }
 
-  std::vector<size_t> still;
-  for (size_t i : pending_) {
-    const InputScriptEvent& e = script_.events()[i];
+  // Pending events keep the script's order, and parts only grow along it, so the events of
+  // later parts wait at the end: the walk stops at the first, and the list closes up in place
+  // (it runs every frame, over the whole script at first).
+  size_t kept = 0;
+  size_t i = 0;
+  for (; i < pending_.size(); ++i) {
+    const size_t index = pending_[i];
+    const InputScriptEvent& e = script_.events()[index];
+    if (e.segment > segment_) break;
     // The small allowance absorbs the rounding of summed frame times (0.1 + 0.2 != 0.3).
     const bool due = e.segment == segment_ &&
                      (e.frame ? t.frame - origin_frame_ >= *e.frame : t.time - origin_time_ + 1e-9 >= *e.at);
     if (due) {
       fire(world, e, frame);
     } else {
-      still.push_back(i);
+      pending_[kept++] = index;
     }
   }
-  pending_ = std::move(still);
+  pending_.erase(pending_.begin() + std::ptrdiff_t(kept), pending_.begin() + std::ptrdiff_t(i));
 }
 
 void InputScriptPlayer::fire(World& world, const InputScriptEvent& e, InputFrame& frame) {

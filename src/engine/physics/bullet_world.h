@@ -84,9 +84,22 @@ struct Physics::Impl {
   uint64_t notes_generation = ~0ull;
   size_t notes_read = 0;
   std::vector<PhysicsEntry*> to_check;
+  std::vector<const PhysicsEntry*> bodied;  // the physics step's live entries with a body
   bool any_dirty = false;
   bool bodies_dirty = false;
   bool warned_bad_query = false;
+  // Bumped whenever the broadphase's trees may have changed (a collider added, moved or gone,
+  // a rebalance).
+  uint64_t tree_changes = 0;
+  // The broadphase leaves near the mover's latest queries (physics_queries.cpp).
+  struct NearLeaves {
+    uint64_t tree_changes = ~0ull;
+    btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+    std::vector<const btDbvtNode*> leaves;
+    std::vector<const btDbvtNode*> stack;
+  };
+  NearLeaves near;
+  const std::vector<const btDbvtNode*>& leaves_near(const btVector3& lo, const btVector3& hi);
 
   bool ignored_pair(const Collider& a, const Collider& b) const;
   bool queries_hit_triggers() const;

@@ -13,6 +13,7 @@
 #include "engine/core/project_settings.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/bullet_world.h"
+#include "engine/physics/capsule_box.h"
 #include "engine/physics/character_mover.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/primitive_colliders.h"
@@ -146,6 +147,7 @@ void Physics::Impl::rebuild_shape(PhysicsEntry& e, const glm::vec3& scale) {
 
 void Physics::Impl::update_entry(PhysicsEntry& e, uint64_t epoch) {
   e.synced_epoch = epoch;
+  ++tree_changes;
   const ColliderPlacement place = e.collider->world_placement();
   if (!finite(place.position) || !finite(place.rotation) || !finite(place.scale)) {
     if (e.in_world) {
@@ -257,6 +259,7 @@ void Physics::remove(Collider& c) {
   // Its overlaps end without a leave event.
   std::erase_if(impl_->overlaps, [e](const OverlapPair& p) { return p.a == e || p.b == e; });
   if (e->in_world) impl_->collision_world.removeCollisionObject(&e->object);
+  ++impl_->tree_changes;
   if (dynamic_cast<CharacterMover*>(&c)) impl_->bodies_dirty = true;
   impl_->unfile(*e);
   std::erase(impl_->to_check, e);
@@ -338,7 +341,8 @@ void Physics::sync() {
       if (e->transform->changed_since(e->synced_epoch)) {
         // A body can only change by a body coming or going (which walks everything), by a new
         // parent, or by the body being on its way out; otherwise the search would find it again.
-        if (!same_chain || !e->body || !e->body->active_and_enabled()) e->body = find_body(*e->collider);
+        // That holds for an entry without a body too: one coming marks the bodies dirty.
+        if (!same_chain || (e->body && !e->body->active_and_enabled())) e->body = find_body(*e->collider);
         m.update_entry(*e, epoch);
       }
     }
@@ -354,7 +358,9 @@ void Physics::sync() {
       // A new parent touches the transform, so only a moved entry can have one.
       const bool same_chain = !moved || m.chain_unchanged(*e);
       if (!same_chain) m.refile = true;
-      if (m.bodies_dirty || (moved && (!same_chain || !e->body || !e->body->active_and_enabled()))) {
+      // A new entry (its shape still to build) has not looked for its body yet.
+      if (m.bodies_dirty || e->shape_dirty ||
+          (moved && (!same_chain || (e->body && !e->body->active_and_enabled())))) {
         e->body = find_body(*e->collider);
       }
       if (moved) m.update_entry(*e, epoch);
@@ -438,17 +444,36 @@ struct TriggerContacts : btCollisionWorld::ContactResultCallback {
   // (a static trigger over a static floor is the common case, and the costly one).
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     PhysicsEntry* e = entry_of(proxy);
-    return e && &e->object != self_ && live(e) && trigger_pair(m_, &entry_, e);
+    if (!e || &e->object == self_ || !live(e) || !trigger_pair(m_, &entry_, e)) return false;
+    // An upright capsule (the player's) in an upright box is answered in closed form.
+    if (const auto overlap = capsule_in_box(*self_, e->object)) {
+      if (*overlap) const_cast<TriggerContacts*>(this)->add(e);  // Bullet asks through a const callback
+      return false;
+    }
+    return true;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper* w1, int, int) override {
     if (cp.getDistance() >= 0) return 0;
     const btCollisionObject* other =
         w0->getCollisionObject() == self_ ? w1->getCollisionObject() : w0->getCollisionObject();
-    if (PhysicsEntry* e = entry_of(other)) {
-      if (found.empty() || found.back() != e) found.push_back(e);
-    }
+    if (PhysicsEntry* e = entry_of(other)) add(e);
     return 0;
+  }
+  void add(PhysicsEntry* e) {
+    if (found.empty() || found.back() != e) found.push_back(e);
+  }
+  // Whether an upright capsule and an upright box, one each, overlap; nothing for other pairs.
+  static std::optional<bool> capsule_in_box(const btCollisionObject& a, const btCollisionObject& b) {
+    const bool a_capsule = a.getCollisionShape()->getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
+    const btCollisionObject& capsule = a_capsule ? a : b;
+    const btCollisionObject& box = a_capsule ? b : a;
+    if (capsule.getCollisionShape()->getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return std::nullopt;
+    const btMatrix3x3& r = capsule.getWorldTransform().getBasis();
+    if (r[0][1] != 0 || r[2][1] != 0 || r[1][0] != 0 || r[1][2] != 0 || r[1][1] <= 0) return std::nullopt;
+    const auto shape = detail::CapsuleBox::of(box, *static_cast<const btCapsuleShape*>(capsule.getCollisionShape()));
+    if (!shape) return std::nullopt;
+    return shape->closest(capsule.getWorldTransform().getOrigin()).distance < 0;
   }
   const Physics::Impl& m_;
   PhysicsEntry& entry_;
@@ -478,11 +503,31 @@ void Physics::physics_step(World&, float dt) {
   move_bodies(*this, m, dt);
   // Lets the broadphase rebalance its trees (the null pair cache stores no pairs).
   m.broadphase.calculateOverlappingPairs(&m.dispatcher);
+  ++m.tree_changes;
+
+  // A trigger without a body pairs only with colliders that have one, and those are few: when
+  // its box meets none of theirs it has no overlap, and its contact test is skipped (a contact
+  // needs the boxes to meet; the broadphase's boxes hold the shapes', and are current here).
+  constexpr size_t kScreenedBodies = 32;  // more than this: the contact tests' own walk is cheaper
+  m.bodied.clear();
+  for (auto& e : m.entries) {
+    if (m.bodied.size() > kScreenedBodies) break;
+    if (live(e.get()) && body_of(e.get())) m.bodied.push_back(e.get());
+  }
+  const bool screen = m.bodied.size() <= kScreenedBodies;
+  auto meets_a_body = [&m](const PhysicsEntry& trigger) {
+    const btBroadphaseProxy* t = trigger.object.getBroadphaseHandle();
+    return std::any_of(m.bodied.begin(), m.bodied.end(), [t](const PhysicsEntry* b) {
+      const btBroadphaseProxy* p = b->object.getBroadphaseHandle();
+      return TestAabbAgainstAabb2(t->m_aabbMin, t->m_aabbMax, p->m_aabbMin, p->m_aabbMax);
+    });
+  };
 
   // The overlaps of this step, sorted by serials.
   std::vector<OverlapPair> now;
   for (auto& e : m.entries) {
     if (!e->collider->is_trigger || !live(e.get())) continue;
+    if (screen && !body_of(e.get()) && !meets_a_body(*e)) continue;
     TriggerContacts contacts(m, *e);
     m.collision_world.contactTest(&e->object, contacts);
     for (PhysicsEntry* other : contacts.found) {

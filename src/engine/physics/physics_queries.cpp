@@ -4,31 +4,44 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/bullet_world.h"
+#include "engine/physics/capsule_box.h"
 #include "engine/physics/collider.h"
 
 namespace engine {
 
 namespace {
 
-using Accept = std::function<bool(const PhysicsEntry*)>;
-
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// The game's queries: colliders on the mask's layers, triggers only when asked for.
-Accept layer_filter(uint32_t mask, bool triggers) {
-  return [mask, triggers](const PhysicsEntry* e) {
+// Which colliders a query may meet: the game's (by layer, triggers only when asked for) or the
+// obstacles of a mover or body (`self` set). A plain value rather than a std::function: the
+// mover asks several queries a frame, and its filter's captures would be allocated each time.
+struct Accept {
+  bool operator()(const PhysicsEntry* e) const {
     if (!e || !e->in_world) return false;
     const Collider& c = *e->collider;
+    if (self) {
+      if (&c == self || c.is_trigger || !c.active_and_enabled()) return false;
+      if (&c.object() == &self->object()) return false;
+      if (self_body && e->body == self_body) return false;
+      return !m->ignored_pair(*self, c);
+    }
     if (!c.active_and_enabled() || (c.is_trigger && !triggers)) return false;
     const int layer = c.layer();
     return 0 <= layer && layer < 32 && ((mask >> layer) & 1u) != 0;
-  };
-}
+  }
+  uint32_t mask = 0;
+  bool triggers = false;
+  const Physics::Impl* m = nullptr;
+  const Collider* self = nullptr;
+  const Component* self_body = nullptr;
+};
+
+Accept layer_filter(uint32_t mask, bool triggers) { return Accept{mask, triggers, nullptr, nullptr, nullptr}; }
 
 struct RayHitRecord {
   const PhysicsEntry* entry;
@@ -62,17 +75,22 @@ struct SweepClosest : btCollisionWorld::ConvexResultCallback {
       : accept(std::move(a)), dir(direction), obstacles(obstacles_only) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override { return accept(entry_of(proxy)); }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
-    btVector3 n = normal_in_world ? r.m_hitNormalLocal
-                                  : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    const btVector3 n = normal_in_world
+                            ? r.m_hitNormalLocal
+                            : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    // Bullet gives sweep hit points in world space.
+    return record(*r.m_hitCollisionObject, r.m_hitFraction, n, r.m_hitPointLocal);
+  }
+  btScalar record(const btCollisionObject& o, btScalar fraction, btVector3 n, const btVector3& p) {
     if (n.length2() > 0) n.normalize();
     // A surface the motion leaves or slides along is no obstacle.
     if (obstacles && n.dot(dir) > -1e-3f) return m_closestHitFraction;
-    if (r.m_hitFraction >= m_closestHitFraction && entry) return m_closestHitFraction;
-    m_closestHitFraction = r.m_hitFraction;
-    entry = entry_of(r.m_hitCollisionObject);
+    if (fraction >= m_closestHitFraction && entry) return m_closestHitFraction;
+    m_closestHitFraction = fraction;
+    entry = entry_of(&o);
     normal = n;
-    point = r.m_hitPointLocal;  // Bullet gives sweep hit points in world space
-    return r.m_hitFraction;
+    point = p;
+    return fraction;
   }
   Accept accept;
   btVector3 dir;
@@ -87,17 +105,19 @@ struct Contacts : btCollisionWorld::ContactResultCallback {
   bool needsCollision(btBroadphaseProxy* proxy) const override { return accept(entry_of(proxy)); }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper* w1, int, int) override {
-    const float d = cp.getDistance();
-    if (d >= 0) return 0;
     const bool self_first = w0->getCollisionObject() == self;
     const btCollisionObject* other = self_first ? w1->getCollisionObject() : w0->getCollisionObject();
-    if (const PhysicsEntry* e = entry_of(other)) found.push_back(e);
+    // The normal points from the second object to the first: turn it towards the probe.
+    record(entry_of(other), cp.getDistance(), self_first ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB);
+    return 0;
+  }
+  void record(const PhysicsEntry* e, float d, const btVector3& towards_probe) {
+    if (d >= 0) return;
+    if (e) found.push_back(e);
     if (d < deepest) {
       deepest = d;
-      // The normal points from the second object to the first: turn it towards the probe.
-      out = self_first ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+      out = towards_probe;
     }
-    return 0;
   }
   Accept accept;
   const btCollisionObject* self;
@@ -110,7 +130,85 @@ btCapsuleShape upright_capsule(float radius, float height) {
   return btCapsuleShape(std::max(radius, 0.001f), std::max(0.0f, height - 2 * radius));
 }
 
+// The mover's sweep. Upright boxes, nearly all it meets, are cast here in closed form with
+// Bullet's own stepping (capsule_box.h); any other shape goes on to Bullet's convex cast. The
+// candidates and their order are Bullet's broadphase's either way.
+struct CapsuleSweep : SweepClosest {
+  CapsuleSweep(Accept a, const btVector3& direction, const btCapsuleShape& capsule, const btVector3& start,
+               const btVector3& end)
+      : SweepClosest(std::move(a), direction, true), shape(capsule), from(start), to(end) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const PhysicsEntry* e = entry_of(proxy);
+    if (!accept(e)) return false;
+    const auto box = detail::CapsuleBox::of(e->object, shape);
+    if (!box) return true;
+    // As Bullet's cast: a hit counts only when nearer than the nearest so far.
+    if (const auto hit = box->cast(from, to); hit && hit->fraction < m_closestHitFraction) {
+      // Bullet asks this through a const callback; the sweep that owns it is not const.
+      const_cast<CapsuleSweep*>(this)->record(e->object, hit->fraction, hit->normal, hit->point);
+    }
+    return false;  // answered here
+  }
+  const btCapsuleShape& shape;
+  btVector3 from, to;
+};
+
+// The mover's overlap test, upright boxes answered here in closed form as above.
+struct CapsuleContacts : Contacts {
+  CapsuleContacts(Accept a, const btCollisionObject* probe, const btCapsuleShape& capsule)
+      : Contacts(std::move(a), probe), shape(capsule) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const PhysicsEntry* e = entry_of(proxy);
+    if (!accept(e)) return false;
+    const auto box = detail::CapsuleBox::of(e->object, shape);
+    if (!box) return true;
+    const detail::CapsuleBox::Closest c = box->closest(self->getWorldTransform().getOrigin());
+    // Bullet asks this through a const callback; the test that owns it is not const.
+    const_cast<CapsuleContacts*>(this)->record(e, c.distance, c.normal);
+    return false;  // answered here
+  }
+  const btCapsuleShape& shape;
+};
+
 }  // namespace
+
+// A mover asks several queries a frame about one small region, and each of Bullet's tree walks
+// costs more than the narrow phase that follows. So the leaves near the region are gathered
+// once, in the order Bullet's walks visit them (its dynamic tree, then its static one; the
+// second child first): a query that tests these with its walk's own leaf test meets the same
+// candidates in the same order. The list serves regions within it until the trees change.
+const std::vector<const btDbvtNode*>& Physics::Impl::leaves_near(const btVector3& lo, const btVector3& hi) {
+  constexpr btScalar kReach = 1;       // metres gathered beyond the region asked for
+  constexpr btScalar kSlack = 1e-3f;   // a region must lie this far inside to be served
+  const btVector3 slack(kSlack, kSlack, kSlack);
+  if (near.tree_changes == tree_changes) {
+    btVector3 in_lo = near.lo + slack, in_hi = near.hi - slack;
+    in_lo.setMax(lo);
+    in_hi.setMin(hi);
+    if (in_lo == lo && in_hi == hi) return near.leaves;  // within the list's region
+  }
+  near.tree_changes = tree_changes;
+  near.lo = lo - btVector3(kReach, kReach, kReach);
+  near.hi = hi + btVector3(kReach, kReach, kReach);
+  near.leaves.clear();
+  const btDbvtVolume region = btDbvtVolume::FromMM(near.lo, near.hi);
+  for (const btDbvt& tree : broadphase.m_sets) {
+    if (!tree.m_root) continue;
+    near.stack.assign(1, tree.m_root);
+    while (!near.stack.empty()) {
+      const btDbvtNode* n = near.stack.back();
+      near.stack.pop_back();
+      if (!Intersect(n->volume, region)) continue;
+      if (n->isinternal()) {
+        near.stack.push_back(n->childs[0]);
+        near.stack.push_back(n->childs[1]);
+      } else {
+        near.leaves.push_back(n);
+      }
+    }
+  }
+  return near.leaves;
+}
 
 // ---------------------------------------------------------------- the game's queries
 
@@ -218,14 +316,7 @@ std::optional<RaycastHit> Physics::sphere_cast(const glm::vec3& origin, float ra
 namespace {
 
 Accept obstacle_filter(const Physics::Impl& m, const Collider& self, const Component* self_body) {
-  return [&m, &self, self_body](const PhysicsEntry* e) {
-    if (!e || !e->in_world) return false;
-    const Collider& c = *e->collider;
-    if (&c == &self || c.is_trigger || !c.active_and_enabled()) return false;
-    if (&c.object() == &self.object()) return false;
-    if (self_body && e->body == self_body) return false;
-    return !m.ignored_pair(self, c);
-  };
+  return Accept{0, false, &m, &self, self_body};
 }
 
 std::optional<Physics::SweepHit> to_sweep_hit(const SweepClosest& cb, float length) {
@@ -242,11 +333,36 @@ std::optional<Physics::SweepHit> Physics::sweep_capsule(const Collider& self, co
   if (!(length > 1e-7f) || !finite(center) || !finite(motion)) return std::nullopt;
   sync();
   const btCapsuleShape shape = upright_capsule(radius, height);
-  SweepClosest cb(obstacle_filter(*impl_, self, self.entry_ ? self.entry_->body : nullptr), to_bt(motion / length),
-                  true);
   const btTransform from(btQuaternion::getIdentity(), to_bt(center));
   const btTransform to(btQuaternion::getIdentity(), to_bt(center + motion));
-  impl_->collision_world.convexSweepTest(&shape, from, to, cb);
+  CapsuleSweep cb(obstacle_filter(*impl_, self, self.entry_ ? self.entry_->body : nullptr), to_bt(motion / length),
+                  shape, from.getOrigin(), to.getOrigin());
+  // btCollisionWorld::convexSweepTest's broadphase step over the leaves near the mover: the
+  // centre's path against each leaf's box grown by the capsule's, as its tree walk tests them.
+  btVector3 shape_lo, shape_hi;
+  shape.getAabb(btTransform::getIdentity(), shape_lo, shape_hi);
+  const btVector3 path = to.getOrigin() - from.getOrigin();
+  const btVector3 dir = path.fuzzyZero() ? btVector3(0, 0, 0) : path.normalized();
+  btVector3 inverse;
+  unsigned int signs[3];
+  for (int i = 0; i < 3; ++i) {
+    inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+    signs[i] = inverse[i] < btScalar(0);
+  }
+  const btScalar lambda_max = dir.dot(path);
+  btVector3 lo = from.getOrigin(), hi = from.getOrigin();
+  lo.setMin(to.getOrigin());
+  hi.setMax(to.getOrigin());
+  for (const btDbvtNode* leaf : impl_->leaves_near(lo + shape_lo, hi + shape_hi)) {
+    const btVector3 bounds[2] = {leaf->volume.Mins() - shape_hi, leaf->volume.Maxs() - shape_lo};
+    btScalar tmin = 1;
+    if (!btRayAabb2(from.getOrigin(), inverse, signs, bounds, tmin, 0, lambda_max)) continue;
+    if (cb.m_closestHitFraction == btScalar(0)) break;  // nothing comes nearer than a touch at the start
+    auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+    if (cb.needsCollision(o->getBroadphaseHandle())) {
+      btCollisionWorld::objectQuerySingle(&shape, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb, 0);
+    }
+  }
   return to_sweep_hit(cb, length);
 }
 
@@ -287,10 +403,29 @@ std::optional<Physics::Penetration> Physics::capsule_penetration(const Collider&
   btCollisionObject probe;
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(center)));
-  Contacts cb(obstacle_filter(*impl_, self, self.entry_ ? self.entry_->body : nullptr), &probe);
-  impl_->collision_world.contactTest(&probe, cb);
-  if (cb.deepest > -1e-4f || cb.out.length2() <= 0) return std::nullopt;
-  return Penetration{glm::normalize(to_glm(cb.out)), -cb.deepest};
+  const Accept accept = obstacle_filter(*impl_, self, self.entry_ ? self.entry_->body : nullptr);
+  CapsuleContacts cb(accept, &probe, shape);
+  // btCollisionWorld::contactTest's broadphase step over the leaves near the mover; a candidate
+  // that is not an upright box sends the whole test to Bullet.
+  btVector3 lo, hi;
+  shape.getAabb(probe.getWorldTransform(), lo, hi);
+  const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+  bool closed_form = true;
+  for (const btDbvtNode* leaf : impl_->leaves_near(lo, hi)) {
+    if (!Intersect(leaf->volume, box)) continue;
+    if (cb.needsCollision(static_cast<btBroadphaseProxy*>(leaf->data))) {
+      closed_form = false;
+      break;
+    }
+  }
+  const auto answer = [](const Contacts& c) -> std::optional<Penetration> {
+    if (c.deepest > -1e-4f || c.out.length2() <= 0) return std::nullopt;
+    return Penetration{glm::normalize(to_glm(c.out)), -c.deepest};
+  };
+  if (closed_form) return answer(cb);
+  CapsuleContacts full(accept, &probe, shape);
+  impl_->collision_world.contactTest(&probe, full);
+  return answer(full);
 }
 
 }  // namespace engine

@@ -135,6 +135,11 @@ void PlayerWalker::on_start() {
   place_lean_object();
 }
 
+std::optional<engine::Key> PlayerWalker::key_of(const std::string& name, ParsedKey& cache) {
+  if (!cache.parsed || cache.name != name) cache = {name, engine::key_from_name(name), true};
+  return cache.key;
+}
+
 PlayerWalker::Controls PlayerWalker::read_controls() {
   Controls c;
   const engine::Input* in = world().find_service<engine::Input>();
@@ -144,9 +149,9 @@ PlayerWalker::Controls PlayerWalker::read_controls() {
   c.jump = in->button_pressed("Jump");
   c.crouch = in->button_pressed("Crouch");
   c.sprint = in->button_held("Sprint");
-  const auto prone_key = engine::key_from_name(proneKey);
-  const auto left_key = engine::key_from_name(leanLeftKey);
-  const auto right_key = engine::key_from_name(leanRightKey);
+  const auto prone_key = key_of(proneKey, prone_key_);
+  const auto left_key = key_of(leanLeftKey, lean_left_key_);
+  const auto right_key = key_of(leanRightKey, lean_right_key_);
   if ((!prone_key || !left_key || !right_key) && !warned_keys_) {
     warned_keys_ = true;
     engine::log_errorf(

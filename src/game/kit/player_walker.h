@@ -16,11 +16,13 @@
 // The object's position is the capsule's centre; the eye sits at a quarter of the capsule's
 // height above it (where NPCs look for the player's eye). Posture changes resize the capsule
 // at once, keeping the feet where they are; the eye follows smoothly.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
+#include "engine/input/keys.h"
 #include "engine/math/types.h"
 #include "engine/physics/character_mover.h"
 
@@ -110,6 +112,14 @@ class PlayerWalker : public engine::Component {
   std::vector<engine::Ref<EdgeClimbVolume>> edge_climbs_;
   bool warned_no_capsule_ = false;
   bool warned_keys_ = false;
+  // A key name parsed, kept until the name changes (controls are read every frame).
+  struct ParsedKey {
+    std::string name;
+    std::optional<engine::Key> key;
+    bool parsed = false;
+  };
+  static std::optional<engine::Key> key_of(const std::string& name, ParsedKey& cache);
+  ParsedKey prone_key_, lean_left_key_, lean_right_key_;
 };
 
 }  // namespace game

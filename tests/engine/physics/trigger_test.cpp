@@ -306,6 +306,28 @@ INSTANTIATE_TEST_SUITE_P(
                  {}}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// Colliders remember their body between steps: one added to a body later, and one that gets a
+// body later, must still count with it.
+TEST(TriggerParticipants, BodiesFoundForCollidersAddedOrGivenABodyLater) {
+  PhysicsWorld pw;
+  BoxCollider& trigger = pw.box("trigger", {0, 0, 0}, {2, 2, 2});
+  trigger.is_trigger = true;
+  pw.log_on(trigger.object());
+  SceneObject& body = pw.object("body", {0, 5, 0});
+  kinematic(body);
+  SceneObject& bare = pw.object("bare", {0, 5, 0});
+  pw.tw.frames(2);
+  SceneObject& added = pw.object("added", {0.5f, 0, 0}, 0, &body);
+  added.add_component<SphereCollider>();
+  SceneObject& given = pw.object("given", {-0.5f, 0, 0}, 0, &bare);
+  given.add_component<SphereCollider>();
+  pw.tw.frames(2);
+  EXPECT_EQ(without_steps(pw.events), std::vector<std::string>{"trigger enter added"});
+  kinematic(bare);
+  pw.tw.frames(2);
+  EXPECT_EQ(without_steps(pw.events), (std::vector<std::string>{"trigger enter added", "trigger enter given"}));
+}
+
 // ---------------------------------------------------------------- order
 
 TEST(TriggerEvents, LeavesThenEntersInSerialOrderTriggerSideFirst) {

@@ -142,6 +142,21 @@ TEST(PlayerWalker, AWallBesideTheHeadLimitsTheLean) {
   EXPECT_FLOAT_EQ(level.walker->leanAmt, 1.0f);  // nothing on the right
 }
 
+// Key names are parsed once, so a name changed in play must be read anew.
+TEST(PlayerWalker, ALeanKeyRenamedInPlayTakesEffectAtOnce) {
+  KitLevel level;
+  level.tw.frames(3);
+  level.input->key_down("q");
+  level.tw.run_for(0.6);
+  EXPECT_FLOAT_EQ(level.walker->leanAmt, -1.0f);
+  level.walker->leanLeftKey = "e";
+  level.tw.run_for(0.6);
+  EXPECT_FLOAT_EQ(level.walker->leanAmt, 0.0f);  // "q", still held, no longer leans
+  level.input->key_down("e");
+  level.tw.run_for(0.6);
+  EXPECT_FLOAT_EQ(level.walker->leanAmt, -1.0f);
+}
+
 TEST(PlayerWalker, ClimbsWhileOnALadderAndHoldsStillWithoutInput) {
   KitLevel level;
   level.box("Wall", {0, 5, 1.0f}, {4, 10, 1});  // in front: walking forwards presses against it
