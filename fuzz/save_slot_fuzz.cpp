@@ -1,12 +1,12 @@
 // Saved-game slot files: any bytes as save-<n>.json. Most mutations break the checksum, so
 // each input is also tried with its checksum made right, which lets the payload reader see
 // them. Whatever decodes must encode again and decode to the same saved game.
-#include <fmt/format.h>
 
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/io/checksum.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/save/save_file.h"
 
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (bytes.size() > platform::kMaxSaveFileBytes) return 0;
   nlohmann::json file = nlohmann::json::parse(bytes, nullptr, false);
   if (!file.is_object() || !file.contains("payload")) return 0;
-  file["checksum"] = fmt::format("fnv1a64:{:016x}", platform::fnv1a64(file["payload"].dump()));
+  file["checksum"] = engine::checksum_text(file["payload"].dump());
   try {
     check(file.dump());
   } catch (const nlohmann::json::type_error&) {

@@ -31,8 +31,6 @@ json payload_of(const SavedGame& game) {
   return p;
 }
 
-std::string checksum_text(std::string_view compact) { return engine::checksum_text(compact); }
-
 // Field readers: each sets `why` to "<path>: <problem>" and returns false.
 struct Reader {
   std::string& why;
@@ -131,8 +129,6 @@ struct Reader {
 
 }  // namespace
 
-uint64_t fnv1a64(std::string_view bytes) { return engine::fnv1a64(bytes); }
-
 std::optional<std::string> encode_saved_game(const SavedGame& game, std::string* why) {
   auto fail = [&](std::string text) -> std::optional<std::string> {
     if (why) *why = std::move(text);
@@ -150,7 +146,7 @@ std::optional<std::string> encode_saved_game(const SavedGame& game, std::string*
   }
   try {
     const json payload = payload_of(game);
-    const json file = {{"format", kSaveFormat}, {"checksum", checksum_text(payload.dump())}, {"payload", payload}};
+    const json file = {{"format", kSaveFormat}, {"checksum", engine::checksum_text(payload.dump())}, {"payload", payload}};
     return file.dump(2) + "\n";
   } catch (const json::exception&) {
     return fail("a name is not valid UTF-8 text");
@@ -188,7 +184,7 @@ std::optional<SavedGame> decode_saved_game(std::string_view bytes, std::string& 
     r.fail("/payload", "not an object");
     return std::nullopt;
   }
-  if (!checksum->is_string() || checksum->get<std::string>() != checksum_text(payload->dump())) {
+  if (!checksum->is_string() || checksum->get<std::string>() != engine::checksum_text(payload->dump())) {
     r.fail("/checksum", "does not match the payload");
     return std::nullopt;
   }

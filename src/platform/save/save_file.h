@@ -18,8 +18,6 @@ namespace platform {
 inline constexpr int kSaveFormat = 1;
 inline constexpr size_t kMaxSaveFileBytes = 1 << 20;  // anything larger is not ours
 
-uint64_t fnv1a64(std::string_view bytes);
-
 // Empty when the game holds a value JSON cannot carry (a coordinate that is not finite),
 // with the reason in `why`.
 std::optional<std::string> encode_saved_game(const SavedGame& game, std::string* why = nullptr);
