@@ -14,6 +14,9 @@ constexpr double kTimeEpsilon = 1e-9;
 // A stopped routine wakes its waiters; they are resumed in extra passes of the same frame,
 // at most this many, so a chain of stops cannot spin.
 constexpr int kMaxWakePasses = 16;
+// How far ahead on the live list the pass fetches states, and frames and owners.
+constexpr size_t kStateAhead = 24;
+constexpr size_t kFrameAhead = 12;
 }  // namespace
 
 Scheduler::~Scheduler() {
@@ -200,13 +203,35 @@ void Scheduler::resume_pass() {
   const size_t n = live_.size();
   const double now = *now_;
   const uint64_t frame = *frame_;
+  auto may_be_due = [&](size_t i) {
+    const Due& due = due_[i];
+    return frame > due.after_frame && now + kTimeEpsilon >= due.wake_time;
+  };
+  // Routines lie scattered in memory and each resume reads its state, its frame and its owner:
+  // fetch those ahead, the state first and, once that has arrived, what it points at. Only a
+  // hint; what is resumed is decided below as before.
+  auto fetch_state = [&](size_t j) {
+    if (j < n && may_be_due(j)) __builtin_prefetch(live_[j]);
+  };
+  auto fetch_frame = [&](size_t j) {
+    if (j >= n || !may_be_due(j)) return;
+    const RoutineState* s = live_[j];
+    if (!s) return;
+    const char* frame_memory = static_cast<const char*>(s->handle.address());
+    __builtin_prefetch(frame_memory);
+    __builtin_prefetch(frame_memory + 64);
+    __builtin_prefetch(s->owner);
+  };
+  for (size_t j = 0; j < kStateAhead; ++j) fetch_state(j);
+  for (size_t j = 0; j < kFrameAhead; ++j) fetch_frame(j);
   for (size_t i = 0; i < n; ++i) {
+    fetch_state(i + kStateAhead);
+    fetch_frame(i + kFrameAhead);
     // live_ and due_ only grow during the pass (a routine started now is not due before the
     // next frame), so index i stays this routine's place.
-    const Due& due = due_[i];
-    if (!(frame > due.after_frame && now + kTimeEpsilon >= due.wake_time)) continue;
+    if (!may_be_due(i)) continue;
     RoutineState* s = live_[i];
-    if (ready(s)) resume(s);
+    if (s && ready(s)) resume(s);
   }
   // Only a stop wakes a routine out of turn; without one the extra passes would find nothing.
   for (int pass = 0; pass < kMaxWakePasses && woken_; ++pass) {
@@ -232,7 +257,12 @@ void Scheduler::sweep() {
   graveyard_.clear();
   for (RoutineState* s : dead) {
     if (!s->handle) continue;  // already freed (listed twice)
-    if (s->slot < live_.size() && live_[s->slot] == s) live_[s->slot] = nullptr;
+    if (s->slot < live_.size() && live_[s->slot] == s) {
+      // A gap: the passes skip it by its due entry alone, without reading the list.
+      live_[s->slot] = nullptr;
+      due_[s->slot] = kNever;
+      ++gaps_;
+    }
     Routine::Handle h = std::exchange(s->handle, {});
     s->owner = nullptr;
     s->closing = nullptr;
@@ -240,7 +270,9 @@ void Scheduler::sweep() {
     h.destroy();  // may run destructors of the routine's locals
     free_.push_back(s);
   }
-  // Close the gaps in both lists alike.
+  // Closing the gaps moves every later routine and rewrites its place, so it waits until they
+  // are a quarter of the list: a routine ending costs the same at any count.
+  if (gaps_ * 4 <= live_.size()) return;
   size_t kept = 0;
   for (size_t i = 0; i < live_.size(); ++i) {
     RoutineState* s = live_[i];
@@ -252,6 +284,7 @@ void Scheduler::sweep() {
   }
   live_.resize(kept);
   due_.resize(kept);
+  gaps_ = 0;
 }
 
 int Scheduler::live_count() const {

@@ -1,7 +1,9 @@
 // The semantics of timed routines, one row per rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -285,4 +287,41 @@ TEST(Routines, ManyShortWaitsNeverHangAFrame) {
   f.p->start_routine(f.p->Frames(1000, "n"), "Loop");
   f.tw.frames(10);
   EXPECT_EQ(f.trace.lines.size(), 11u);
+}
+
+TEST(Routines, StartOrderAndStopsHoldWhileManyEnd) {
+  // Routines ending leave places on the scheduler's list that are closed up only now and then;
+  // order, stops and later starts must not notice.
+  Fixture f;
+  std::vector<RoutineHandle> handles;
+  auto tag = [](int i) { return "r" + std::string(i < 10 ? "0" : "") + std::to_string(i); };
+  for (int i = 0; i < 40; ++i) handles.push_back(f.p->start_routine(f.p->Frames(1 + i % 5, tag(i)), "R"));
+  f.tw.frames(2);
+  for (int i = 40; i < 48; ++i) handles.push_back(f.p->start_routine(f.p->Frames(6, tag(i)), "R"));
+  f.tw.frame();
+  f.p->stop_routine(handles[44]);  // started after the first ones ended
+  f.p->stop_routine(handles[39]);
+  f.tw.frames(8);
+
+  std::map<uint64_t, std::vector<std::string>> by_frame;
+  std::map<std::string, int> steps;
+  for (const std::string& line : f.trace.lines) {
+    const size_t colon = line.find(':');
+    const std::string name = line.substr(colon + 1, 3);
+    by_frame[std::stoull(line.substr(1, colon - 1))].push_back(name);
+    ++steps[name];
+  }
+  for (const auto& [frame, names] : by_frame) {
+    SCOPED_TRACE(frame);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  }
+  for (int i = 0; i < 48; ++i) {
+    SCOPED_TRACE(tag(i));
+    // Each runs its frames and says "end"; the two stopped ones stop where they were.
+    int expected = i < 40 ? 1 + i % 5 + 1 : 7;
+    if (i == 39) expected = 4;  // steps 0..3 by frame 3 (its 5 frames cut short)
+    if (i == 44) expected = 2;  // started in frame 2, stepped in frames 2 and 3
+    EXPECT_EQ(steps[tag(i)], expected);
+  }
+  EXPECT_EQ(f.tw->scheduler().live_count(), 0);
 }
