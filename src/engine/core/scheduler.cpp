@@ -14,9 +14,6 @@ constexpr double kTimeEpsilon = 1e-9;
 // A stopped routine wakes its waiters; they are resumed in extra passes of the same frame,
 // at most this many, so a chain of stops cannot spin.
 constexpr int kMaxWakePasses = 16;
-// How far ahead on the live list the pass fetches states, and frames and owners.
-constexpr size_t kStateAhead = 24;
-constexpr size_t kFrameAhead = 12;
 }  // namespace
 
 Scheduler::~Scheduler() {
@@ -203,33 +200,11 @@ void Scheduler::resume_pass() {
   const size_t n = live_.size();
   const double now = *now_;
   const uint64_t frame = *frame_;
-  auto may_be_due = [&](size_t i) {
-    const Due& due = due_[i];
-    return frame > due.after_frame && now + kTimeEpsilon >= due.wake_time;
-  };
-  // Routines lie scattered in memory and each resume reads its state, its frame and its owner:
-  // fetch those ahead, the state first and, once that has arrived, what it points at. Only a
-  // hint; what is resumed is decided below as before.
-  auto fetch_state = [&](size_t j) {
-    if (j < n && may_be_due(j)) __builtin_prefetch(live_[j]);
-  };
-  auto fetch_frame = [&](size_t j) {
-    if (j >= n || !may_be_due(j)) return;
-    const RoutineState* s = live_[j];
-    if (!s) return;
-    const char* frame_memory = static_cast<const char*>(s->handle.address());
-    __builtin_prefetch(frame_memory);
-    __builtin_prefetch(frame_memory + 64);
-    __builtin_prefetch(s->owner);
-  };
-  for (size_t j = 0; j < kStateAhead; ++j) fetch_state(j);
-  for (size_t j = 0; j < kFrameAhead; ++j) fetch_frame(j);
   for (size_t i = 0; i < n; ++i) {
-    fetch_state(i + kStateAhead);
-    fetch_frame(i + kFrameAhead);
     // live_ and due_ only grow during the pass (a routine started now is not due before the
-    // next frame), so index i stays this routine's place.
-    if (!may_be_due(i)) continue;
+    // next frame), so index i stays this routine's place. Gaps are never due.
+    const Due& due = due_[i];
+    if (!(frame > due.after_frame && now + kTimeEpsilon >= due.wake_time)) continue;
     RoutineState* s = live_[i];
     if (s && ready(s)) resume(s);
   }
