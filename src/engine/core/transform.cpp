@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -22,17 +23,30 @@ void Transform::touch() {
   if (watched_) world().note_move(*this);
 }
 
+namespace {
+// Bit for bit, so that -0 and 0 (or two NaNs) still count as a change.
+template <typename T>
+bool same_bits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+// Setting a placement to what it already is (an NPC's model yaw once it has settled, every
+// frame) is not a move: the caches of world placement and the move notes stay as they are.
 void Transform::set_local_position(const Vec3& p) {
+  if (same_bits(p, local_position_)) return;
   local_position_ = p;
   touch();
 }
 
 void Transform::set_local_rotation(const Quat& q) {
+  if (same_bits(q, local_rotation_)) return;
   local_rotation_ = q;
   touch();
 }
 
 void Transform::set_local_scale(const Vec3& s) {
+  if (same_bits(s, local_scale_)) return;
   local_scale_ = s;
   touch();
 }

@@ -1,11 +1,14 @@
 // The lifecycle driver, destruction, handles, slots, messages, event lists and copies.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/event_list.h"
 #include "engine/core/instance_slot.h"
 #include "engine/core/instantiate.h"
 #include "engine/core/message.h"
 #include "engine/core/type_registry.h"
+#include "engine/math/quat.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -187,6 +190,32 @@ TEST_F(WorldTest, DestroyingATransformIsRefused) {
   tw.frame();
   EXPECT_EQ(o.name(), "o");
   EXPECT_TRUE(tw.log.contains_substring("Destroying the transform of 'o' is not allowed"));
+}
+
+TEST_F(WorldTest, SettingAPlacementToWhatItIsIsNoMove) {
+  SceneObject& o = tw.make("o");
+  Transform& t = o.transform();
+  t.watch_moves();
+  t.set_local_position({1, 2, 3});
+  t.set_local_rotation(euler(0, 30, 0));
+  t.set_local_scale({2, 2, 2});
+  const uint64_t epoch = t.changed_epoch();
+  const size_t notes = tw->noted_moves().size();
+
+  t.set_local_position({1, 2, 3});
+  t.set_local_rotation(euler(0, 30, 0));
+  t.set_local_scale({2, 2, 2});
+  t.set_position(t.position());
+  EXPECT_EQ(t.changed_epoch(), epoch);
+  EXPECT_EQ(tw->noted_moves().size(), notes);
+
+  // Bit for bit: a zero changing its sign is a change.
+  t.set_local_position({0, 0, 0});
+  const uint64_t at_zero = t.changed_epoch();
+  t.set_local_position({-0.0f, 0, 0});
+  EXPECT_GT(t.changed_epoch(), at_zero);
+  EXPECT_TRUE(std::signbit(t.local_position().x));
+  EXPECT_EQ(tw->noted_moves().size(), notes + 2);
 }
 
 TEST_F(WorldTest, FrameTimeIsCappedAndPhysicsStepsAtItsFixedRate) {
