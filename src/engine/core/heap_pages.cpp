@@ -38,8 +38,8 @@ HeapPages back_heap_with_large_pages() {
     const size_t length = to - from;
     if (madvise(base, length, MADV_HUGEPAGE) != 0) continue;
     r.advised_bytes += length;
-    // Partly refused (memory short, pages pinned) still moves what it can; only the count
-    // tells the two apart.
+    // A partial refusal (memory short, pages pinned) still moves what it can; it is just not
+    // counted.
     if (madvise(base, length, MADV_COLLAPSE) == 0) r.collapsed_bytes += length;
   }
   return r;

@@ -74,7 +74,9 @@ class Scheduler {
   bool woken_ = false;                // a stop has set some routine's wake_now since the last pass
   std::deque<RoutineState> pool_;     // stable addresses; states are reused
   std::vector<RoutineState*> free_;
-  std::vector<RoutineState*> live_;   // in start order; an ended one leaves a gap (null) until sweep closes them
+  // In start order. An ended routine leaves a gap (null, never due) that sweep closes once
+  // there are enough of them.
+  std::vector<RoutineState*> live_;
   size_t gaps_ = 0;
   // Beside live_: the pass over waiting routines reads these, four to a cache line, and
   // touches a routine's own state only when it may be due.
