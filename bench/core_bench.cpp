@@ -22,56 +22,38 @@ namespace {
 
 using namespace engine;
 
-class Ticker : public Component {
-  GAME_COMPONENT(Ticker)
+// One routine that waits `seconds` at a time for ever (0: a frame).
+class Waiter : public Component {
+  GAME_COMPONENT(Waiter)
 
  public:
-  int ticks = 0;
-  Routine Tick() {
-    for (;;) {
-      ++ticks;
-      co_await next_frame();
-    }
+  float seconds = 0;
+  Routine Wait() {
+    for (;;) co_await wait_seconds(seconds);
   }
 
  protected:
-  void on_start() override { start_routine(Tick(), "Tick"); }
+  void on_start() override { start_routine(Wait(), "Wait"); }
 };
 
-// One routine per object, each resumed every frame.
-void RoutineResume(benchmark::State& state) {
+// `waiting` routines that sleep a long time and `due` ones resumed every frame, then the
+// scheduler's pass over them all.
+void routine_pass(benchmark::State& state, int waiting, int due) {
   World world;
-  const int n = int(state.range(0));
-  for (int i = 0; i < n; ++i) world.create_object("o").add_component<Ticker>();
+  for (int i = 0; i < waiting; ++i) world.create_object("o").add_component<Waiter>().seconds = 1e6f;
+  for (int i = 0; i < due; ++i) world.create_object("t").add_component<Waiter>();
   world.step(1.0f / 60.0f);
   for (auto _ : state) world.scheduler().resume_pass();
-  state.SetItemsProcessed(state.iterations() * n);
+  state.SetItemsProcessed(state.iterations() * (waiting + due));
 }
+
+// One routine per object, each resumed every frame.
+void RoutineResume(benchmark::State& state) { routine_pass(state, 0, int(state.range(0))); }
 BENCHMARK(RoutineResume)->Arg(1000)->Arg(10000);
-
-class Sleeper : public Component {
-  GAME_COMPONENT(Sleeper)
-
- public:
-  Routine Sleep() {
-    for (;;) co_await wait_seconds(1e6f);
-  }
-
- protected:
-  void on_start() override { start_routine(Sleep(), "Sleep"); }
-};
 
 // Many routines waiting a long time and one due every frame: the pass decides for each
 // whether it is due.
-void RoutinePassOverWaiting(benchmark::State& state) {
-  World world;
-  const int n = int(state.range(0));
-  for (int i = 0; i < n; ++i) world.create_object("o").add_component<Sleeper>();
-  world.create_object("t").add_component<Ticker>();
-  world.step(1.0f / 60.0f);
-  for (auto _ : state) world.scheduler().resume_pass();
-  state.SetItemsProcessed(state.iterations() * n);
-}
+void RoutinePassOverWaiting(benchmark::State& state) { routine_pass(state, int(state.range(0)), 1); }
 BENCHMARK(RoutinePassOverWaiting)->Arg(10000)->Arg(100000);
 
 // A frame of objects that carry only components without frame work (transforms, data).
@@ -86,7 +68,7 @@ BENCHMARK(IdleFrame)->Arg(10000);
 // The main camera among many components (asked for by the weapon manager every frame).
 void MainCameraLookup(benchmark::State& state) {
   World world;
-  for (int i = 0; i < int(state.range(0)); ++i) world.create_object("o").add_component<Ticker>();
+  for (int i = 0; i < int(state.range(0)); ++i) world.create_object("o").add_component<Waiter>();
   world.create_object("cam").add_component<Camera>().main = true;
   for (auto _ : state) benchmark::DoNotOptimize(main_camera(world));
 }
@@ -96,8 +78,7 @@ BENCHMARK(MainCameraLookup)->Arg(10000);
 void ComponentByType(benchmark::State& state) {
   World world;
   SceneObject& o = world.create_object("o");
-  o.add_component<Ticker>();
-  o.add_component<Sleeper>();
+  o.add_component<Waiter>();  // after the transform, before the camera
   o.add_component<Camera>();
   for (auto _ : state) benchmark::DoNotOptimize(o.get_component<Camera>());
 }
