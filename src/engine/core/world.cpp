@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/transform.h"
 
 namespace engine {
 
@@ -126,10 +127,14 @@ void World::set_hidden(SceneObject& object) {
 void World::register_component(Component& c) {
   c.world_index_ = uint32_t(components_.size());
   components_.push_back(&c);
-  c.frame_slot_ = uint32_t(frame_list_.size());
-  frame_list_.push_back(&c);
-  c.step_slot_ = uint32_t(step_list_.size());
-  step_list_.push_back(&c);
+  // A transform has neither hook, and it is never started, so the passes could not learn that
+  // by calling it: listed, every object's transform would be read by both passes every frame.
+  if (dynamic_cast<const Transform*>(&c) == nullptr) {
+    c.frame_slot_ = uint32_t(frame_list_.size());
+    frame_list_.push_back(&c);
+    c.step_slot_ = uint32_t(step_list_.size());
+    step_list_.push_back(&c);
+  }
   for (TypeList& list : type_lists_) {
     if (list.matches && list.matches(&c)) list.items.push_back(&c);
   }

@@ -201,8 +201,9 @@ class World {
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;    // creation order; null where removed
   mutable std::vector<TypeList> type_lists_;  // by detail::type_list_id
-  // The components the frame pass and the physics pass call, in creation order: every one
-  // until its hook turns out to be the empty one. Null where one left; compacted after a pass.
+  // The components the frame pass and the physics pass call, in creation order: every one but
+  // the transforms, until its hook turns out to be the empty one. Null where one left;
+  // compacted after a pass.
   std::vector<Component*> frame_list_;
   std::vector<Component*> step_list_;
   bool frame_list_holes_ = false;
