@@ -46,4 +46,30 @@ void WaitNextFrame::await_suspend(Routine::Handle h) const noexcept {
   s->scheduler->wait_next_frame(s);
 }
 
+void Signal::add(const RoutineHandle& h) {
+  // Ended routines go, and a routine listed from an earlier park is not listed twice, so the
+  // list stays as long as the routines that may still park on it.
+  std::erase_if(parked_, [](const RoutineHandle& p) { return !p.running(); });
+  for (const RoutineHandle& p : parked_) {
+    if (p.state_ == h.state_) return;
+  }
+  parked_.push_back(h);
+}
+
+void Signal::wake_parked() {
+  // Waking runs no routine, so the list cannot change under the walk.
+  for (const RoutineHandle& h : parked_) {
+    if (h.running()) h.state_->scheduler->wake_parked(h.state_);
+  }
+  parked_.clear();
+}
+
+void ParkUntil::await_suspend(Routine::Handle h) const noexcept {
+  RoutineState* s = h.promise().state;
+  const RoutineHandle self(s, s->generation);
+  first->add(self);
+  if (second) second->add(self);
+  s->scheduler->park(s);
+}
+
 }  // namespace engine

@@ -12,6 +12,9 @@
 // same one, so a loop of short waits cannot hang a frame). A routine ends when its body
 // returns, when it is stopped, or when its component is disabled, deactivated or destroyed.
 //
+// A routine that would look at something every frame only to find it unchanged can park
+// instead, until a signal raised by whatever changes it (see Signal below).
+//
 // g++ 12 miscompiles two patterns, so never write them: `co_await (c ? a() : b())` (bind the
 // awaited handle to a named local first) and a capturing lambda passed as a temporary inside a
 // co_await expression (store the closure in a named local first).
@@ -55,7 +58,7 @@ class [[nodiscard]] Routine {
   Handle handle_;
 };
 
-enum class WaitKind : uint8_t { None, Seconds, NextFrame, Routine };
+enum class WaitKind : uint8_t { None, Seconds, NextFrame, Routine, Parked };
 
 // Internal bookkeeping of one running routine; owned by the scheduler. What the frame's pass
 // over every routine reads comes first, so that a routine that is not due costs one cache line.
@@ -97,6 +100,7 @@ class RoutineHandle {
 
  private:
   friend class Scheduler;
+  friend class Signal;
   RoutineState* state_ = nullptr;
   uint32_t generation_ = 0;
 };
@@ -116,5 +120,41 @@ struct WaitNextFrame {
 
 inline WaitSeconds wait_seconds(float seconds) { return WaitSeconds{seconds}; }
 inline WaitNextFrame next_frame() { return {}; }
+
+// What a parked routine waits for. Raising it makes every routine parked on it due exactly as
+// if it had waited for the next frame from the frame in which it parked: it resumes later in
+// the same frame's pass if its turn has not come yet, else in the next frame. So a loop that
+// looked at its inputs every frame and one that parks until a signal raised at every change
+// of them resume alike; a raise that changed nothing costs one resume. A raise with nobody
+// parked costs a test, and a signal destroyed leaves its routines parked.
+class Signal {
+ public:
+  Signal() = default;
+  // A copy (a component cloned with its fields) has nobody parked on it.
+  Signal(const Signal&) {}
+  Signal& operator=(const Signal&) { return *this; }
+
+  void raise() {
+    if (!parked_.empty()) wake_parked();
+  }
+
+ private:
+  friend struct ParkUntil;
+  void wake_parked();
+  void add(const RoutineHandle& h);
+  std::vector<RoutineHandle> parked_;  // may hold routines since ended or woken elsewhere
+};
+
+struct ParkUntil {
+  Signal* first;
+  Signal* second;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+// `co_await park_until(a)` (or `(a, b)`: whichever is raised first) parks the routine.
+inline ParkUntil park_until(Signal& a) { return {&a, nullptr}; }
+inline ParkUntil park_until(Signal& a, Signal& b) { return {&a, &b}; }
 
 }  // namespace engine

@@ -184,6 +184,18 @@ void Scheduler::wait_for(RoutineState* waiter, RoutineState* awaited) {
   awaited->waiters.push_back(waiter);
 }
 
+void Scheduler::park(RoutineState* s) {
+  s->wait = WaitKind::Parked;
+  s->wait_frame = *frame_;
+  set_due(s, kNever);
+}
+
+void Scheduler::wake_parked(RoutineState* s) {
+  if (s->done || s->executing || s->wait != WaitKind::Parked) return;
+  s->wait = WaitKind::NextFrame;
+  set_due(s, {-std::numeric_limits<double>::infinity(), s->wait_frame});
+}
+
 bool Scheduler::ready(const RoutineState* s) const {
   if (s->done || s->executing) return false;
   if (s->wake_now) return true;
@@ -191,6 +203,7 @@ bool Scheduler::ready(const RoutineState* s) const {
     case WaitKind::Seconds: return s->wait_frame < *frame_ && *now_ + kTimeEpsilon >= s->wake_time;
     case WaitKind::NextFrame: return s->wait_frame < *frame_;
     case WaitKind::Routine:
+    case WaitKind::Parked:
     case WaitKind::None: return false;
   }
   return false;

@@ -48,6 +48,9 @@ class Scheduler {
   void wait_seconds(RoutineState* s, float seconds);
   void wait_next_frame(RoutineState* s);
   void wait_for(RoutineState* waiter, RoutineState* awaited);
+  void park(RoutineState* s);
+  // Makes a parked routine due as if it had waited for the next frame when it parked.
+  void wake_parked(RoutineState* s);
 
  private:
   RoutineState* allocate();

@@ -21,6 +21,12 @@ void Transform::describe(TypeInfo<Transform>& t) {
 void Transform::touch() {
   changed_epoch_ = world().bump_transform_epoch();
   if (watched_) world().note_move(*this);
+  if (changes_) changes_->raise();
+}
+
+Signal& Transform::changes() {
+  if (!changes_) changes_ = std::make_unique<Signal>();
+  return *changes_;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // Transform: local placement, parent and ordered children; world placement derived.
 // Left-handed: +x right, +y up, +z forward.
+#include <memory>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -74,6 +75,9 @@ class Transform final : public Component {
   // without testing every object. Stays on for the transform's life.
   void watch_moves() { watched_ = true; }
   bool moves_watched() const { return watched_; }
+  // Raised at every change of this transform's own placement or parent (not at its parents'):
+  // a routine that holds this transform where it wants it can park on it in between.
+  Signal& changes();
 
  private:
   friend class World;
@@ -86,6 +90,7 @@ class Transform final : public Component {
   Quat local_rotation_{1, 0, 0, 0};
   Vec3 local_scale_{1, 1, 1};
   bool watched_ = false;
+  std::unique_ptr<Signal> changes_;  // made on first ask
   std::vector<Transform*> children_;
   void touch();
 };

@@ -81,9 +81,15 @@ class AI : public engine::Component {
   float walkSpeed = 1.0f;          // m/s
   float speedAmt = 1.0f;           // the speed the behaviour routines ask for
   float lastRunTime = 0;
-  float idleYaw = 0;               // degrees
-  float movingYaw = 0;             // degrees
-  float yawAmt = 0;                // degrees
+  // The model's yaw offset, in degrees: idleYaw while standing, movingYaw while stepping,
+  // eased from one to the other in yawAmt. Set through these, so that the routine that keeps
+  // the model turned can rest while nothing changes.
+  float idle_yaw() const { return idleYaw; }
+  float moving_yaw() const { return movingYaw; }
+  float yaw_amount() const { return yawAmt; }
+  void set_idle_yaw(float degrees) { set_locomotion(idleYaw, degrees); }
+  void set_moving_yaw(float degrees) { set_locomotion(movingYaw, degrees); }
+  void set_yaw_amount(float degrees) { set_locomotion(yawAmt, degrees); }
   float pickNextDestDist = 2.5f;   // metres [Limit: >= 0]
   engine::Vec3 startPosition{0, 0, 0};
   float newRun = 0;                // speeds restored after stops, jumps, climbs and hits
@@ -145,7 +151,9 @@ class AI : public engine::Component {
   std::vector<Clip> footSteps;
   float footStepVol = 0.5f;
   float walkStepTime = 1.0f, runStepTime = 1.0f;  // seconds
-  float stepInterval = 0;                         // -1 while standing
+  // The footstep interval in seconds, -1 while standing.
+  float step_interval() const { return stepInterval; }
+  void set_step_interval(float seconds) { set_locomotion(stepInterval, seconds); }
   Clip JumpSound, HitSound;
 
   // ---- combat ----
@@ -330,6 +338,15 @@ class AI : public engine::Component {
   void restore_ranges();
   void clear_ranges();
   void end_jump_restore();       // EndJumping's steps, also the closing step of a cut-off jump
+
+  // The inputs of the footstep and model-yaw routines. A change (bit for bit) raises
+  // locomotionChanged, on which those routines park while there is nothing for them to do.
+  void set_locomotion(float& field, float value);
+  float idleYaw = 0;
+  float movingYaw = 0;
+  float yawAmt = 0;
+  float stepInterval = 0;
+  engine::Signal locomotionChanged;
 
   bool setup_done_ = false;      // the first set-up on enable has run
   bool logged_no_camera_ = false;

@@ -68,9 +68,9 @@ void AI::describe(engine::TypeInfo<AI>& t) {
       .field("walkSpeed", &AI::walkSpeed)
       .field("speedAmt", &AI::speedAmt)
       .field("lastRunTime", &AI::lastRunTime)
-      .field("idleYaw", &AI::idleYaw)
-      .field("movingYaw", &AI::movingYaw)
-      .field("yawAmt", &AI::yawAmt)
+      .property("idleYaw", &AI::idle_yaw, &AI::set_idle_yaw)
+      .property("movingYaw", &AI::moving_yaw, &AI::set_moving_yaw)
+      .property("yawAmt", &AI::yaw_amount, &AI::set_yaw_amount)
       .field("pickNextDestDist", &AI::pickNextDestDist)
       .min(0)
       .field("startPosition", &AI::startPosition)
@@ -164,7 +164,7 @@ void AI::describe(engine::TypeInfo<AI>& t) {
       .range(0, 1)
       .field("walkStepTime", &AI::walkStepTime)
       .field("runStepTime", &AI::runStepTime)
-      .field("stepInterval", &AI::stepInterval)
+      .property("stepInterval", &AI::step_interval, &AI::set_step_interval)
       .field("JumpSound", &AI::JumpSound)
       .field("HitSound", &AI::HitSound);
   // Combat.

@@ -3,6 +3,9 @@
 // an NPC across walk, climb, fly, swim and jump links.
 #include "game/npc/ai.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -26,15 +29,21 @@ void AI::SetSpeed(float speed) {
   const bool has_path = a && a->has_path();
   if (walkSpeed < speed && has_path) {
     anim_int("AnimState", 2);
-    stepInterval = runStepTime;
+    set_step_interval(runStepTime);
   } else if (speed > 0 && has_path) {
     if (!BlockWalkAnim) anim_int("AnimState", 1);
-    stepInterval = walkStepTime;
+    set_step_interval(walkStepTime);
   } else {
     // An attack under way keeps its animation.
     if (attackFinished && attackTime < now()) anim_int("AnimState", 0);
-    stepInterval = -1;
+    set_step_interval(-1);
   }
+}
+
+void AI::set_locomotion(float& field, float value) {
+  if (std::bit_cast<uint32_t>(field) == std::bit_cast<uint32_t>(value)) return;
+  field = value;
+  locomotionChanged.raise();
 }
 
 engine::Routine AI::PlayFootSteps() {
@@ -46,8 +55,12 @@ engine::Routine AI::PlayFootSteps() {
         s->play_once(footSteps[size_t(world().random().range_i(0, int32_t(std::ssize(footSteps))))]);
       }
     }
-    // Standing (-1) waits one frame.
-    co_await engine::wait_seconds(stepInterval);
+    if (stepInterval > 0) {
+      co_await engine::wait_seconds(stepInterval);
+    } else {
+      // Standing: looking again every frame would find nothing to do until the interval changes.
+      co_await engine::park_until(locomotionChanged);
+    }
   }
 }
 
@@ -55,8 +68,16 @@ engine::Routine AI::UpdateModelYaw() {
   for (;;) {
     const float goal = stepInterval > 0 ? movingYaw : idleYaw;
     yawAmt = engine::move_towards(yawAmt, goal, 180.0f * world().time().delta);
-    if (engine::Transform* model = objectWithAnims.get()) model->set_local_rotation(engine::euler(0, yawAmt, 0));
-    co_await engine::next_frame();
+    engine::Transform* model = objectWithAnims.get();
+    if (model) model->set_local_rotation(engine::euler(0, yawAmt, 0));
+    // Settled, the next frames would set the same rotation again: rest until a yaw or the
+    // interval changes, or something else moves the model. (A new model comes with a new
+    // set-up, which starts this routine afresh.)
+    if (model && std::bit_cast<uint32_t>(yawAmt) == std::bit_cast<uint32_t>(goal)) {
+      co_await engine::park_until(locomotionChanged, model->changes());
+    } else {
+      co_await engine::next_frame();
+    }
   }
 }
 

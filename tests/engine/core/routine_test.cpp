@@ -9,6 +9,8 @@
 
 #include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/math/quat.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -63,6 +65,22 @@ class Probe : public Component {
     closing_step(std::move(closing));
     co_await wait_seconds(10);
     trace->add(tag + "-end");
+  }
+  Signal a, b;
+  Routine Parked(std::string tag, Signal* first, Signal* second = nullptr) {
+    for (int i = 0; i < 3; ++i) {
+      trace->add(tag + std::to_string(i));
+      if (second) {
+        co_await park_until(*first, *second);
+      } else {
+        co_await park_until(*first);
+      }
+    }
+  }
+  Routine RaiseIn(uint64_t frame, Signal* s) {
+    while (world().time().frame < frame) co_await next_frame();
+    trace->add("raise");
+    s->raise();
   }
   Routine ClosingThatEnds() {
     std::function<void()> closing = [this] { trace->add("closed"); };
@@ -252,6 +270,49 @@ std::vector<Row> rows() {
          if (!h.valid()) f.trace.add("refused");
        },
        {"f0:refused"}},
+      {"a parked routine rests until a signal it parks on is raised, whichever of two",
+       [](Fixture& f) {
+         f.p->start_routine(f.p->Parked("p", &f.p->a, &f.p->b), "P");
+         f.tw.frames(3);
+         f.p->a.raise();
+         f.tw.frame();
+         f.p->b.raise();
+         f.p->b.raise();  // one resume however many raises
+         f.tw.frames(2);
+       },
+       {"f0:p0", "f4:p1", "f5:p2"}},
+      {"raised during a pass, a parked routine resumes in that frame if its turn is to come, else next",
+       [](Fixture& f) {
+         f.p->start_routine(f.p->Parked("early", &f.p->a), "Early");
+         f.p->start_routine(f.p->RaiseIn(2, &f.p->a), "Raise");
+         f.p->start_routine(f.p->Parked("late", &f.p->a), "Late");
+         f.tw.frames(4);
+       },
+       {"f0:early0", "f0:late0", "f2:raise", "f2:late1", "f3:early1"}},
+      {"a raise wakes no routine that was stopped, and a copied signal has nobody parked on it",
+       [](Fixture& f) {
+         RoutineHandle h = f.p->start_routine(f.p->Parked("stopped", &f.p->a), "S");
+         f.p->start_routine(f.p->Parked("copied", &f.p->b), "C");
+         f.p->stop_routine(h);
+         f.p->a.raise();
+         Signal copy = f.p->b;
+         copy.raise();
+         f.tw.frames(2);
+       },
+       {"f0:stopped0", "f0:copied0"}},
+      {"a transform's signal is raised by its own moves, not by writes of what it has nor its parent's",
+       [](Fixture& f) {
+         SceneObject& parent = f.tw.make("parent");
+         Transform& t = f.obj->transform();
+         t.set_parent(&parent.transform());
+         f.p->start_routine(f.p->Parked("m", &t.changes()), "M");
+         t.set_local_position(t.local_position());
+         parent.transform().set_position({1, 2, 3});
+         f.tw.frames(2);
+         t.set_local_rotation(euler(0, 30, 0));
+         f.tw.frame();
+       },
+       {"f0:m0", "f3:m1"}},
       {"routines resume in start order within a frame",
        [](Fixture& f) {
          f.p->start_routine(f.p->Wait(0.1f, "first"), "1");

@@ -190,18 +190,18 @@ TEST(AiCutOff, AHuntersNewSpawnReplacesTheFootstepAndYawRoutines) {
   TestWorld tw;
   auto level = make_level(tw, {0, 0, 30});
   Npc n = level->npc("Guard", {0, 0, 0}, [](AI& ai) {
-    ai.idleYaw = 90;
-    ai.movingYaw = 90;
+    ai.set_idle_yaw(90);
+    ai.set_moving_yaw(90);
   });
   tw.run_for(0.3);
-  n.ai->yawAmt = 0;
+  n.ai->set_yaw_amount(0);
   n.ai->huntPlayer = true;  // the watch's next step spawns it again as a hunter
   tw.run_for(0.5);
   ASSERT_TRUE(n.ai->routine_running("AttackTarget"));
   const int live = tw->scheduler().live_count();
-  n.ai->yawAmt = 0;
+  n.ai->set_yaw_amount(0);
   tw.frames(10);
-  EXPECT_NEAR(n.ai->yawAmt, 180.0f * 10 / 60, 0.01f) << "eased once per frame, not twice";
+  EXPECT_NEAR(n.ai->yaw_amount(), 180.0f * 10 / 60, 0.01f) << "eased once per frame, not twice";
   n.ai->set_enabled(false);
   EXPECT_EQ(tw->scheduler().live_count(), live - 3) << "attack, footsteps and yaw: one of each";
 }

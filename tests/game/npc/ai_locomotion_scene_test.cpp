@@ -103,23 +103,23 @@ TEST(AiLocomotion, StandingIsSilentAndIdleWalkingStepsAtItsRhythmWithTheMovingYa
   Npc n = level->npc("Walker", {0, 0, 0}, [&](AI& ai) {
     ai.footSteps = {step};
     ai.walkStepTime = 0.5f;
-    ai.idleYaw = 20;
-    ai.movingYaw = -100;
+    ai.set_idle_yaw(20);
+    ai.set_moving_yaw(-100);
   });
   tw.run_for(1.5);
-  EXPECT_EQ(n.ai->stepInterval, -1.0f);
+  EXPECT_EQ(n.ai->step_interval(), -1.0f);
   EXPECT_EQ(n.ai->footstepsFx->one_shots().size(), 0u);
-  EXPECT_EQ(n.ai->yawAmt, 20.0f);
+  EXPECT_EQ(n.ai->yaw_amount(), 20.0f);
   EXPECT_NEAR(engine::euler_angles(n.model->transform().local_rotation()).y, 20.0f, 1e-3f);
 
   n.ai->GoToPosition({0, 0, 30}, false);  // walks home to the new point
-  while (n.ai->stepInterval < 0 && level->now() < 3) tw.frame();
-  ASSERT_EQ(n.ai->stepInterval, 0.5f);
+  while (n.ai->step_interval() < 0 && level->now() < 3) tw.frame();
+  ASSERT_EQ(n.ai->step_interval(), 0.5f);
   EXPECT_EQ(n.anim_state(), 1);
   // The yaw eases at 180 degrees a second.
-  const float before = n.ai->yawAmt;
+  const float before = n.ai->yaw_amount();
   tw.frames(6);
-  EXPECT_NEAR(before - n.ai->yawAmt, 180.0f * 6 / 60, 0.01f);
+  EXPECT_NEAR(before - n.ai->yaw_amount(), 180.0f * 6 / 60, 0.01f);
   int steps = 0;
   for (int i = 0; i < 3 * 60; ++i) {
     const size_t playing = n.ai->footstepsFx->one_shots().size();
@@ -127,8 +127,26 @@ TEST(AiLocomotion, StandingIsSilentAndIdleWalkingStepsAtItsRhythmWithTheMovingYa
     if (n.ai->footstepsFx->one_shots().size() > playing) ++steps;
   }
   EXPECT_NEAR(steps, 6, 1) << "a step every half second";
-  EXPECT_EQ(n.ai->yawAmt, -100.0f);
+  EXPECT_EQ(n.ai->yaw_amount(), -100.0f);
   EXPECT_EQ(n.ai->footstepsFx->volume, 0.5f);
+}
+
+TEST(AiLocomotion, ASettledModelYawAnswersAnotherTurnOfTheModelAndANewYaw) {
+  TestWorld tw;
+  auto level = make_level(tw);
+  Npc n = level->npc("Stander", {0, 0, 0}, [](AI& ai) { ai.set_idle_yaw(20); });
+  auto model_yaw = [&] { return engine::euler_angles(n.model->transform().local_rotation()).y; };
+  tw.run_for(1.0);
+  ASSERT_EQ(n.ai->yaw_amount(), 20.0f);
+  n.model->transform().set_local_rotation(engine::euler(0, 75, 0));
+  tw.frame();
+  EXPECT_NEAR(model_yaw(), 20.0f, 1e-3f) << "put back in the next frame";
+  n.ai->set_idle_yaw(-30);
+  tw.frames(6);
+  EXPECT_NEAR(n.ai->yaw_amount(), 20.0f - 180.0f * 6 / 60, 0.01f);
+  tw.run_for(1.0);
+  EXPECT_EQ(n.ai->yaw_amount(), -30.0f);
+  EXPECT_NEAR(model_yaw(), 330.0f, 1e-3f);  // read back in 0..360
 }
 
 TEST(AiLocomotion, AWalkableLinkIsCrossedAtLinkSpeedAndRunningSpeedReturnsAfter) {

@@ -105,13 +105,13 @@ TEST(AiPatrol, StandingWatchWalksHomeAndStopsThereIdle) {
   tw.run_for(0.4);
   EXPECT_EQ(n.ai->speedAmt, 2.0f);
   EXPECT_EQ(n.anim_state(), 1) << "walk";
-  EXPECT_GT(n.ai->stepInterval, 0.0f);
+  EXPECT_GT(n.ai->step_interval(), 0.0f);
   tw.run_for(5.0);
   EXPECT_LT(flat_distance(n.position(), {0, 0, 0}), 2.5f);
   EXPECT_GT(flat_distance(n.position(), {0, 0, 0}), 2.0f) << "it stops as soon as it is within 2.5 m";
   EXPECT_EQ(n.ai->speedAmt, 0.0f);
   EXPECT_EQ(n.anim_state(), 0);
-  EXPECT_EQ(n.ai->stepInterval, -1.0f);
+  EXPECT_EQ(n.ai->step_interval(), -1.0f);
   EXPECT_TRUE(n.agent->stopped());
 }
 
