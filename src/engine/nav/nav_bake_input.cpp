@@ -49,7 +49,7 @@ NavBakeInput gather_bake_input(World& world) {
   std::vector<glm::vec3> verts;
   std::vector<int32_t> tris;
   for (Collider* c : placed_components<Collider>(world)) {
-    if (!c->navigation_static || c->is_trigger) continue;
+    if (!c->navigation_static || c->is_trigger()) continue;
     // Fresh buffers per collider, so its indices count from its own first vertex.
     verts.clear();
     tris.clear();

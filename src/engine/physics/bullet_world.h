@@ -72,6 +72,9 @@ struct Physics::Impl {
   btCollisionWorld collision_world{&dispatcher, &broadphase, &config};
 
   std::vector<std::unique_ptr<PhysicsEntry>> entries;  // registration order
+  // The entries of trigger colliders, in registration order: the physics step looks for
+  // overlaps from these alone, without reading every collider.
+  std::vector<PhysicsEntry*> triggers;
   std::vector<Rigidbody*> bodies;                      // registration order
   std::set<std::pair<uint64_t, uint64_t>> ignored;     // (lower serial, higher serial)
   std::vector<OverlapPair> overlaps;                   // sorted

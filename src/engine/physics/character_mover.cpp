@@ -199,9 +199,9 @@ ColliderPlacement CharacterMover::world_placement() const {
 }
 
 void CharacterMover::on_enable() {
-  if (is_trigger) {
+  if (is_trigger()) {
     log_warningf("CharacterMover on '{}' cannot be a trigger; the flag is cleared", object().name());
-    is_trigger = false;
+    set_trigger(false);
   }
   Collider::on_enable();
 }

@@ -17,12 +17,18 @@ uint64_t next_serial() {
 }  // namespace
 
 void Collider::describe(TypeInfo<Collider>& t) {
-  t.field("is_trigger", &Collider::is_trigger)
+  t.property("is_trigger", &Collider::is_trigger, &Collider::set_trigger)
       .field("navigation_static", &Collider::navigation_static)
       .property("center", &Collider::center, &Collider::set_center);
 }
 
 Collider::Collider() : serial_(next_serial()) {}
+
+void Collider::set_trigger(bool trigger) {
+  if (trigger == is_trigger_) return;
+  is_trigger_ = trigger;
+  if (physics_) physics_->trigger_changed(*this);
+}
 
 Collider::~Collider() {
   // A world torn down runs no hooks: leave the physics world here.

@@ -49,8 +49,9 @@ class Collider : public Component {
   ~Collider() override;
 
   // A trigger is a volume that bodies pass through; it reports them entering and leaving and
-  // is not hit by ray casts unless the project says so. Read live, so it may change any time.
-  bool is_trigger = false;
+  // is not hit by ray casts unless the project says so. It may change any time.
+  bool is_trigger() const { return is_trigger_; }
+  void set_trigger(bool trigger);
   // Part of the level's static geometry that the navmesh is baked from.
   bool navigation_static = false;
 
@@ -80,6 +81,7 @@ class Collider : public Component {
  private:
   friend class Physics;
   glm::vec3 center_{0, 0, 0};
+  bool is_trigger_ = false;
   uint64_t serial_;
   Physics* physics_ = nullptr;     // set while registered
   PhysicsEntry* entry_ = nullptr;  // the physics world's record of this collider

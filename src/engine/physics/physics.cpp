@@ -248,6 +248,7 @@ void Physics::add(Collider& c) {
   impl_->file(*e);
   c.physics_ = this;
   c.entry_ = e.get();
+  if (c.is_trigger()) impl_->triggers.push_back(e.get());
   impl_->entries.push_back(std::move(e));
   impl_->any_dirty = true;
   if (dynamic_cast<CharacterMover*>(&c)) impl_->bodies_dirty = true;
@@ -263,6 +264,7 @@ void Physics::remove(Collider& c) {
   if (dynamic_cast<CharacterMover*>(&c)) impl_->bodies_dirty = true;
   impl_->unfile(*e);
   std::erase(impl_->to_check, e);
+  std::erase(impl_->triggers, e);
   c.physics_ = nullptr;
   c.entry_ = nullptr;
   // Entries are in registration order, so sorted by their sequence number.
@@ -284,6 +286,17 @@ void Physics::shape_changed(Collider& c) {
   if (c.physics_ != this) return;
   c.entry_->shape_dirty = true;
   impl_->any_dirty = true;
+}
+
+void Physics::trigger_changed(Collider& c) {
+  if (c.physics_ != this) return;
+  PhysicsEntry* e = c.entry_;
+  auto& triggers = impl_->triggers;
+  std::erase(triggers, e);
+  if (!c.is_trigger()) return;
+  auto at = std::lower_bound(triggers.begin(), triggers.end(), e->order,
+                             [](const PhysicsEntry* p, uint64_t order) { return p->order < order; });
+  triggers.insert(at, e);
 }
 
 void Physics::add_body(Rigidbody& b) {
@@ -400,7 +413,7 @@ void move_bodies(Physics& physics, Physics::Impl& m, float dt) {
     float allowed = length;
     bool hit = false;
     for (auto& e : m.entries) {
-      if (e->body != rb || !e->in_world || !e->convex || e->collider->is_trigger) continue;
+      if (e->body != rb || !e->in_world || !e->convex || e->collider->is_trigger()) continue;
       if (auto h = physics.sweep_collider(*e->collider, motion)) {
         allowed = std::min(allowed, std::max(0.0f, h->distance - kBodySkin));
         hit = true;
@@ -424,7 +437,7 @@ bool trigger_pair(const Physics::Impl& m, const PhysicsEntry* a, const PhysicsEn
   const Collider& ca = *a->collider;
   const Collider& cb = *b->collider;
   if (&ca == &cb || &ca.object() == &cb.object()) return false;
-  if (!ca.is_trigger && !cb.is_trigger) return false;
+  if (!ca.is_trigger() && !cb.is_trigger()) return false;
   const Component* ba = body_of(a);
   const Component* bb = body_of(b);
   if (!ba && !bb) return false;
@@ -434,7 +447,7 @@ bool trigger_pair(const Physics::Impl& m, const PhysicsEntry* a, const PhysicsEn
 
 OverlapPair make_pair(PhysicsEntry* a, PhysicsEntry* b) {
   // The trigger side first; between two triggers the lower serial.
-  if (!a->collider->is_trigger || (b->collider->is_trigger && b->serial < a->serial)) std::swap(a, b);
+  if (!a->collider->is_trigger() || (b->collider->is_trigger() && b->serial < a->serial)) std::swap(a, b);
   return {std::min(a->serial, b->serial), std::max(a->serial, b->serial), a, b};
 }
 
@@ -525,13 +538,14 @@ void Physics::physics_step(World&, float dt) {
 
   // The overlaps of this step, sorted by serials.
   std::vector<OverlapPair> now;
-  for (auto& e : m.entries) {
-    if (!e->collider->is_trigger || !live(e.get())) continue;
-    if (screen && !body_of(e.get()) && !meets_a_body(*e)) continue;
+  // The contact tests run no game code, so the list stays as it is.
+  for (PhysicsEntry* e : m.triggers) {
+    if (!live(e)) continue;
+    if (screen && !body_of(e) && !meets_a_body(*e)) continue;
     TriggerContacts contacts(m, *e);
     m.collision_world.contactTest(&e->object, contacts);
     for (PhysicsEntry* other : contacts.found) {
-      if (live(other) && trigger_pair(m, e.get(), other)) now.push_back(make_pair(e.get(), other));
+      if (live(other) && trigger_pair(m, e, other)) now.push_back(make_pair(e, other));
     }
   }
   std::sort(now.begin(), now.end());

@@ -131,6 +131,7 @@ class Physics final : public WorldService {
   void remove(Collider& c);
   void forget(Collider& c);  // on destroy: its ignored pairs go
   void shape_changed(Collider& c);
+  void trigger_changed(Collider& c);
   void add_body(Rigidbody& b);
   void remove_body(Rigidbody& b);
 

@@ -25,12 +25,12 @@ struct Accept {
     if (!e || !e->in_world) return false;
     const Collider& c = *e->collider;
     if (self) {
-      if (&c == self || c.is_trigger || !c.active_and_enabled()) return false;
+      if (&c == self || c.is_trigger() || !c.active_and_enabled()) return false;
       if (&c.object() == &self->object()) return false;
       if (self_body && e->body == self_body) return false;
       return !m->ignored_pair(*self, c);
     }
-    if (!c.active_and_enabled() || (c.is_trigger && !triggers)) return false;
+    if (!c.active_and_enabled() || (c.is_trigger() && !triggers)) return false;
     const int layer = c.layer();
     return 0 <= layer && layer < 32 && ((mask >> layer) & 1u) != 0;
   }

@@ -26,7 +26,7 @@ OverlayFn make_builtin_overlay(const ViewerStats& stats) {
     std::vector<glm::vec3> v;
     std::vector<int32_t> i;
     for (const Collider* c : world.find_components<Collider>()) {
-      if (!c->is_trigger) continue;
+      if (!c->is_trigger()) continue;
       ++triggers;
       v.clear();
       i.clear();

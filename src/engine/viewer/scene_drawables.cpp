@@ -125,7 +125,7 @@ std::vector<Drawable> gather_drawables(World& world) {
   std::vector<Drawable> out;
   for (const Renderer* r : world.find_components<Renderer>()) add_renderer(*r, out);
   for (Collider* c : world.find_components<Collider>()) {
-    if (c->is_trigger) continue;
+    if (c->is_trigger()) continue;
     const Renderer* shown = c->object().get_component<Renderer>();
     if (shown && shown->active_and_enabled()) continue;
     add_collider(world, *c, out);

@@ -17,7 +17,7 @@ PlayerWalker* walker_of(engine::Collider& other) {
 bool volume_live(const engine::Component& volume) {
   if (!volume.active_and_enabled()) return false;
   for (const engine::Collider* c : volume.object().get_components<engine::Collider>()) {
-    if (c->is_trigger && c->enabled()) return true;
+    if (c->is_trigger() && c->enabled()) return true;
   }
   return false;
 }

@@ -7,7 +7,7 @@ namespace game {
 
 bool has_live_trigger(const engine::SceneObject& object) {
   for (const engine::Collider* c : object.get_components<engine::Collider>()) {
-    if (c->is_trigger && c->active_and_enabled()) return true;
+    if (c->is_trigger() && c->active_and_enabled()) return true;
   }
   return false;
 }

@@ -46,7 +46,7 @@ TEST(NavigationBake, GathersOnlyEnabledNonTriggerNavigationGeometry) {
     SceneObject& floor = add_box(tw, "Floor", {-5, -0.5f, -5}, {5, 0, 5});
     auto& box = *floor.get_component<engine::BoxCollider>();
     box.navigation_static = c.navigation_static;
-    box.is_trigger = c.trigger;
+    box.set_trigger(c.trigger);
     box.set_enabled(c.enabled);
     floor.set_active(c.object_active);
     EXPECT_EQ(nav.bake(), c.expect_mesh);

@@ -181,7 +181,7 @@ TEST(CharacterMover, AnIgnoredPairPassesThrough) {
 TEST(CharacterMover, PassesThroughTriggersAndItsOwnCollidersAndEntersTheTriggers) {
   Course course;
   BoxCollider& gate = course.pw.box("gate", {3, 1.5f, 0}, {1, 3, 40});
-  gate.is_trigger = true;
+  gate.set_trigger(true);
   course.pw.log_on(gate.object());
   CharacterMover& m = course.mover({0, 0.05f, 0}, {3, 0, 0});
   // A part of the mover's own body just in front of it.

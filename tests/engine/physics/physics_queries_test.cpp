@@ -46,7 +46,7 @@ class Corridor : public ::testing::Test {
     pw.box("a", {2, 0, 0}, {1, 1, 1}, 0);
     pw.box("b", {4, 0, 0}, {1, 1, 1}, 3);
     pw.box("c", {6, 0, 0}, {1, 1, 1}, 5);
-    pw.box("t", {1, 0, 0}, {0.5f, 1, 1}, 0).is_trigger = true;
+    pw.box("t", {1, 0, 0}, {0.5f, 1, 1}, 0).set_trigger(true);
   }
   std::optional<RaycastHit> ray(uint32_t mask = kAllLayers, float length = 100) {
     return pw.physics->raycast({0, 0, 0}, {1, 0, 0}, length, mask);

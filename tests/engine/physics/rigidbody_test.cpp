@@ -56,7 +56,7 @@ TEST(Rigidbody, KinematicOrIgnoringBodiesAreNotStopped) {
 TEST(Rigidbody, AThrownBodyEntersTriggersOnItsWay) {
   Throw t;
   BoxCollider& zone = t.pw.box("zone", {2, 3, 0}, {1, 4, 4});
-  zone.is_trigger = true;
+  zone.set_trigger(true);
   t.pw.log_on(zone.object());
   t.pw.log_on(t.stone->object());
   t.pw.tw.run_for(2);

@@ -52,7 +52,7 @@ TEST_P(ExactStep, EnterAndLeaveArriveOnTheStepTheyHappen) {
   PhysicsWorld pw;
   SceneObject& trigger = pw.object("trigger", {0, 0, 0});
   GetParam().make_trigger(pw, trigger);
-  trigger.get_component<Collider>()->is_trigger = true;
+  trigger.get_component<Collider>()->set_trigger(true);
   pw.log_on(trigger);
 
   SceneObject& body = pw.object("body", {-3.05f, 0, 0});
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------- dropped overlaps
 
 enum class Action { MoveAway, DisableTrigger, DeactivateTrigger, DestroyTrigger, DisableBodyCollider,
-                    DeactivateBody, DestroyBody, DisableRigidbody, IgnorePair };
+                    DeactivateBody, DestroyBody, DisableRigidbody, IgnorePair, MakeTriggerSolid };
 
 struct DropCase {
   const char* name;
@@ -116,7 +116,7 @@ TEST_P(DroppedOverlap, OnlyARealSeparationSendsALeave) {
   const DropCase& c = GetParam();
   PhysicsWorld pw;
   BoxCollider& trigger = pw.box("trigger", {0, 0, 0}, {2, 2, 2});
-  trigger.is_trigger = true;
+  trigger.set_trigger(true);
   pw.log_on(trigger.object());
   SceneObject& body = pw.object("body", {0, 0, 0});
   auto& body_collider = body.add_component<SphereCollider>();
@@ -163,6 +163,10 @@ TEST_P(DroppedOverlap, OnlyARealSeparationSendsALeave) {
       pw.physics->ignore_collision(trigger, body_collider);
       undo = [&] { pw.physics->ignore_collision(trigger, body_collider, false); };
       break;
+    case Action::MakeTriggerSolid:
+      trigger.set_trigger(false);
+      undo = [&] { trigger.set_trigger(true); };
+      break;
   }
   pw.tw.frames(5);
   if (c.leave_sent) {
@@ -190,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{"DeactivateBody", Action::DeactivateBody, false, true},
                       DropCase{"DestroyBody", Action::DestroyBody, false, false},
                       DropCase{"DisableRigidbody", Action::DisableRigidbody, false, true},
-                      DropCase{"IgnorePair", Action::IgnorePair, false, true}),
+                      DropCase{"IgnorePair", Action::IgnorePair, false, true},
+                      DropCase{"MakeTriggerSolid", Action::MakeTriggerSolid, false, true}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // A trigger disabled by a handler of the same step gets nothing more in that step.
@@ -207,9 +212,9 @@ class DisableOnEnter : public Component {
 TEST(TriggerEvents, AHandlerThatDisablesATriggerStopsItsLaterEvents) {
   PhysicsWorld pw;
   BoxCollider& first = pw.box("first", {0, 0, 0}, {2, 2, 2});
-  first.is_trigger = true;
+  first.set_trigger(true);
   BoxCollider& second = pw.box("second", {0, 0, 0}, {2, 2, 2});
-  second.is_trigger = true;
+  second.set_trigger(true);
   pw.log_on(second.object());
   first.object().add_component<DisableOnEnter>().target = &second;
   SceneObject& body = pw.object("body", {0, 0, 0});
@@ -251,14 +256,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PartCase{"NoBodyNoEvents",
                  [](PhysicsWorld& pw) {
-                   pw.box("a", {0, 0, 0}, {2, 2, 2}).is_trigger = true;
+                   pw.box("a", {0, 0, 0}, {2, 2, 2}).set_trigger(true);
                    pw.sphere("b", {0, 0, 0}, 0.5f);
                  },
                  {}},
         PartCase{"TriggerOnABodyMeetsStaticGeometry",
                  [](PhysicsWorld& pw) {
                    BoxCollider& a = pw.box("a", {0, 0, 0}, {2, 2, 2});
-                   a.is_trigger = true;
+                   a.set_trigger(true);
                    kinematic(a.object());
                    pw.sphere("b", {0, 0, 0}, 0.5f);
                  },
@@ -271,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         PartCase{"ChildColliderCountsWithItsOwnObject",
                  [](PhysicsWorld& pw) {
-                   pw.box("a", {0, 0, 0}, {2, 2, 2}).is_trigger = true;
+                   pw.box("a", {0, 0, 0}, {2, 2, 2}).set_trigger(true);
                    SceneObject& body = pw.object("b", {0, 5, 0});
                    kinematic(body);
                    SceneObject& child = pw.object("b-child", {0, 0, 0}, 0, &body);
@@ -284,21 +289,21 @@ INSTANTIATE_TEST_SUITE_P(
                    kinematic(body);
                    body.add_component<SphereCollider>();
                    SceneObject& child = pw.object("b", {0, 0, 0}, 0, &body);
-                   child.add_component<BoxCollider>().is_trigger = true;
+                   child.add_component<BoxCollider>().set_trigger(true);
                  },
                  {}},
         PartCase{"TwoTriggersOneOnABody",
                  [](PhysicsWorld& pw) {
-                   pw.box("a", {0, 0, 0}, {2, 2, 2}).is_trigger = true;
+                   pw.box("a", {0, 0, 0}, {2, 2, 2}).set_trigger(true);
                    SphereCollider& b = pw.sphere("b", {0, 0, 0}, 0.5f);
-                   b.is_trigger = true;
+                   b.set_trigger(true);
                    kinematic(b.object());
                  },
                  {"a enter b", "b enter a"}},
         PartCase{"IgnoredPairNoEvents",
                  [](PhysicsWorld& pw) {
                    BoxCollider& a = pw.box("a", {0, 0, 0}, {2, 2, 2});
-                   a.is_trigger = true;
+                   a.set_trigger(true);
                    SphereCollider& b = pw.sphere("b", {0, 0, 0}, 0.5f);
                    kinematic(b.object());
                    pw.physics->ignore_collision(a, b);
@@ -311,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TriggerParticipants, BodiesFoundForCollidersAddedOrGivenABodyLater) {
   PhysicsWorld pw;
   BoxCollider& trigger = pw.box("trigger", {0, 0, 0}, {2, 2, 2});
-  trigger.is_trigger = true;
+  trigger.set_trigger(true);
   pw.log_on(trigger.object());
   SceneObject& body = pw.object("body", {0, 5, 0});
   kinematic(body);
@@ -332,9 +337,9 @@ TEST(TriggerParticipants, BodiesFoundForCollidersAddedOrGivenABodyLater) {
 
 TEST(TriggerEvents, LeavesThenEntersInSerialOrderTriggerSideFirst) {
   PhysicsWorld pw;
-  pw.box("t1", {0, 0, 0}, {2, 2, 2}).is_trigger = true;
-  pw.box("t2", {0, 0, 0}, {2, 2, 2}).is_trigger = true;
-  pw.box("t3", {5, 0, 0}, {2, 2, 2}).is_trigger = true;
+  pw.box("t1", {0, 0, 0}, {2, 2, 2}).set_trigger(true);
+  pw.box("t2", {0, 0, 0}, {2, 2, 2}).set_trigger(true);
+  pw.box("t3", {5, 0, 0}, {2, 2, 2}).set_trigger(true);
   SceneObject& body = pw.object("b", {0, 0, 0});
   body.add_component<SphereCollider>();
   kinematic(body);

@@ -27,7 +27,7 @@ TEST(SceneDrawables, RenderersAndSolidCollidersEachOnce) {
   wall.transform().set_local_position({0, 0, 5});
   wall.add_component<BoxCollider>().set_size({4, 2, 0.5f});
   SceneObject& zone = tw.make("zone");
-  zone.add_component<BoxCollider>().is_trigger = true;  // invisible in play
+  zone.add_component<BoxCollider>().set_trigger(true);  // invisible in play
   SceneObject& guard = tw.make("guard");
   guard.set_layer(12);
   guard.transform().set_local_scale({2, 1.5f, 1});

@@ -53,7 +53,7 @@ TEST(KitPlayerUse, ReachesTheNearestUsableObjectAndOnlyThat) {
     SCOPED_TRACE(c.name);
     KitLevel level;
     KitUseProbe& target = usable_at(level, "Target", c.usable_z);
-    if (c.trigger) target.get_component<BoxCollider>()->is_trigger = true;
+    if (c.trigger) target.get_component<BoxCollider>()->set_trigger(true);
     KitUseProbe* blocker = c.blocker_tag ? &usable_at(level, "Blocker", 1.0f, c.blocker_tag) : nullptr;
     level.tw.frames(3);
     level.kit->UseObject();

@@ -131,7 +131,7 @@ struct KitLevel {
   }
   BoxCollider& trigger(const std::string& name, const Vec3& centre, const Vec3& size) {
     BoxCollider& c = box(name, centre, size);
-    c.is_trigger = true;
+    c.set_trigger(true);
     return c;
   }
 

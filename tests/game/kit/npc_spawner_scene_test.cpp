@@ -110,7 +110,7 @@ TEST(MoveTrigger, ThePlayerWalkingInSendsItsNpcsToTheDestinationOnce) {
   volume.transform().set_position({0, 1, -10});
   auto& box = volume.add_component<engine::BoxCollider>();
   box.set_size({4, 2, 2});
-  box.is_trigger = true;
+  box.set_trigger(true);
   auto& trigger = volume.add_component<game::MoveTrigger>();
   SceneObject& point = tw.make("Point");
   point.transform().set_position({10, 0, 10});

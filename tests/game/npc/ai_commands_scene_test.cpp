@@ -367,7 +367,7 @@ TEST(AIOnTrigger, FiresForTheNpcsOwnColliderOnlyAndIgnoresEveryOtherBody) {
   volume.transform().set_position({0, 1, 10});
   auto& box = volume.add_component<engine::BoxCollider>();
   box.set_size({6, 2, 2});
-  box.is_trigger = true;
+  box.set_trigger(true);
   auto& by_brain = volume.add_component<game::AIOnTrigger>();
   auto& by_object = volume.add_component<game::OnTriggerAIEvent>();
   int entered_brain = 0, left_brain = 0, entered_object = 0, left_object = 0, child_events = 0;
@@ -389,7 +389,7 @@ TEST(AIOnTrigger, FiresForTheNpcsOwnColliderOnlyAndIgnoresEveryOtherBody) {
   other_volume.transform().set_position({0, 1, 10});
   auto& other_box = other_volume.add_component<engine::BoxCollider>();
   other_box.set_size({6, 2, 2});
-  other_box.is_trigger = true;
+  other_box.set_trigger(true);
   auto& child_watch = other_volume.add_component<game::OnTriggerAIEvent>();
   child_watch.OnTrigger1Enter.add_listener([&] { ++child_events; });
   child_watch.OnTrigger2Exit.add_listener([&] { ++child_events; });

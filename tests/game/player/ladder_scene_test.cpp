@@ -20,7 +20,7 @@ struct LadderLevel : Rig {
     ladder->transform().set_position({0, 0, 2});
     ladder->transform().set_rotation(euler(0, 90, 0));
     volume = &ladder->add_component<BoxCollider>();
-    volume->is_trigger = true;
+    volume->set_trigger(true);
     volume->set_size({1.5f, 3, 1.5f});
     volume->set_center({0, 1.5f, 0});
     zone = &ladder->add_component<LadderZone>();

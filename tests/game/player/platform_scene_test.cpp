@@ -171,7 +171,7 @@ TEST(PlatformAttach, ThePlayerControllerRidesAMovingPlatformAndWalksOffIt) {
   platform.transform().set_position({0, 0.5f, 0});
   platform.add_component<BoxCollider>().set_size({4, 1, 4});  // its deck at y = 1, above the floor
   auto& volume = platform.add_component<BoxCollider>();
-  volume.is_trigger = true;
+  volume.set_trigger(true);
   volume.set_size({3.6f, 1.5f, 3.6f});
   volume.set_center({0, 1.25f, 0});
   auto& attach = platform.add_component<PlatformAttach>();

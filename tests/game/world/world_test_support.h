@@ -71,7 +71,7 @@ struct Rig {
     o.transform().set_position(position);
     auto& box = o.add_component<BoxCollider>();
     box.set_size(size);
-    box.is_trigger = true;
+    box.set_trigger(true);
     return o;
   }
   // A small kinematic body, moved by the test, that trigger volumes see.
