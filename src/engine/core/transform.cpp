@@ -8,6 +8,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/math/quat.h"
+#include "engine/math/same_bits.h"
 
 namespace engine {
 
@@ -28,14 +29,6 @@ Signal& Transform::changes() {
   if (!changes_) changes_ = std::make_unique<Signal>();
   return *changes_;
 }
-
-namespace {
-// Bit for bit, so that -0 and 0 (or two NaNs) still count as a change.
-template <typename T>
-bool same_bits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-}  // namespace
 
 // Setting a placement to what it already is (an NPC's model yaw once it has settled, every
 // frame) is not a move: the caches of world placement and the move notes stay as they are.

@@ -118,6 +118,7 @@ std::optional<NavLinkData> NavAgent::current_link() const {
 
 void NavAgent::reset_path() {
   NavAgentState& st = *state_;
+  st.rest.reset();
   st.has_path = false;
   st.replan = false;
   st.status = NavPathStatus::None;
@@ -201,6 +202,7 @@ void NavAgent::update_filter(Navigation& nav) {
   f.setExcludeFlags(0);
   for (int a = 0; a < kNavAreaCount; ++a) f.setAreaCost(a, nav.area_cost(a));
   state_->filter_dirty = false;
+  state_->rest.reset();
 }
 
 bool NavAgent::place_at(Navigation& nav, const glm::vec3& at) {
@@ -228,6 +230,7 @@ bool NavAgent::place_at(Navigation& nav, const glm::vec3& at) {
 
 void NavAgent::leave_mesh() {
   NavAgentState& st = *state_;
+  st.rest.reset();
   st.placed = false;
   st.has_path = false;
   st.replan = false;
@@ -252,6 +255,7 @@ void NavAgent::mesh_changed(Navigation& nav) {
 
 bool NavAgent::plan(Navigation& nav) {
   NavAgentState& st = *state_;
+  st.rest.reset();
   NavMeshData* m = nav.mesh_data();
   if (st.filter_dirty) update_filter(nav);
   st.replan = false;

@@ -116,6 +116,7 @@ class NavAgent : public Component {
   void step(Navigation& nav, float dt);
   void follow_external_move(Navigation& nav);
   void move_along_path(Navigation& nav, float dt);
+  bool still_at_rest(float dt) const;  // the last step changed nothing, nor has anything it reads
   void enter_link(Navigation& nav, uint64_t link_ref, float dt);
   void step_link(float dt);
   void finish_link();

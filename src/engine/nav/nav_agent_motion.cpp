@@ -9,6 +9,7 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/math/quat.h"
+#include "engine/math/same_bits.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_agent_state.h"
 #include "engine/nav/nav_detail.h"
@@ -58,8 +59,19 @@ void NavAgent::follow_external_move(Navigation& nav) {
   if (place_at(nav, foot()) && had_path) st.replan = true;
 }
 
+bool NavAgent::still_at_rest(float dt) const {
+  const NavAgentState& st = *state_;
+  if (!st.rest || !stopped_) return false;
+  const NavAgentState::Rest& r = *st.rest;
+  return same_bits(r.dt, dt) && same_bits(r.speed, speed) && same_bits(r.acceleration, acceleration) &&
+         same_bits(r.stopping_distance, stopping_distance) && same_bits(r.base_offset, base_offset) &&
+         r.auto_traverse_links == auto_traverse_links && !transform().changed_since(r.epoch);
+}
+
 void NavAgent::move_along_path(Navigation& nav, float dt) {
   NavAgentState& st = *state_;
+  if (still_at_rest(dt)) return;
+  st.rest.reset();
   NavMeshData& m = *nav.mesh_data();
   float cv[kMaxCorners * 3];
   unsigned char cf[kMaxCorners];
@@ -97,6 +109,7 @@ void NavAgent::move_along_path(Navigation& nav, float dt) {
   if (std::isfinite(room)) wanted = std::min(wanted, std::sqrt(2.0f * accel * std::max(room, 0.0f)));
 
   const glm::vec3 dir = first_dist > 1e-6f ? to_first / first_dist : glm::vec3(0);
+  const glm::vec3 steer_before = st.steer_velocity;
   glm::vec3 dv = dir * wanted - st.steer_velocity;
   const float dv_len = glm::length(dv);
   const float max_dv = accel * dt;
@@ -110,15 +123,27 @@ void NavAgent::move_along_path(Navigation& nav, float dt) {
     if (glm::length(move) >= limit) move = dir * limit;
   }
   const glm::vec3 old = st.pos;
+  const glm::vec3 old_steer = steer_before;
+  const glm::vec3 old_velocity = st.velocity;
+  const int old_count = st.corridor.getPathCount();
+  const dtPolyRef old_first = st.corridor.getFirstPoly();
   const glm::vec3 wanted_pos = st.pos + move;
   if (st.corridor.movePosition(ptr(wanted_pos), m.query.get(), &st.filter)) st.pos = to_vec3(st.corridor.getPos());
   st.velocity = (st.pos - old) / dt;
   face_motion(dt);
   write_transform();
+  // Standing still within its first polygon, the corridor keeps its polygons as they were.
+  if (stopped_ && same_bits(old, st.pos) && same_bits(old_steer, st.steer_velocity) &&
+      same_bits(old_velocity, st.velocity) && old_count == st.corridor.getPathCount() &&
+      old_first == st.corridor.getFirstPoly()) {
+    st.rest = NavAgentState::Rest{dt, speed, acceleration, stopping_distance, base_offset, auto_traverse_links,
+                                  world().transform_epoch()};
+  }
 }
 
 void NavAgent::arrive() {
   NavAgentState& st = *state_;
+  st.rest.reset();
   st.has_path = false;
   st.steer_velocity = st.velocity = glm::vec3(0);
   st.corridor.reset(st.corridor.getFirstPoly(), ptr(st.pos));
@@ -126,6 +151,7 @@ void NavAgent::arrive() {
 
 void NavAgent::enter_link(Navigation& nav, uint64_t link_ref, float dt) {
   NavAgentState& st = *state_;
+  st.rest.reset();
   NavMeshData& m = *nav.mesh_data();
   const auto ref = static_cast<dtPolyRef>(link_ref);
   dtPolyRef refs[2];
@@ -179,6 +205,7 @@ void NavAgent::step_link(float dt) {
 
 void NavAgent::finish_link() {
   NavAgentState& st = *state_;
+  st.rest.reset();
   st.on_link = false;
   st.crossing = false;
   st.link = NavLinkData{};

@@ -4,6 +4,7 @@
 #include <glm/vec3.hpp>
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/nav/nav_agent.h"
 
@@ -28,6 +29,16 @@ struct NavAgentState {
   bool on_link = false;
   bool crossing = false;
   NavLinkData link;
+  // A stopped agent come to rest: its last step along the path left its point, corridor and
+  // velocities as they were. Steps after it would too while nothing they read changes, so they
+  // are skipped: whatever else sets the corridor, the point or the filter clears this, and the
+  // settings and the object's placement are compared.
+  struct Rest {
+    float dt, speed, acceleration, stopping_distance, base_offset;
+    bool auto_traverse_links;
+    uint64_t epoch;  // the world's transform epoch once at rest
+  };
+  std::optional<Rest> rest;
 };
 
 }  // namespace engine

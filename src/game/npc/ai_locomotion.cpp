@@ -3,13 +3,12 @@
 // an NPC across walk, climb, fly, swim and jump links.
 #include "game/npc/ai.h"
 
-#include <bit>
-#include <cstdint>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/math/quat.h"
+#include "engine/math/same_bits.h"
 #include "engine/math/scalar.h"
 #include "engine/math/vector.h"
 #include "engine/nav/nav_agent.h"
@@ -41,7 +40,7 @@ void AI::SetSpeed(float speed) {
 }
 
 void AI::set_locomotion(float& field, float value) {
-  if (std::bit_cast<uint32_t>(field) == std::bit_cast<uint32_t>(value)) return;
+  if (engine::same_bits(field, value)) return;
   field = value;
   locomotionChanged.raise();
 }
@@ -73,7 +72,7 @@ engine::Routine AI::UpdateModelYaw() {
     // Settled, the next frames would set the same rotation again: rest until a yaw or the
     // interval changes, or something else moves the model. (A new model comes with a new
     // set-up, which starts this routine afresh.)
-    if (model && std::bit_cast<uint32_t>(yawAmt) == std::bit_cast<uint32_t>(goal)) {
+    if (model && engine::same_bits(yawAmt, goal)) {
       co_await engine::park_until(locomotionChanged, model->changes());
     } else {
       co_await engine::next_frame();

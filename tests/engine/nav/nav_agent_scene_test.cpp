@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
+#include <vector>
 
 #include "engine/core/transform.h"
 #include "nav_test_level.h"
@@ -71,6 +73,57 @@ TEST(NavAgentScene, WalksBrakesAtTheStoppingDistanceFacingItsWayAndHaltsWhenStop
   EXPECT_NEAR(horizontal_distance(agent.transform().position(), goal), agent.stopping_distance, 0.05f);
   EXPECT_EQ(glm::length(agent.velocity()), 0.0f);
   EXPECT_GT(agent.transform().forward().x, 0.99f) << "turned to face +x, where it went";
+}
+
+// A stopped agent that has come to rest skips its steps until something they read changes;
+// each change must be answered as a step would have answered it.
+TEST(NavAgentScene, AStoppedAgentAtRestAnswersEachChange) {
+  struct Case {
+    const char* change;
+    std::function<void(NavAgent&)> apply;
+    std::function<void(NavAgent&, glm::vec3 rested)> check;
+  };
+  const std::vector<Case> cases = {
+      {"a nudge smaller than the agent tells from its own moves is put back",
+       [](NavAgent& a) { a.transform().set_position(a.transform().position() + glm::vec3(5e-4f, 0, 0)); },
+       [](NavAgent& a, glm::vec3 rested) { EXPECT_EQ(a.transform().position(), rested); }},
+      {"a push further is taken as where it stands now",
+       [](NavAgent& a) { a.transform().set_position(a.transform().position() + glm::vec3(0.5f, 0, 0)); },
+       [](NavAgent& a, glm::vec3 rested) {
+         EXPECT_NEAR(a.transform().position().x, rested.x + 0.5f, 1e-4f);
+         EXPECT_TRUE(a.has_path());
+       }},
+      {"a stopping distance that reaches the destination ends the path",
+       [](NavAgent& a) { a.stopping_distance = 20; },
+       [](NavAgent& a, glm::vec3) { EXPECT_FALSE(a.has_path()); }},
+      {"resumed, it walks on",
+       [](NavAgent& a) { a.set_stopped(false); },
+       [](NavAgent& a, glm::vec3 rested) { EXPECT_GT(horizontal_distance(a.transform().position(), rested), 0.05f); }},
+      {"a new destination is planned and walked to once resumed",
+       [](NavAgent& a) {
+         a.set_destination({-8, 0, 2});
+         a.set_stopped(false);
+       },
+       [](NavAgent& a, glm::vec3 rested) {
+         EXPECT_LT(a.transform().position().x, rested.x - 0.05f);
+         EXPECT_NEAR(a.remaining_distance(), horizontal_distance(a.transform().position(), {-8, 0, 2}), 0.1f);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    TestWorld tw;
+    nav_test::make_level(tw);
+    NavAgent& agent = add_agent(tw, nav_test::kOnFloor, kAllNavAreas);
+    ASSERT_TRUE(agent.set_destination({3, 0, 0}));
+    tw.run_for(0.5);
+    agent.set_stopped(true);
+    tw.run_for(1.5);
+    const glm::vec3 rested = agent.transform().position();
+    ASSERT_EQ(agent.velocity(), glm::vec3(0));
+    c.apply(agent);
+    tw.frames(20);
+    c.check(agent, rested);
+  }
 }
 
 // One agent per mask sent from the floor to the platform: which link, if any, it crosses.
