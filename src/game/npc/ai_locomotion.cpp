@@ -3,6 +3,8 @@
 // an NPC across walk, climb, fly, swim and jump links.
 #include "game/npc/ai.h"
 
+#include <optional>
+
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene_object.h"
@@ -89,6 +91,14 @@ engine::Routine AI::RotateTowards(Vec3 position, float rotationSpeed, float turn
   const float start = now();
   SetSpeed(0);
   if (engine::NavAgent* a = agent.get()) a->set_stopped(true);
+  // The last turn's inputs and result: facing as it did after that turn, towards the same point
+  // at the same rate, the turn comes to the same (an NPC that has turned to a target standing
+  // still, frame after frame).
+  struct Turn {
+    float dx, dz, step;
+    Quat from, to;
+  };
+  std::optional<Turn> last;
 
   while (now() < start + turnTimer && !cancelRotate) {
     turning = true;
@@ -108,9 +118,15 @@ engine::Routine AI::RotateTowards(Vec3 position, float rotationSpeed, float turn
     const float dx = lastVisibleTargetPosition.x - here.x;
     const float dz = lastVisibleTargetPosition.z - here.z;
     if (dx == 0 || dz == 0) break;
-    const Quat look = engine::look_rotation(Vec3(dx, 0, dz));
-    const Quat turned = engine::slerp(self().rotation(), look, rotationSpeed * world().time().delta);
-    self().set_rotation(engine::euler(0, engine::euler_angles(turned).y, 0));
+    const Quat from = self().rotation();
+    const float step = rotationSpeed * world().time().delta;
+    if (!last || !engine::same_bits(last->dx, dx) || !engine::same_bits(last->dz, dz) ||
+        !engine::same_bits(last->step, step) || !engine::same_bits(last->from, from)) {
+      const Quat look = engine::look_rotation(Vec3(dx, 0, dz));
+      const Quat turned = engine::slerp(from, look, step);
+      last = Turn{dx, dz, step, from, engine::euler(0, engine::euler_angles(turned).y, 0)};
+    }
+    self().set_rotation(last->to);
     co_await engine::next_frame();
   }
   turning = false;

@@ -30,6 +30,29 @@ float yaw_towards(const Npc& n, Vec3 point) {
 
 }  // namespace
 
+TEST(AiCommands, ATurnTurnedAsideBySomethingElseGoesOnFromWhereItWasLeft) {
+  TestWorld tw;
+  auto level = make_level(tw, {6, 0, 6});
+  Npc n = level->npc("Buddy", {0, 0, 0}, [&](AI& ai) {
+    ai.followOnUse = true;
+    ai.StopAI();
+  });
+  past_spawn(tw, n);
+  ASSERT_TRUE(game::command_npc_on_use(*n.object));
+  tw.run_for(0.5);
+  ASSERT_TRUE(n.ai->turning);
+  ASSERT_LT(yaw_towards(n, level->player_feet()), 1.0f) << "facing the player, still turning";
+
+  n.object->transform().rotate_world(engine::kWorldUp, 90);
+  const float aside = yaw_towards(n, level->player_feet());
+  tw.frame();
+  const float after = yaw_towards(n, level->player_feet());
+  EXPECT_LT(after, aside) << "turns back";
+  EXPECT_GT(after, 0.7f * aside) << "a step of the turn, from where it was put";
+  tw.run_for(0.5);
+  EXPECT_LT(yaw_towards(n, level->player_feet()), 1.0f);
+}
+
 TEST(AiCommands, TheUseActionTogglesFollowAndStayWithALineAndATurn) {
   TestWorld tw;
   auto level = make_level(tw, {6, 0, 6});
