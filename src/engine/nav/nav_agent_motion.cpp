@@ -123,7 +123,6 @@ void NavAgent::move_along_path(Navigation& nav, float dt) {
     if (glm::length(move) >= limit) move = dir * limit;
   }
   const glm::vec3 old = st.pos;
-  const glm::vec3 old_steer = steer_before;
   const glm::vec3 old_velocity = st.velocity;
   const int old_count = st.corridor.getPathCount();
   const dtPolyRef old_first = st.corridor.getFirstPoly();
@@ -133,7 +132,7 @@ void NavAgent::move_along_path(Navigation& nav, float dt) {
   face_motion(dt);
   write_transform();
   // Standing still within its first polygon, the corridor keeps its polygons as they were.
-  if (stopped_ && same_bits(old, st.pos) && same_bits(old_steer, st.steer_velocity) &&
+  if (stopped_ && same_bits(old, st.pos) && same_bits(steer_before, st.steer_velocity) &&
       same_bits(old_velocity, st.velocity) && old_count == st.corridor.getPathCount() &&
       old_first == st.corridor.getFirstPoly()) {
     st.rest = NavAgentState::Rest{dt, speed, acceleration, stopping_distance, base_offset, auto_traverse_links,

@@ -5,7 +5,6 @@
 
 #include <optional>
 
-
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
