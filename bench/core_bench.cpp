@@ -36,14 +36,15 @@ class Waiter : public Component {
   void on_start() override { start_routine(Wait(), "Wait"); }
 };
 
-// `waiting` routines that sleep a long time and `due` ones resumed every frame, then the
-// scheduler's pass over them all.
+// `waiting` routines that sleep a long time and `due` ones resumed every frame, then frames of
+// them all (a routine that waits for the next frame is due once per frame, so a pass without a
+// new frame would resume nothing; an empty frame's own cost is IdleFrame's).
 void routine_pass(benchmark::State& state, int waiting, int due) {
   World world;
   for (int i = 0; i < waiting; ++i) world.create_object("o").add_component<Waiter>().seconds = 1e6f;
   for (int i = 0; i < due; ++i) world.create_object("t").add_component<Waiter>();
   world.step(1.0f / 60.0f);
-  for (auto _ : state) world.scheduler().resume_pass();
+  for (auto _ : state) world.step(1.0f / 60.0f);
   state.SetItemsProcessed(state.iterations() * (waiting + due));
 }
 
