@@ -1,6 +1,7 @@
 #include "engine/core/scheduler.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 
 #include "engine/core/component.h"
@@ -63,6 +64,7 @@ RoutineHandle Scheduler::start(Component& owner, Routine routine, std::string_vi
   s->slot = uint32_t(live_.size());
   live_.push_back(s);
   due_.push_back(kNever);
+  whereabouts_.push_back({h.address(), &owner});
   RoutineHandle handle(s, s->generation);
   resume(s);
   return handle;
@@ -213,11 +215,43 @@ void Scheduler::resume_pass() {
   const size_t n = live_.size();
   const double now = *now_;
   const uint64_t frame = *frame_;
+  auto due_now = [&](size_t i) {
+    const Due& due = due_[i];
+    return frame > due.after_frame && now + kTimeEpsilon >= due.wake_time;
+  };
+  // States, frames and owners lie all over the heap, and a routine's step starts by reading
+  // them: fetched only when its turn comes, each step would begin by waiting on memory. A scout
+  // runs ahead, finds the next due routines and asks for their states, frames and owners; two
+  // and one routines before its turn the owner is asked for what the step reads beyond. It all
+  // only hints: a routine guessed wrong about (stopped or woken since) costs a fetch, never a
+  // step.
+  constexpr size_t kAhead = 8;  // a power of two
+  std::array<size_t, kAhead> ahead{};  // places the scout found due, in order
+  size_t first = 0, end = 0;           // ahead[first % kAhead] .. ahead[(end - 1) % kAhead]
+  size_t scout = 0;                    // the next place the scout looks at
+  auto hint = [&](size_t k, int stage) {
+    if (first + k >= end) return;
+    const size_t j = ahead[(first + k) % kAhead];
+    const RoutineState* s = live_[j];
+    if (s && !s->done && s->owner == whereabouts_[j].owner) s->owner->prefetch_for_step(stage);
+  };
   for (size_t i = 0; i < n; ++i) {
     // live_ and due_ only grow during the pass (a routine started now is not due before the
     // next frame), so index i stays this routine's place. Gaps are never due.
-    const Due& due = due_[i];
-    if (!(frame > due.after_frame && now + kTimeEpsilon >= due.wake_time)) continue;
+    if (!due_now(i)) continue;
+    while (first < end && ahead[first % kAhead] <= i) ++first;
+    scout = std::max(scout, i + 1);
+    for (; end - first < kAhead && scout < n; ++scout) {
+      if (!due_now(scout)) continue;
+      ahead[end++ % kAhead] = scout;
+      const Whereabouts& w = whereabouts_[scout];
+      __builtin_prefetch(live_[scout]);
+      __builtin_prefetch(w.frame);
+      __builtin_prefetch(static_cast<const char*>(w.frame) + 64);
+      __builtin_prefetch(w.owner);
+    }
+    hint(3, 0);
+    hint(1, 1);
     RoutineState* s = live_[i];
     if (s && ready(s)) resume(s);
   }
@@ -249,6 +283,7 @@ void Scheduler::sweep() {
       // A gap: the passes skip it by its due entry alone, without reading the list.
       live_[s->slot] = nullptr;
       due_[s->slot] = kNever;
+      whereabouts_[s->slot] = {};
       ++gaps_;
     }
     Routine::Handle h = std::exchange(s->handle, {});
@@ -268,10 +303,12 @@ void Scheduler::sweep() {
     s->slot = uint32_t(kept);
     live_[kept] = s;
     due_[kept] = due_[i];
+    whereabouts_[kept] = whereabouts_[i];
     ++kept;
   }
   live_.resize(kept);
   due_.resize(kept);
+  whereabouts_.resize(kept);
   gaps_ = 0;
 }
 

@@ -84,6 +84,13 @@ class Scheduler {
   // Beside live_: the pass over waiting routines reads these, four to a cache line, and
   // touches a routine's own state only when it may be due.
   std::vector<Due> due_;
+  // Beside live_ too: where a routine's frame and owner lie, so that the pass can ask for them
+  // a few due routines ahead without reading the routine's state first.
+  struct Whereabouts {
+    const void* frame = nullptr;
+    const void* owner = nullptr;
+  };
+  std::vector<Whereabouts> whereabouts_;
   std::vector<RoutineState*> stack_;  // routines executing now, innermost last
   std::vector<RoutineState*> graveyard_;
 };

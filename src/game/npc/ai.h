@@ -54,24 +54,34 @@ class AI : public engine::Component {
   using Clip = std::shared_ptr<engine::AudioClip>;
   using Controller = std::shared_ptr<engine::AnimatorParameterSet>;
 
+  // ---- read by every step of a turn towards a target ----
+  // Kept together, first: an NPC turns to its target frame after frame, and these then sit on
+  // the same couple of cache lines as the component itself instead of on seven.
+  engine::Ref<engine::Transform> myTransform;
+  engine::Ref<engine::Transform> target;
+  engine::Ref<AI> TargetAIComponent;  // the target's brain when the target is an NPC
+  engine::Ref<engine::NavAgent> agent;
+  engine::Ref<PlayerWalker> FPSWalker;
+  engine::Ref<engine::Transform> playerTransform;
+  engine::Vec3 lastVisibleTargetPosition{0, 0, 0};
+  float targetEyeHeight = 0;
+  bool turning = false;
+  bool cancelRotate = false;
+  bool pursueTarget = false;
+
   // ---- links and set-up ----
   bool spawned = false;  // made by the kit's spawner: enabling does not restart the spawn
   engine::Ref<engine::SceneObject> playerObj;
-  engine::Ref<engine::Transform> playerTransform;
   engine::Ref<engine::SceneObject> NPCMgrObj;
-  engine::Ref<PlayerWalker> FPSWalker;
   engine::Ref<NpcAttack> NPCAttackComponent;
   engine::Ref<WeaponManager> PlayerWeaponsComponent;
   engine::Ref<Weapon> WeaponBehaviorComponent;
   engine::Ref<DamageReceiver> CharacterDamageComponent;
   engine::Ref<NpcRegistry> NPCRegistryComponent;
-  engine::Ref<AI> TargetAIComponent;  // the target's brain when the target is an NPC
-  engine::Ref<engine::NavAgent> agent;
   std::vector<engine::Ref<engine::Collider>> colliders;  // this NPC's and its children's
   bool collisionState = false;
   engine::Ref<engine::Animator> AnimatorComponent;
   engine::Ref<engine::Transform> objectWithAnims;  // the model; this NPC's own transform when empty
-  engine::Ref<engine::Transform> myTransform;
   engine::Vec3 upVec{0, 0, 0};
   float spawnTime = 0;  // perception stays off for 1 s after it
 
@@ -183,19 +193,13 @@ class AI : public engine::Component {
   bool attackFinished = true;
 
   // ---- perception and target ----
-  engine::Ref<engine::Transform> target;
   bool targetVisible = false;
   engine::Vec3 targetPos{0, 0, 0};
-  bool turning = false;
-  bool cancelRotate = false;
   float targetDistance = 0;
   engine::Vec3 targetDirection{0, 0, 0};
   std::vector<engine::RaycastHit> hits;  // of the last sight ray, in the order the cast gave them
   bool sightBlocked = false;
   bool playerIsBehind = false;
-  float targetEyeHeight = 0;
-  bool pursueTarget = false;
-  engine::Vec3 lastVisibleTargetPosition{0, 0, 0};
   float timeout = 0;
   bool heardPlayer = false;
   bool heardTarget = false;
@@ -286,6 +290,7 @@ class AI : public engine::Component {
   void on_enable() override;
   void on_start() override;
   void on_destroy() override;
+  void prefetch_for_step(int stage) const override;
 
  private:
   // ---- shared helpers ----
