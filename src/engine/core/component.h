@@ -80,8 +80,8 @@ class Component : public Anchored {
   // doomed subtree (a platform sets down its rider). Not called when a scene is unloaded.
   virtual void on_destroy_requested() {}
   // A hint that one of this component's routines will soon be resumed: ask the memory for
-  // what its step reads (__builtin_prefetch), in two stages, `stage` 0 and then 1, so that
-  // stage 1 may follow pointers that stage 0 asked for. Reads nothing else and changes nothing.
+  // what its step reads (__builtin_prefetch), in stages 0, 1 and 2, a little while apart, so
+  // that a stage may follow pointers that the one before asked for. Changes nothing.
   virtual void prefetch_for_step(int /*stage*/) const {}
 
  private:

@@ -221,8 +221,8 @@ void Scheduler::resume_pass() {
   };
   // States, frames and owners lie all over the heap, and a routine's step starts by reading
   // them: fetched only when its turn comes, each step would begin by waiting on memory. A scout
-  // runs ahead, finds the next due routines and asks for their states, frames and owners; two
-  // and one routines before its turn the owner is asked for what the step reads beyond. It all
+  // runs ahead, finds the next due routines and asks for their states, frames and owners; six,
+  // four and two routines before its turn the owner is asked for what the step reads beyond. It all
   // only hints: a routine guessed wrong about (stopped or woken since) costs a fetch, never a
   // step.
   constexpr size_t kAhead = 8;  // a power of two
@@ -249,9 +249,11 @@ void Scheduler::resume_pass() {
       __builtin_prefetch(w.frame);
       __builtin_prefetch(static_cast<const char*>(w.frame) + 64);
       __builtin_prefetch(w.owner);
+      __builtin_prefetch(static_cast<const char*>(w.owner) + 64);  // a component's own fields end past 64 bytes
     }
-    hint(3, 0);
-    hint(1, 1);
+    hint(5, 0);
+    hint(3, 1);
+    hint(1, 2);
     RoutineState* s = live_[i];
     if (s && ready(s)) resume(s);
   }

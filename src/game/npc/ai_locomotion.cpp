@@ -135,16 +135,21 @@ engine::Routine AI::RotateTowards(Vec3 position, float rotationSpeed, float turn
 // Most of an NPC's steps are turns towards its target (the step above): they read this NPC's
 // transform, the target's transform and the target's brain.
 void AI::prefetch_for_step(int stage) const {
-  if (stage == 0) {
-    __builtin_prefetch(reinterpret_cast<const char*>(this) + 128);
-    __builtin_prefetch(myTransform.block());
-    __builtin_prefetch(target.block());
-    __builtin_prefetch(TargetAIComponent.block());
-    return;
+  switch (stage) {
+    case 0:  // the fields below, kept together
+      __builtin_prefetch(&myTransform);
+      __builtin_prefetch(&pursueTarget);
+      break;
+    case 1:  // their handles' blocks
+      __builtin_prefetch(myTransform.block());
+      __builtin_prefetch(target.block());
+      __builtin_prefetch(TargetAIComponent.block());
+      break;
+    default:  // what the handles lead to
+      __builtin_prefetch(myTransform.get());
+      __builtin_prefetch(target.get());
+      if (const AI* t = TargetAIComponent.get()) __builtin_prefetch(&t->agent);
   }
-  __builtin_prefetch(myTransform.get());
-  __builtin_prefetch(target.get());
-  if (const AI* t = TargetAIComponent.get()) __builtin_prefetch(reinterpret_cast<const char*>(t) + 64);
 }
 
 // ---------------------------------------------------------------- area mask

@@ -416,7 +416,7 @@ TEST(Routines, OwnersAreHintedAheadOfTheirStepsOnlyWhileTheirRoutinesRun) {
   testing_support::TestWorld tw{0.1f};
   std::vector<std::string> log;
   std::vector<Hinted*> owners;
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < 16; ++i) {
     Hinted& h = tw.make("h" + std::to_string(i)).add_component<Hinted>();
     h.log = &log;
     h.tag = (i < 10 ? "h0" : "h") + std::to_string(i);
@@ -431,10 +431,11 @@ TEST(Routines, OwnersAreHintedAheadOfTheirStepsOnlyWhileTheirRoutinesRun) {
     tw.frame();
     for (const std::string& line : log) seen[tw->time().frame][line.substr(0, 3)].push_back(line.substr(4));
   }
-  const std::vector<std::string> hinted_step{"hint0", "hint1", "step"};
-  // Far enough behind the first due routine, each step is hinted at twice first, stage 0 then 1.
+  const std::vector<std::string> hinted_step{"hint0", "hint1", "hint2", "step"};
+  // Far enough behind the first due routine, each step is hinted at three times first, stage by
+  // stage.
   for (uint64_t frame : {1, 2, 4}) {
-    for (const char* tag : {"h05", "h06", "h07", "h09", "h11"}) {
+    for (const char* tag : {"h06", "h07", "h09", "h12", "h15"}) {
       if (frame == 4 && std::string(tag) == "h07") continue;
       SCOPED_TRACE(std::string(tag) + " in frame " + std::to_string(frame));
       EXPECT_EQ(seen[frame][tag], hinted_step);
