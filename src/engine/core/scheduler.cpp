@@ -222,10 +222,10 @@ void Scheduler::resume_pass() {
   // States, frames and owners lie all over the heap, and a routine's step starts by reading
   // them: fetched only when its turn comes, each step would begin by waiting on memory. A scout
   // runs ahead, finds the next due routines and asks for their states, frames and owners; six,
-  // four and two routines before its turn the owner is asked for what the step reads beyond. It all
-  // only hints: a routine guessed wrong about (stopped or woken since) costs a fetch, never a
-  // step.
-  constexpr size_t kAhead = 8;  // a power of two
+  // four and two routines before its turn the owner is asked for what the step reads beyond.
+  // It all only hints: a routine guessed wrong about (stopped or woken since) costs a fetch,
+  // never a step.
+  constexpr size_t kAhead = 8;
   std::array<size_t, kAhead> ahead{};  // places the scout found due, in order
   size_t first = 0, end = 0;           // ahead[first % kAhead] .. ahead[(end - 1) % kAhead]
   size_t scout = 0;                    // the next place the scout looks at
@@ -248,8 +248,9 @@ void Scheduler::resume_pass() {
       __builtin_prefetch(live_[scout]);
       __builtin_prefetch(w.frame);
       __builtin_prefetch(static_cast<const char*>(w.frame) + 64);
+      // A component's own fields run past its first 64 bytes.
       __builtin_prefetch(w.owner);
-      __builtin_prefetch(static_cast<const char*>(w.owner) + 64);  // a component's own fields end past 64 bytes
+      __builtin_prefetch(static_cast<const char*>(w.owner) + 64);
     }
     hint(5, 0);
     hint(3, 1);
