@@ -78,12 +78,18 @@ class Transform final : public Component {
   // Raised at every change of this transform's own placement or parent (not at its parents'):
   // a routine that holds this transform where it wants it can park on it in between.
   Signal& changes();
+  // A hint ahead of a walk over many transforms: asks for the lines that reading or changing
+  // this placement touches (the fields from the parent to the change signal).
+  void prefetch_placement() const {
+    __builtin_prefetch(&parent_);
+    __builtin_prefetch(&changes_);
+  }
 
  private:
   friend class World;
   friend class SceneObject;
   // Placement, parent and change epoch together: a walk up the parents reads one cache line
-  // of each transform.
+  // of each transform. prefetch_placement relies on the order from parent_ to changes_.
   Transform* parent_ = nullptr;
   uint64_t changed_epoch_ = 0;
   Vec3 local_position_{0, 0, 0};

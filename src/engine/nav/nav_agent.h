@@ -124,13 +124,20 @@ class NavAgent : public Component {
   void face_motion(float dt);
   void write_transform();
 
+  // Hints for the navigation's walk over its agents: the lines a step reads of the agent (its
+  // flags and transform, the settings above, the fields below up to stopped_), then of its
+  // state and its transform.
+  void prefetch_fields() const;
+  void prefetch_state() const;
+
+  // What a step reads first, beside the settings.
   std::unique_ptr<NavAgentState> state_;
-  int32_t area_mask_ = kAllNavAreas;
-  glm::vec3 destination_{0, 0, 0};
-  bool stopped_ = false;
-  bool logged_ignored_ = false;
   static constexpr size_t kUnlisted = ~size_t(0);
   size_t listed_at_ = kUnlisted;  // its place in the navigation's list of agents
+  bool stopped_ = false;
+  bool logged_ignored_ = false;
+  int32_t area_mask_ = kAllNavAreas;
+  glm::vec3 destination_{0, 0, 0};
 };
 
 }  // namespace engine

@@ -27,6 +27,17 @@ constexpr float kTurnMinSpeed = 0.05f;     // m/s; slower motion does not turn t
 float horizontal_length(const glm::vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 }  // namespace
 
+void NavAgent::prefetch_fields() const {
+  prefetch_links();
+  __builtin_prefetch(&speed);
+  __builtin_prefetch(&stopped_);
+}
+
+void NavAgent::prefetch_state() const {
+  __builtin_prefetch(state_.get());  // what a step reads first fills the state's first line
+  transform().prefetch_placement();
+}
+
 void NavAgent::step(Navigation& nav, float dt) {
   NavAgentState& st = *state_;
   if (!nav.mesh_data() || dt <= 0) return;

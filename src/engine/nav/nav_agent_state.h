@@ -12,23 +12,19 @@ namespace engine {
 
 inline constexpr int kAgentMaxPath = 256;  // polygons a path may pass through
 
-struct NavAgentState {
-  dtPathCorridor corridor;
-  dtQueryFilter filter;
+// What every step reads before it does anything (the flags, the last position written and the
+// rest) comes first, in the state's first cache line; the corridor and the filter, which only a
+// moving agent reads, come after.
+struct alignas(64) NavAgentState {
   bool filter_dirty = true;  // the mask changed since the filter was made
   bool placed = false;    // on a polygon of the current mesh
   bool has_path = false;  // the corridor leads towards the destination
   bool replan = false;    // plan again at the next step (the mask changed, or a link was in the way)
-  NavPathStatus status = NavPathStatus::None;
-  glm::vec3 pos{0, 0, 0};             // the agent's point on the mesh
-  glm::vec3 steer_velocity{0, 0, 0};  // what acceleration has built up
-  glm::vec3 velocity{0, 0, 0};        // what it actually moved, per second
-  glm::vec3 last_written{0, 0, 0};    // the object position the agent last set
-  uint64_t place_epoch = 0;           // transform epoch of the last failed placement
   // On a link: `crossing` once it has begun to move across.
   bool on_link = false;
   bool crossing = false;
-  NavLinkData link;
+  NavPathStatus status = NavPathStatus::None;
+  glm::vec3 last_written{0, 0, 0};    // the object position the agent last set
   // A stopped agent come to rest: its last step along the path left its point, corridor and
   // velocities as they were. Steps after it would too while nothing they read changes, so they
   // are skipped: whatever else sets the corridor, the point or the filter clears this, and the
@@ -39,6 +35,13 @@ struct NavAgentState {
     uint64_t epoch;  // the world's transform epoch once at rest
   };
   std::optional<Rest> rest;
+  uint64_t place_epoch = 0;           // transform epoch of the last failed placement
+  glm::vec3 pos{0, 0, 0};             // the agent's point on the mesh
+  glm::vec3 steer_velocity{0, 0, 0};  // what acceleration has built up
+  glm::vec3 velocity{0, 0, 0};        // what it actually moved, per second
+  NavLinkData link;
+  dtPathCorridor corridor;
+  dtQueryFilter filter;
 };
 
 }  // namespace engine
