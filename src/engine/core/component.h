@@ -83,8 +83,9 @@ class Component : public Anchored {
   // doomed subtree (a platform sets down its rider). Not called when a scene is unloaded.
   virtual void on_destroy_requested() {}
   // A hint that one of this component's routines will soon be resumed: ask the memory for
-  // what its step reads (__builtin_prefetch), in stages 0, 1 and 2, a little while apart, so
-  // that a stage may follow pointers that the one before asked for. Changes nothing.
+  // what its step reads (__builtin_prefetch), in stages 0, 1, 2 and on (as many as the
+  // scheduler's kHintDistances), a little while apart, so that a stage may follow pointers that
+  // the one before asked for. Changes nothing.
   virtual void prefetch_for_step(int /*stage*/) const {}
 
  private:

@@ -1,5 +1,6 @@
 #include "engine/core/routine.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <exception>
 
@@ -12,6 +13,25 @@ void Routine::promise_type::unhandled_exception() noexcept {
   // routine is a programmer's mistake.
   std::fputs("fatal: an exception escaped a timed routine\n", stderr);
   std::terminate();
+}
+
+namespace {
+// Keeps the frame at the allocator's own alignment.
+constexpr std::size_t kFrameHeader = alignof(std::max_align_t);
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  char* block = static_cast<char*>(::operator new(size + kFrameHeader));
+  *reinterpret_cast<std::size_t*>(block) = size;
+  return block + kFrameHeader;
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t /*size*/) noexcept {
+  ::operator delete(static_cast<char*>(frame) - kFrameHeader);
+}
+
+std::size_t Routine::frame_size(Handle h) {
+  return *reinterpret_cast<const std::size_t*>(static_cast<const char*>(h.address()) - kFrameHeader);
 }
 
 Routine& Routine::operator=(Routine&& other) noexcept {

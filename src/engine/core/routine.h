@@ -19,6 +19,7 @@
 // awaited handle to a named local first) and a capturing lambda passed as a temporary inside a
 // co_await expression (store the closure in a named local first).
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,8 +41,14 @@ class [[nodiscard]] Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept;
+    // Each frame carries its size just before it, so that the scheduler can ask for the whole
+    // frame ahead of a resume (frames run from 50 to a few hundred bytes).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
+  // The size of a routine's frame, in bytes.
+  static std::size_t frame_size(Handle h);
 
   Routine() = default;
   Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}

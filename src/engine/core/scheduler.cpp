@@ -64,7 +64,10 @@ RoutineHandle Scheduler::start(Component& owner, Routine routine, std::string_vi
   s->slot = uint32_t(live_.size());
   live_.push_back(s);
   due_.push_back(kNever);
-  whereabouts_.push_back({h.address(), &owner});
+  // The cache lines the frame lies on, for the pass to ask for ahead of a resume.
+  const auto first_byte = reinterpret_cast<uintptr_t>(h.address());
+  const uintptr_t lines = (first_byte + Routine::frame_size(h) - 1) / 64 - first_byte / 64 + 1;
+  whereabouts_.push_back({h.address(), &owner, uint32_t(std::min<uintptr_t>(lines, kFrameLines))});
   RoutineHandle handle(s, s->generation);
   resume(s);
   return handle;
@@ -221,8 +224,8 @@ void Scheduler::resume_pass() {
   };
   // States, frames and owners lie all over the heap, and a routine's step starts by reading
   // them: fetched only when its turn comes, each step would begin by waiting on memory. A scout
-  // runs ahead, finds the next due routines and asks for their states, frames and owners; six,
-  // four and two routines before its turn the owner is asked for what the step reads beyond.
+  // runs ahead, finds the next due routines and asks for their states, frames and owners; a few
+  // routines before its turn the owner is asked, stage by stage, for what the step reads beyond.
   // It all only hints: a routine guessed wrong about (stopped or woken since) costs a fetch,
   // never a step.
   constexpr size_t kAhead = 8;
@@ -246,15 +249,14 @@ void Scheduler::resume_pass() {
       ahead[end++ % kAhead] = scout;
       const Whereabouts& w = whereabouts_[scout];
       __builtin_prefetch(live_[scout]);
-      __builtin_prefetch(w.frame);
-      __builtin_prefetch(static_cast<const char*>(w.frame) + 64);
+      for (uint32_t line = 0; line < w.frame_lines; ++line) {
+        __builtin_prefetch(static_cast<const char*>(w.frame) + 64 * line);
+      }
       // A component's own fields run past its first 64 bytes.
       __builtin_prefetch(w.owner);
       __builtin_prefetch(static_cast<const char*>(w.owner) + 64);
     }
-    hint(5, 0);
-    hint(3, 1);
-    hint(1, 2);
+    for (size_t stage = 0; stage < kHintDistances.size(); ++stage) hint(kHintDistances[stage], int(stage));
     RoutineState* s = live_[i];
     if (s && ready(s)) resume(s);
   }

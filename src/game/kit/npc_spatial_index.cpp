@@ -97,12 +97,29 @@ void NpcSpatialIndex::make_loose(uint32_t slot) {
   loose_.push_back(slot);
 }
 
+namespace {
+
+// The NPCs lie all over the heap: a walk over them asks, some entries ahead, for a handle's
+// block, then for the brain (which holds its transform's address), then for the placement.
+void prefetch_ahead(const std::vector<engine::Ref<AI>>& list, size_t i) {
+  if (i + 12 < list.size()) __builtin_prefetch(list[i + 12].block());
+  if (i + 8 < list.size()) {
+    if (const AI* npc = list[i + 8].get()) npc->prefetch_links();
+  }
+  if (i + 4 < list.size()) {
+    if (const AI* npc = list[i + 4].get()) npc->transform().prefetch_placement();
+  }
+}
+
+}  // namespace
+
 void NpcSpatialIndex::rebuild(engine::World& world, const std::vector<engine::Ref<AI>>& list) {
   ++rebuilds_;
   const size_t n = list.size();
   // The same entries as before keep their keys (only the placement is looked at again).
   bool same = !stale_ && mirror_matches(list);
   for (size_t i = 0; same && i < n; ++i) {
+    prefetch_ahead(list, i);
     const AI* npc = list[i].get();
     same = npc == slots_[i].npc && (!npc || &npc->transform() == slots_[i].transform);
   }
@@ -120,6 +137,7 @@ void NpcSpatialIndex::rebuild(engine::World& world, const std::vector<engine::Re
   float min_x = 0, max_x = 0, min_z = 0, max_z = 0;
   size_t placed = 0;
   for (size_t i = 0; i < n; ++i) {
+    prefetch_ahead(list, i);
     AI* npc = list[i].get();
     if (!npc) continue;
     engine::Transform& t = npc->transform();
@@ -146,6 +164,7 @@ void NpcSpatialIndex::rebuild(engine::World& world, const std::vector<engine::Re
   // Parents after every entry's own key, so a parent that is an entry too is known as a parent.
   // Parents are looked for again every time: one may have come between while no note was read.
   for (size_t i = 0; i < n; ++i) {
+    prefetch_ahead(list, i);
     if (AI* npc = list[i].get()) watch_chain(npc->transform());
   }
 

@@ -133,8 +133,9 @@ engine::Routine AI::RotateTowards(Vec3 position, float rotationSpeed, float turn
 }
 
 // Most of an NPC's steps are turns towards its target (the step above): they read this NPC's
-// transform, the target's transform and the target's brain.
+// transform, the target's transform and the target brain's agent.
 void AI::prefetch_for_step(int stage) const {
+  const AI* target_ai = stage >= 2 ? TargetAIComponent.get() : nullptr;
   switch (stage) {
     case 0:  // the fields below, kept together
       __builtin_prefetch(&myTransform);
@@ -145,10 +146,21 @@ void AI::prefetch_for_step(int stage) const {
       __builtin_prefetch(target.block());
       __builtin_prefetch(TargetAIComponent.block());
       break;
-    default:  // what the handles lead to
-      __builtin_prefetch(myTransform.get());
-      __builtin_prefetch(target.get());
-      if (const AI* t = TargetAIComponent.get()) __builtin_prefetch(&t->agent);
+    case 2:  // what the handles lead to (a transform's placement lies past its first line)
+      if (const engine::Transform* t = myTransform.get()) {
+        __builtin_prefetch(t);
+        t->prefetch_placement();
+      }
+      if (const engine::Transform* t = target.get()) t->prefetch_placement();
+      if (target_ai) __builtin_prefetch(&target_ai->agent);
+      break;
+    case 3:  // the target's agent: its handle's block
+      if (target_ai) __builtin_prefetch(target_ai->agent.block());
+      break;
+    default:  // and the agent's flags
+      if (target_ai) {
+        if (const engine::NavAgent* a = target_ai->agent.get()) a->prefetch_links();
+      }
   }
 }
 

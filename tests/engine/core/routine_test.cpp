@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <coroutine>
 #include <functional>
 #include <map>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/scheduler.h"
 #include "engine/core/transform.h"
 #include "engine/math/quat.h"
 #include "support/test_world.h"
@@ -360,6 +363,26 @@ TEST(Routines, EachRuleOfTheScheduler) {
   }
 }
 
+// A frame that must hold this across its wait is at least this large.
+Routine HoldsABuffer(std::vector<int>* out) {
+  std::array<int, 100> buffer{};
+  buffer[99] = 7;
+  co_await std::suspend_always{};  // no scheduler: the test resumes it by hand
+  out->push_back(buffer[99]);
+}
+
+TEST(Routines, FramesTellTheirSizeAndRunAndFreeAsBefore) {
+  std::vector<int> out;
+  Routine routine = HoldsABuffer(&out);
+  Routine::Handle h = routine.release();
+  EXPECT_GE(Routine::frame_size(h), sizeof(std::array<int, 100>));
+  h.resume();
+  h.resume();
+  EXPECT_TRUE(h.done());
+  EXPECT_EQ(out, std::vector<int>{7});
+  h.destroy();  // the sanitizer build checks that the frame goes back whole
+}
+
 TEST(Routines, RefusedStartsAreLogged) {
   Fixture f;
   f.obj->set_active(false);
@@ -431,9 +454,12 @@ TEST(Routines, OwnersAreHintedAheadOfTheirStepsOnlyWhileTheirRoutinesRun) {
     tw.frame();
     for (const std::string& line : log) seen[tw->time().frame][line.substr(0, 3)].push_back(line.substr(4));
   }
-  const std::vector<std::string> hinted_step{"hint0", "hint1", "hint2", "step"};
-  // Far enough behind the first due routine, each step is hinted at three times first, stage by
-  // stage.
+  std::vector<std::string> hinted_step;
+  for (size_t stage = 0; stage < engine::Scheduler::kHintDistances.size(); ++stage) {
+    hinted_step.push_back("hint" + std::to_string(stage));
+  }
+  hinted_step.push_back("step");
+  // Far enough behind the first due routine, each step is hinted at first, stage by stage.
   for (uint64_t frame : {1, 2, 4}) {
     for (const char* tag : {"h06", "h07", "h09", "h12", "h15"}) {
       if (frame == 4 && std::string(tag) == "h07") continue;
