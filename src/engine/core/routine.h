@@ -47,7 +47,9 @@ class [[nodiscard]] Routine {
     static void operator delete(void* frame, std::size_t size) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
-  // The size of a routine's frame, in bytes.
+  // The size of a routine's frame, in bytes. (Every frame the scheduler holds comes from the
+  // operator new above: a frame handed to it outlives the call that made it, so it is never
+  // placed in the caller's own frame.)
   static std::size_t frame_size(Handle h);
 
   Routine() = default;
