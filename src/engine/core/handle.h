@@ -3,9 +3,11 @@
 // it reads as empty once its target's destruction has been carried out, so "destroyed
 // counts as empty" holds everywhere without a raw pointer kept across frames.
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -107,6 +109,21 @@ class Ref {
  private:
   detail::AnchorBlock* block_ = nullptr;
 };
+
+// A walk over handles whose targets lie all over the heap: at entry i it asks for what later
+// entries will read, the handles' blocks twelve entries ahead, `first` of the targets eight
+// ahead and `then` four ahead, so that each hint follows pointers the one before brought in.
+// Hints only: it changes nothing.
+template <typename T, typename First, typename Then>
+void prefetch_walk(const std::vector<Ref<T>>& list, size_t i, First first, Then then) {
+  if (i + 12 < list.size()) __builtin_prefetch(list[i + 12].block());
+  if (i + 8 < list.size()) {
+    if (const T* t = list[i + 8].get()) first(*t);
+  }
+  if (i + 4 < list.size()) {
+    if (const T* t = list[i + 4].get()) then(*t);
+  }
+}
 
 // Checked downcast of a handle; empty when the target is gone or of another type.
 template <typename To, typename From>

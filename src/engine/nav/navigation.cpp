@@ -133,16 +133,9 @@ void Navigation::physics_step(World& /*world*/, float dt) {
   // add agents (they go at the end and step in this pass) or remove one (its place empties).
   size_t kept = 0;
   for (size_t i = 0; i < agents_.size(); ++i) {
-    // The agents lie all over the heap: a few agents ahead, ask for their handles' blocks,
-    // then for the agents, then for their states and transforms, each once what it follows
-    // has had time to arrive.
-    if (i + 12 < agents_.size()) __builtin_prefetch(agents_[i + 12].block());
-    if (i + 8 < agents_.size()) {
-      if (const NavAgent* ahead = agents_[i + 8].get()) ahead->prefetch_fields();
-    }
-    if (i + 4 < agents_.size()) {
-      if (const NavAgent* ahead = agents_[i + 4].get()) ahead->prefetch_state();
-    }
+    // The agents lie all over the heap: ask for them, then for their states and transforms.
+    prefetch_walk(
+        agents_, i, [](const NavAgent& a) { a.prefetch_fields(); }, [](const NavAgent& a) { a.prefetch_state(); });
     NavAgent* a = agents_[i].get();
     if (!a || !a->active_and_enabled()) {
       if (a && a->listed_at_ == i) a->listed_at_ = NavAgent::kUnlisted;

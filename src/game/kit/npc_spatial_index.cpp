@@ -99,16 +99,12 @@ void NpcSpatialIndex::make_loose(uint32_t slot) {
 
 namespace {
 
-// The NPCs lie all over the heap: a walk over them asks, some entries ahead, for a handle's
-// block, then for the brain (which holds its transform's address), then for the placement.
+// The NPCs lie all over the heap: a walk over them asks ahead for the brains (which hold their
+// transforms' addresses), then for the transforms' placement.
 void prefetch_ahead(const std::vector<engine::Ref<AI>>& list, size_t i) {
-  if (i + 12 < list.size()) __builtin_prefetch(list[i + 12].block());
-  if (i + 8 < list.size()) {
-    if (const AI* npc = list[i + 8].get()) npc->prefetch_links();
-  }
-  if (i + 4 < list.size()) {
-    if (const AI* npc = list[i + 4].get()) npc->transform().prefetch_placement();
-  }
+  engine::prefetch_walk(
+      list, i, [](const AI& npc) { npc.prefetch_links(); },
+      [](const AI& npc) { npc.transform().prefetch_placement(); });
 }
 
 }  // namespace
