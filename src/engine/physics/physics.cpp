@@ -64,7 +64,12 @@ std::pair<uint64_t, uint64_t> pair_key(const Collider& a, const Collider& b) {
 
 // ---------------------------------------------------------------- impl
 
-Physics::Impl::Impl(World& w) : world(w) {}
+Physics::Impl::Impl(World& w) : world(w) {
+  // Moving or adding a proxy would otherwise search both trees for the pairs it now makes,
+  // only for the null pair cache to drop them. The searches only read the trees, so skipping
+  // them leaves the trees, and every query's hits and their order, as they were.
+  broadphase.m_deferedcollide = true;
+}
 
 Physics::Impl::~Impl() {
   for (auto& e : entries) {
@@ -514,8 +519,11 @@ void Physics::physics_step(World&, float dt) {
   Impl& m = *impl_;
   sync();
   move_bodies(*this, m, dt);
-  // Lets the broadphase rebalance its trees (the null pair cache stores no pairs).
+  // Lets the broadphase rebalance its trees (the null pair cache stores no pairs). Deferred
+  // pair searches would run here over both whole trees, so they are off for the call.
+  m.broadphase.m_deferedcollide = false;
   m.broadphase.calculateOverlappingPairs(&m.dispatcher);
+  m.broadphase.m_deferedcollide = true;
   ++m.tree_changes;
 
   // A trigger without a body pairs only with colliders that have one, and those are few: when
