@@ -229,6 +229,8 @@ void Scheduler::resume_pass() {
   // It all only hints: a routine guessed wrong about (stopped or woken since) costs a fetch,
   // never a step.
   constexpr size_t kAhead = 8;
+  // A hint can only reach routines the scout has already found.
+  static_assert(*std::max_element(kHintDistances.begin(), kHintDistances.end()) < kAhead);
   std::array<size_t, kAhead> ahead{};  // places the scout found due, in order
   size_t first = 0, end = 0;           // ahead[first % kAhead] .. ahead[(end - 1) % kAhead]
   size_t scout = 0;                    // the next place the scout looks at
