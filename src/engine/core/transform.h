@@ -74,30 +74,29 @@ class Transform final : public Component {
   // world's move notes (World::noted_moves), so that a spatial index can learn what moved
   // without testing every object. Stays on for the transform's life.
   void watch_moves() { watched_ = true; }
-  bool moves_watched() const { return watched_; }
+  bool moves_watched() const { return watched_ != 0; }
   // Raised at every change of this transform's own placement or parent (not at its parents'):
   // a routine that holds this transform where it wants it can park on it in between.
   Signal& changes();
-  // A hint ahead of a walk over many transforms: asks for the lines that reading or changing
-  // this placement touches (the fields from the parent to the change signal).
-  void prefetch_placement() const {
-    __builtin_prefetch(&parent_);
-    __builtin_prefetch(&changes_);
-  }
+  // A hint ahead of a walk over many transforms: asks for the line that reading this placement
+  // touches.
+  void prefetch_placement() const { __builtin_prefetch(&parent_); }
 
  private:
   friend class World;
   friend class SceneObject;
-  // Placement, parent and change epoch together: a walk up the parents reads one cache line
-  // of each transform. prefetch_placement relies on the order from parent_ to changes_.
-  Transform* parent_ = nullptr;
-  uint64_t changed_epoch_ = 0;
+  std::vector<Transform*> children_;
+  // Placement, parent, change epoch, the watch and the change signal fill one cache line of
+  // their own: reading or changing a placement, or walking up the parents, touches one line of
+  // each transform (transforms are read by every per-frame pass, several times over for an
+  // NPC). An epoch counts world changes one by one, so 63 bits never run out.
+  alignas(64) Transform* parent_ = nullptr;
+  uint64_t changed_epoch_ : 63 = 0;
+  uint64_t watched_ : 1 = 0;
   Vec3 local_position_{0, 0, 0};
   Quat local_rotation_{1, 0, 0, 0};
   Vec3 local_scale_{1, 1, 1};
-  bool watched_ = false;
   std::unique_ptr<Signal> changes_;  // made on first ask
-  std::vector<Transform*> children_;
   void touch();
 };
 
