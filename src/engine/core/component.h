@@ -87,6 +87,10 @@ class Component : public Anchored {
   // scheduler's kHintDistances), a little while apart, so that a stage may follow pointers that
   // the one before asked for. Changes nothing.
   virtual void prefetch_for_step(int /*stage*/) const {}
+  // The line of its own fields that this component's routines read first, which the scheduler
+  // asks for along with the component's first line when a routine of it is soon due (asked
+  // once, at the routine's start).
+  virtual const void* step_fields() const { return reinterpret_cast<const char*>(this) + 64; }
 
  private:
   friend class World;

@@ -67,7 +67,7 @@ RoutineHandle Scheduler::start(Component& owner, Routine routine, std::string_vi
   // The cache lines the frame lies on, for the pass to ask for ahead of a resume.
   const auto first_byte = reinterpret_cast<uintptr_t>(h.address());
   const uintptr_t lines = (first_byte + Routine::frame_size(h) - 1) / 64 - first_byte / 64 + 1;
-  whereabouts_.push_back({h.address(), &owner, uint32_t(std::min<uintptr_t>(lines, kFrameLines))});
+  whereabouts_.push_back({h.address(), &owner, owner.step_fields(), uint32_t(std::min<uintptr_t>(lines, kFrameLines))});
   RoutineHandle handle(s, s->generation);
   resume(s);
   return handle;
@@ -254,9 +254,8 @@ void Scheduler::resume_pass() {
       for (uint32_t line = 0; line < w.frame_lines; ++line) {
         __builtin_prefetch(static_cast<const char*>(w.frame) + 64 * line);
       }
-      // A component's own fields run past its first 64 bytes.
       __builtin_prefetch(w.owner);
-      __builtin_prefetch(static_cast<const char*>(w.owner) + 64);
+      __builtin_prefetch(w.owner_fields);
     }
     for (size_t stage = 0; stage < kHintDistances.size(); ++stage) hint(kHintDistances[stage], int(stage));
     RoutineState* s = live_[i];

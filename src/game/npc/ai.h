@@ -55,19 +55,21 @@ class AI : public engine::Component {
   using Controller = std::shared_ptr<engine::AnimatorParameterSet>;
 
   // ---- read by every step of a turn towards a target ----
-  // Kept together, first: an NPC turns to its target frame after frame, and these then sit on
-  // the same couple of cache lines as the component itself instead of on seven.
-  engine::Ref<engine::Transform> myTransform;
+  // Kept together in one cache line of their own: an NPC turns to its target frame after
+  // frame, and a step then reads two lines of its brain (this and the component's first)
+  // instead of three or four.
+  alignas(64) engine::Ref<engine::Transform> myTransform;
   engine::Ref<engine::Transform> target;
   engine::Ref<AI> TargetAIComponent;  // the target's brain when the target is an NPC
   engine::Ref<engine::NavAgent> agent;
-  engine::Ref<PlayerWalker> FPSWalker;
   engine::Ref<engine::Transform> playerTransform;
   engine::Vec3 lastVisibleTargetPosition{0, 0, 0};
   float targetEyeHeight = 0;
   bool turning = false;
   bool cancelRotate = false;
   bool pursueTarget = false;
+  // Read by a turn only while pursuing the player's lean point.
+  engine::Ref<PlayerWalker> FPSWalker;
 
   // ---- links and set-up ----
   bool spawned = false;  // made by the kit's spawner: enabling does not restart the spawn
@@ -267,6 +269,15 @@ class AI : public engine::Component {
   // ---- locomotion ----
   void SetSpeed(float speed);
   engine::Routine RotateTowards(engine::Vec3 position, float rotationSpeed, float turnTimer, bool attacking);
+  // The last turn's inputs and result: facing as it did after that turn, towards the same point
+  // at the same rate, the turn comes to the same.
+  struct Turn {
+    float dx, dz, step;
+    engine::Quat from, to;
+  };
+  // One frame of RotateTowards; false when the turn ends here. Out of the routine so that its
+  // temporaries stay off the routine's frame, which is then read whole every frame.
+  bool turn_step(engine::Vec3& position, float rotationSpeed, bool attacking, std::optional<Turn>& last);
   engine::Routine UpdateModelYaw();
   engine::Routine PlayFootSteps();
   engine::Routine Jumping(float wait);
@@ -291,6 +302,7 @@ class AI : public engine::Component {
   void on_start() override;
   void on_destroy() override;
   void prefetch_for_step(int stage) const override;
+  const void* step_fields() const override { return &myTransform; }
 
  private:
   // ---- shared helpers ----

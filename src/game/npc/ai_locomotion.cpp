@@ -89,64 +89,60 @@ engine::Routine AI::RotateTowards(Vec3 position, float rotationSpeed, float turn
   });
   const float start = now();
   SetSpeed(0);
-  if (engine::NavAgent* a = agent.get()) a->set_stopped(true);
-  // The last turn's inputs and result: facing as it did after that turn, towards the same point
-  // at the same rate, the turn comes to the same (an NPC that has turned to a target standing
+  if (agent) agent->set_stopped(true);
+  // Reused while nothing it was made from changes (an NPC that has turned to a target standing
   // still, frame after frame).
-  struct Turn {
-    float dx, dz, step;
-    Quat from, to;
-  };
   std::optional<Turn> last;
-
   while (now() < start + turnTimer && !cancelRotate) {
-    turning = true;
-    const engine::Transform* lean = lean_point();
-    const AI* target_ai = TargetAIComponent.get();
-    const engine::NavAgent* target_agent = target_ai ? target_ai->agent.get() : nullptr;
-    if (pursueTarget && lean) {
-      position = lean->position();
-    } else if (attacking && target &&
-               (target_is_player() || (target_ai && target_agent && target_agent->active_and_enabled()))) {
-      lastVisibleTargetPosition = target_eye_point();
-    } else {
-      lastVisibleTargetPosition = position;
-    }
-
-    const Vec3 here = self().position();
-    const float dx = lastVisibleTargetPosition.x - here.x;
-    const float dz = lastVisibleTargetPosition.z - here.z;
-    if (dx == 0 || dz == 0) break;
-    const Quat from = self().rotation();
-    const float step = rotationSpeed * world().time().delta;
-    if (!last || !engine::same_bits(last->dx, dx) || !engine::same_bits(last->dz, dz) ||
-        !engine::same_bits(last->step, step) || !engine::same_bits(last->from, from)) {
-      const Quat look = engine::look_rotation(Vec3(dx, 0, dz));
-      const Quat turned = engine::slerp(from, look, step);
-      last = Turn{dx, dz, step, from, engine::euler(0, engine::euler_angles(turned).y, 0)};
-    }
-    self().set_rotation(last->to);
+    if (!turn_step(position, rotationSpeed, attacking, last)) break;
     co_await engine::next_frame();
   }
   turning = false;
   cancelRotate = false;
 }
 
-// Most of an NPC's steps are turns towards its target (the step above): they read this NPC's
-// transform, the target's transform and the target brain's agent.
+bool AI::turn_step(Vec3& position, float rotationSpeed, bool attacking, std::optional<Turn>& last) {
+  turning = true;
+  const engine::Transform* lean = pursueTarget ? lean_point() : nullptr;
+  const AI* target_ai = TargetAIComponent.get();
+  const engine::NavAgent* target_agent = target_ai ? target_ai->agent.get() : nullptr;
+  if (pursueTarget && lean) {
+    position = lean->position();
+  } else if (attacking && target &&
+             (target_is_player() || (target_ai && target_agent && target_agent->active_and_enabled()))) {
+    lastVisibleTargetPosition = target_eye_point();
+  } else {
+    lastVisibleTargetPosition = position;
+  }
+
+  const Vec3 here = self().position();
+  const float dx = lastVisibleTargetPosition.x - here.x;
+  const float dz = lastVisibleTargetPosition.z - here.z;
+  if (dx == 0 || dz == 0) return false;
+  const Quat from = self().rotation();
+  const float step = rotationSpeed * world().time().delta;
+  if (!last || !engine::same_bits(last->dx, dx) || !engine::same_bits(last->dz, dz) ||
+      !engine::same_bits(last->step, step) || !engine::same_bits(last->from, from)) {
+    const Quat look = engine::look_rotation(Vec3(dx, 0, dz));
+    const Quat turned = engine::slerp(from, look, step);
+    last = Turn{dx, dz, step, from, engine::euler(0, engine::euler_angles(turned).y, 0)};
+  }
+  self().set_rotation(last->to);
+  return true;
+}
+
+// Most of an NPC's steps are turns towards its target (turn_step above): they read this NPC's
+// transform, the target's transform and the target brain's agent. The fields that lead there
+// the scheduler has asked for already (step_fields).
 void AI::prefetch_for_step(int stage) const {
-  const AI* target_ai = stage >= 2 ? TargetAIComponent.get() : nullptr;
+  const AI* target_ai = stage >= 1 ? TargetAIComponent.get() : nullptr;
   switch (stage) {
-    case 0:  // the fields below, kept together
-      __builtin_prefetch(&myTransform);
-      __builtin_prefetch(&pursueTarget);
-      break;
-    case 1:  // their handles' blocks
+    case 0:  // the handles' blocks
       __builtin_prefetch(myTransform.block());
       __builtin_prefetch(target.block());
       __builtin_prefetch(TargetAIComponent.block());
       break;
-    case 2:  // what the handles lead to (a transform's placement lies past its first line)
+    case 1:  // what the handles lead to (a transform's placement lies past its first line)
       if (const engine::Transform* t = myTransform.get()) {
         __builtin_prefetch(t);
         t->prefetch_placement();
@@ -154,7 +150,7 @@ void AI::prefetch_for_step(int stage) const {
       if (const engine::Transform* t = target.get()) t->prefetch_placement();
       if (target_ai) __builtin_prefetch(&target_ai->agent);
       break;
-    case 3:  // the target's agent: its handle's block
+    case 2:  // the target's agent: its handle's block
       if (target_ai) __builtin_prefetch(target_ai->agent.block());
       break;
     default:  // and the agent's flags
