@@ -43,13 +43,20 @@ struct NavLinkData {
 class NavAgent : public Component {
   GAME_COMPONENT(NavAgent)
 
+  // Read now and then: they fill the space before the settings' line.
+  bool logged_ignored_ = false;
+  int32_t area_mask_ = kAllNavAreas;
+  glm::vec3 destination_{0, 0, 0};
+
  public:
   static void describe(TypeInfo<NavAgent>& t);
   NavAgent();
   ~NavAgent() override;
 
-  // Movement settings, read every physics step.
-  float speed = 3.5f;              // [Limit: >= 0] m/s; top speed, also across links
+  // Movement settings, read every physics step. They, the state's handle and stopped_ begin a
+  // cache line of their own, so that a step reads two lines of the agent (this and the
+  // component's first).
+  alignas(64) float speed = 3.5f;              // [Limit: >= 0] m/s; top speed, also across links
   float acceleration = 8.0f;       // [Limit: >= 0] m/s²; 0 never gets going
   float angular_speed = 120.0f;    // [Limit: >= 0] degrees per second of turning
   float stopping_distance = 0.0f;  // [Limit: >= 0] m; comes to rest this far before the destination
@@ -135,9 +142,6 @@ class NavAgent : public Component {
   static constexpr size_t kUnlisted = ~size_t(0);
   size_t listed_at_ = kUnlisted;  // its place in the navigation's list of agents
   bool stopped_ = false;
-  bool logged_ignored_ = false;
-  int32_t area_mask_ = kAllNavAreas;
-  glm::vec3 destination_{0, 0, 0};
 };
 
 }  // namespace engine

@@ -29,8 +29,7 @@ float horizontal_length(const glm::vec3& v) { return std::sqrt(v.x * v.x + v.z *
 
 void NavAgent::prefetch_fields() const {
   prefetch_links();
-  __builtin_prefetch(&speed);
-  __builtin_prefetch(&stopped_);
+  __builtin_prefetch(&speed);  // the settings' line, which holds stopped_ too
 }
 
 void NavAgent::prefetch_state() const {
