@@ -24,30 +24,35 @@ inline glm::vec3 to_glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion to_bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 
 // The collision world's record of one registered collider.
-struct PhysicsEntry {
-  // What the sync's walk over every entry reads comes first, in one cache line.
+struct alignas(64) PhysicsEntry {
+  // What the sync reads of a moved entry besides Bullet's object comes first, in one cache line
+  // (the entry starts a line, and so does the object after it).
   Collider* collider = nullptr;
   const Transform* transform = nullptr;  // the collider's, kept here for the sync's quick scan
   uint64_t synced_epoch = 0;
   // The Rigidbody or CharacterMover whose body this collider belongs to, if any.
   Component* body = nullptr;
+  std::unique_ptr<btCollisionShape> shape;
+  glm::vec3 built_scale{-1, -1, -1};
   bool shape_dirty = true;
   bool convex = false;
   bool in_world = false;
   bool placement_reported = false;  // a non-finite placement was logged
   bool queued = false;  // on the sync's list of entries to look at
+  alignas(64) btCollisionObject object;
   uint64_t serial = 0;
   uint64_t order = 0;  // registration sequence: the sync updates entries in this order
-  btCollisionObject object;
-  // Mesh colliders: the scaled copy of the mesh the shape reads (declared before the shape,
-  // so the shape goes first).
+  // The collider's transform and its parents when the entry was last filed under them.
+  std::vector<const Transform*> chain;
+  // Mesh colliders: the scaled copy of the mesh the shape reads (the shape goes first).
   std::vector<btScalar> mesh_vertices;
   std::vector<int> mesh_indices;
   std::unique_ptr<btTriangleIndexVertexArray> mesh_array;
-  std::unique_ptr<btCollisionShape> shape;
-  glm::vec3 built_scale{-1, -1, -1};
-  // The collider's transform and its parents when the entry was last filed under them.
-  std::vector<const Transform*> chain;
+
+  PhysicsEntry() = default;
+  PhysicsEntry(const PhysicsEntry&) = delete;
+  PhysicsEntry& operator=(const PhysicsEntry&) = delete;
+  ~PhysicsEntry() { shape.reset(); }
 };
 
 // A trigger overlap, keyed by the two serials (lo < hi).

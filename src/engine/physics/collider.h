@@ -80,7 +80,9 @@ class Collider : public Component {
 
  private:
   friend class Physics;
-  glm::vec3 center_{0, 0, 0};
+  // What placing the shape reads begins a cache line, and a shape's own fields follow it: a
+  // moved collider is read on two lines, this and the component's first.
+  alignas(64) glm::vec3 center_{0, 0, 0};
   bool is_trigger_ = false;
   uint64_t serial_;
   Physics* physics_ = nullptr;     // set while registered
