@@ -20,11 +20,16 @@ struct AnchorBlock {
   Anchored* target = nullptr;
   uint32_t refs = 0;
 };
+// Blocks come from one store, handed out in the order they are first asked for, four to a
+// cache line: the walks over many handles (the navigation's agents, the NPC index, the NPCs'
+// own links) then read a line of blocks rather than a line for each.
+AnchorBlock* make_block(Anchored* target);
+void free_block(AnchorBlock* b);
 inline void retain(AnchorBlock* b) {
   if (b) ++b->refs;
 }
 inline void release(AnchorBlock* b) {
-  if (b && --b->refs == 0) delete b;
+  if (b && --b->refs == 0) free_block(b);
 }
 }  // namespace detail
 
@@ -37,7 +42,7 @@ class Anchored {
 
   detail::AnchorBlock* anchor() const {
     if (!block_) {
-      block_ = new detail::AnchorBlock{const_cast<Anchored*>(this), 1};
+      block_ = detail::make_block(const_cast<Anchored*>(this));
     }
     return block_;
   }
