@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/project_settings.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/bullet_memory.h"
 #include "engine/physics/bullet_world.h"
 #include "engine/physics/capsule_box.h"
 #include "engine/physics/character_mover.h"
@@ -65,6 +66,7 @@ std::pair<uint64_t, uint64_t> pair_key(const Collider& a, const Collider& b) {
 // ---------------------------------------------------------------- impl
 
 Physics::Impl::Impl(World& w) : world(w) {
+  if (!bullet_memory_installed()) log_errorf("Physics: Bullet's line store is not in use");
   // Moving or adding a proxy would otherwise search both trees for the pairs it now makes,
   // only for the null pair cache to drop them. The searches only read the trees, so skipping
   // them leaves the trees, and every query's hits and their order, as they were.
