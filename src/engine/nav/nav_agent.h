@@ -56,7 +56,7 @@ class NavAgent : public Component {
   // Movement settings, read every physics step. They, the state's handle and stopped_ begin a
   // cache line of their own, so that a step reads two lines of the agent (this and the
   // component's first).
-  alignas(64) float speed = 3.5f;              // [Limit: >= 0] m/s; top speed, also across links
+  alignas(64) float speed = 3.5f;  // [Limit: >= 0] m/s; top speed, also across links
   float acceleration = 8.0f;       // [Limit: >= 0] m/s²; 0 never gets going
   float angular_speed = 120.0f;    // [Limit: >= 0] degrees per second of turning
   float stopping_distance = 0.0f;  // [Limit: >= 0] m; comes to rest this far before the destination
