@@ -470,6 +470,7 @@ void World::frame_pass() {
 
 void World::step(float frame_time) {
   ++time_.frame;
+  previous_moves_.swap(noted_moves_);
   noted_moves_.clear();
   ++notes_generation_;
   float raw = frame_time > 0.0f ? std::min(frame_time, time_.max_delta) : 0.0f;

@@ -152,11 +152,14 @@ class World {
 
   // Changes of watched transforms (Transform::watch_moves) since the notes were last cleared,
   // in order, repeats included. They are cleared as each frame begins, which bumps the
-  // generation: a reader that last looked in an earlier generation has missed notes and must
-  // look at everything it follows. A note may name a transform destroyed since: use notes
+  // generation: a reader that last looked before the last frame has missed notes and must look
+  // at everything it follows. A note may name a transform destroyed since: use notes
   // to look up, never to reach the transform.
   const std::vector<const Transform*>& noted_moves() const { return noted_moves_; }
   uint64_t notes_generation() const { return notes_generation_; }
+  // The notes of the generation before this one, whole: a reader that last looked during the
+  // last frame can follow what moved since without looking at everything.
+  const std::vector<const Transform*>& previous_moves() const { return previous_moves_; }
   void note_move(const Transform& t) { noted_moves_.push_back(&t); }
 
  private:
@@ -219,6 +222,7 @@ class World {
   bool unloading_ = false;  // a scene unload marks objects without the destroy-requested hook
   uint64_t transform_epoch_ = 0;
   std::vector<const Transform*> noted_moves_;
+  std::vector<const Transform*> previous_moves_;
   uint64_t notes_generation_ = 0;
 };
 

@@ -334,23 +334,41 @@ bool Physics::collision_ignored(const Collider& a, const Collider& b) const { re
 void Physics::sync() {
   Impl& m = *impl_;
   const uint64_t epoch = m.world.transform_epoch();
-  if (epoch == m.synced_epoch && !m.any_dirty && !m.bodies_dirty) return;
-  // Since the last sync every entry was up to date, so only entries under a transform noted as
-  // moved since then can have moved: look at those alone, in the order a full walk would.
   const std::vector<const Transform*>& notes = m.world.noted_moves();
-  const bool follow = !m.any_dirty && !m.bodies_dirty && !m.refile &&
-                      m.notes_generation == m.world.notes_generation() && notes.size() >= m.notes_read &&
-                      notes.size() - m.notes_read <= m.entries.size() / 2 + 16;
+  const uint64_t generation = m.world.notes_generation();
+  if (epoch == m.synced_epoch && !m.any_dirty && !m.bodies_dirty) {
+    // Nothing has changed, so nothing has been noted since the last sync either.
+    m.notes_generation = generation;
+    m.notes_read = notes.size();
+    return;
+  }
+  // Since the last sync every entry was up to date, so only entries under a transform noted as
+  // moved since then can have moved: look at those alone, in the order a full walk would. The
+  // notes since then are the rest of the last frame's, when it was in the last frame, and this
+  // frame's.
+  const std::vector<const Transform*>& before = m.world.previous_moves();
+  const bool this_frame = m.notes_generation == generation && notes.size() >= m.notes_read;
+  const bool last_frame =
+      m.notes_generation < generation && generation - m.notes_generation == 1 && before.size() >= m.notes_read;
+  const size_t pending = this_frame   ? notes.size() - m.notes_read
+                         : last_frame ? before.size() - m.notes_read + notes.size()
+                                      : 0;
+  const bool follow = !m.any_dirty && !m.bodies_dirty && !m.refile && (this_frame || last_frame) &&
+                      pending <= m.entries.size() / 2 + 16;
   if (follow) {
-    for (size_t j = m.notes_read; j < notes.size(); ++j) {
-      auto it = m.filed.find(notes[j]);
-      if (it == m.filed.end()) continue;
+    auto look_under = [&m](const Transform* t) {
+      auto it = m.filed.find(t);
+      if (it == m.filed.end()) return;
       for (PhysicsEntry* e : it->second) {
         if (e->queued) continue;
         e->queued = true;
         m.to_check.push_back(e);
       }
+    };
+    if (last_frame) {
+      for (size_t j = m.notes_read; j < before.size(); ++j) look_under(before[j]);
     }
+    for (size_t j = this_frame ? m.notes_read : 0; j < notes.size(); ++j) look_under(notes[j]);
     std::sort(m.to_check.begin(), m.to_check.end(),
               [](const PhysicsEntry* a, const PhysicsEntry* b) { return a->order < b->order; });
     // update_entry runs no game code, so the list stays as it is.
@@ -391,7 +409,7 @@ void Physics::sync() {
       m.refile = false;
     }
   }
-  m.notes_generation = m.world.notes_generation();
+  m.notes_generation = generation;
   m.notes_read = notes.size();
   m.synced_epoch = epoch;
   m.any_dirty = false;

@@ -233,6 +233,35 @@ TEST(PhysicsSync, QueriesSeeMovesScaleChangesAndEnabling) {
   EXPECT_EQ(pw.physics->collider_count(), 0);
 }
 
+// The sync follows the move notes (rather than reading every collider) also across the start
+// of a frame, where the notes are cleared: moves made after a frame's last query, and in the
+// next frame before its first, reach that first query.
+TEST(PhysicsSync, MovesOnEitherSideOfAFrameStartReachTheNextQuery) {
+  PhysicsWorld pw;
+  std::vector<BoxCollider*> boxes;
+  for (int i = 0; i < 40; ++i) boxes.push_back(&pw.box(fmt::format("b{}", i), {float(3 * i), 0, 0}, {1, 1, 1}));
+  auto hit_at = [&](float x) -> std::string {
+    auto h = pw.physics->raycast({x, 10, 0}, {0, -1, 0}, 20);
+    return h ? h->collider->object().name() : "";
+  };
+  pw.tw.frame();
+  EXPECT_EQ(hit_at(3), "b1");
+
+  boxes[1]->transform().set_position({3, 0, 50});  // after this frame's last query
+  pw.tw.frame();
+  boxes[2]->transform().set_position({6, 0, 60});  // before the next frame's first
+  EXPECT_EQ(hit_at(3), "");
+  EXPECT_EQ(hit_at(6), "");
+  EXPECT_EQ(pw.physics->raycast({3, 10, 50}, {0, -1, 0}, 20)->collider.get(), boxes[1]);
+  EXPECT_EQ(pw.physics->raycast({6, 10, 60}, {0, -1, 0}, 20)->collider.get(), boxes[2]);
+
+  boxes[3]->transform().set_position({9, 0, 70});
+  for (int i = 0; i < 3; ++i) pw.tw.frame();  // frames with no query between
+  EXPECT_EQ(hit_at(9), "");
+  EXPECT_EQ(hit_at(12), "b4");
+  EXPECT_EQ(pw.physics->raycast({9, 10, 70}, {0, -1, 0}, 20)->collider.get(), boxes[3]);
+}
+
 TEST(PhysicsSync, CollidersMadeBeforeTheServiceJoinWhenItIsInstalled) {
   testing_support::TestWorld tw;
   SceneObject& o = tw.make("early");
