@@ -179,8 +179,9 @@ TEST(NpcRegistryIndex, AgreesWithTheScanOnRandomLevels) {
 }
 
 // The search within a frame, while NPCs are moved by code between two searches: the index
-// follows the moves without waiting for the next frame.
-TEST(NpcRegistryIndex, FollowsMovesWithinAFrame) {
+// follows the moves without waiting for the next frame; and moves made after a frame's last
+// search reach the next frame's first.
+TEST(NpcRegistryIndex, FollowsMovesWithinAFrameAndAcrossItsStart) {
   TestWorld tw;
   auto level = make_level(tw, {0, 0, -30});
   std::vector<AI*> npcs;
@@ -210,4 +211,14 @@ TEST(NpcRegistryIndex, FollowsMovesWithinAFrame) {
   squad.transform().set_position({100 - npcs[41]->transform().local_position().x, 0,
                                   100 - npcs[41]->transform().local_position().z});
   EXPECT_EQ(reg.choose_target(self, {100, 0, 100}, 30, 2).npc, npcs[41]);
+
+  npcs[41]->transform().set_parent(nullptr);
+  npcs[41]->transform().set_position({0, 0, 0});
+  npcs[151]->transform().set_position({0, 0, 0});
+  npcs[77]->transform().set_position({100, 0, 101});  // after the frame's last search
+  tw.frame();
+  EXPECT_EQ(reg.choose_target(self, {100, 0, 100}, 30, 2).npc, npcs[77]);
+  npcs[77]->transform().set_position({0, 0, 0});
+  tw.frames(3);  // frames with no search between
+  EXPECT_EQ(reg.choose_target(self, {100, 0, 100}, 30, 2).npc, nullptr);
 }
