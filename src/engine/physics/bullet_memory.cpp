@@ -6,54 +6,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <unordered_set>
-#include <vector>
+
+#include "engine/core/slot_store.h"
 
 namespace engine {
 namespace {
 
 constexpr size_t kLine = 64;
-constexpr size_t kChunk = size_t(64) << 10;  // chunks are aligned to their size
 
-// Line-sized slots in chunks that never move; a freed slot is handed out again first. Larger
-// or more aligned blocks go to the C allocator. Single-threaded, as the game logic is.
-class LineStore {
- public:
-  void* take() {
-    if (free_) {
-      void* p = free_;
-      free_ = *static_cast<void**>(free_);
-      return p;
-    }
-    if (next_ == end_) {
-      char* chunk = static_cast<char*>(std::aligned_alloc(kChunk, kChunk));
-      if (!chunk) return nullptr;
-      chunks_.insert(reinterpret_cast<uintptr_t>(chunk));
-      next_ = chunk;
-      end_ = chunk + kChunk;
-    }
-    void* p = next_;
-    next_ += kLine;
-    return p;
-  }
-  bool owns(const void* p) const {
-    return chunks_.count(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(kChunk - 1)) != 0;
-  }
-  void give(void* p) {
-    *static_cast<void**>(p) = free_;
-    free_ = p;
-  }
-
- private:
-  std::unordered_set<uintptr_t> chunks_;
-  char* next_ = nullptr;
-  char* end_ = nullptr;
-  void* free_ = nullptr;
-};
-
+// Line-sized slots for the small blocks; larger or more aligned ones go to the C allocator.
 // Never destroyed: Bullet objects held by statics may be freed after every other static.
-LineStore& store() {
-  static LineStore* s = new LineStore;
+SlotStore& store() {
+  static SlotStore* s = new SlotStore(kLine);
   return *s;
 }
 

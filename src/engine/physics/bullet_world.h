@@ -49,9 +49,6 @@ struct alignas(64) PhysicsEntry {
   std::vector<int> mesh_indices;
   std::unique_ptr<btTriangleIndexVertexArray> mesh_array;
 
-  PhysicsEntry() = default;
-  PhysicsEntry(const PhysicsEntry&) = delete;
-  PhysicsEntry& operator=(const PhysicsEntry&) = delete;
   ~PhysicsEntry() { shape.reset(); }
 };
 

@@ -66,7 +66,7 @@ std::pair<uint64_t, uint64_t> pair_key(const Collider& a, const Collider& b) {
 // ---------------------------------------------------------------- impl
 
 Physics::Impl::Impl(World& w) : world(w) {
-  if (!bullet_memory_installed()) log_errorf("Physics: Bullet's line store is not in use");
+  (void)bullet_memory_installed();  // names the store, so that it is linked in wherever physics is
   // Moving or adding a proxy would otherwise search both trees for the pairs it now makes,
   // only for the null pair cache to drop them. The searches only read the trees, so skipping
   // them leaves the trees, and every query's hits and their order, as they were.
