@@ -78,6 +78,9 @@ struct Physics::Impl {
   // overlaps from these alone, without reading every collider.
   std::vector<PhysicsEntry*> triggers;
   std::vector<Rigidbody*> bodies;                      // registration order
+  // The non-kinematic ones among them, in the same order: the physics step flies these alone,
+  // without reading every body.
+  std::vector<Rigidbody*> flying;
   std::set<std::pair<uint64_t, uint64_t>> ignored;     // (lower serial, higher serial)
   std::vector<OverlapPair> overlaps;                   // sorted
   uint64_t synced_epoch = 0;
@@ -89,6 +92,9 @@ struct Physics::Impl {
   uint64_t notes_generation = ~0ull;
   size_t notes_read = 0;
   std::vector<PhysicsEntry*> to_check;
+  // The entries that count a body (`PhysicsEntry::body` set), in registration order, so that
+  // the physics step finds the live ones with a body without reading every entry.
+  std::vector<PhysicsEntry*> with_body;
   std::vector<const PhysicsEntry*> bodied;  // the physics step's live entries with a body
   bool any_dirty = false;
   bool bodies_dirty = false;
@@ -109,6 +115,7 @@ struct Physics::Impl {
   bool ignored_pair(const Collider& a, const Collider& b) const;
   bool queries_hit_triggers() const;
   void update_entry(PhysicsEntry& e, uint64_t epoch);
+  void set_body(PhysicsEntry& e, Component* body);
   void file(PhysicsEntry& e);
   void unfile(PhysicsEntry& e);
   bool chain_unchanged(const PhysicsEntry& e) const;

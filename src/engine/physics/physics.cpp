@@ -185,6 +185,19 @@ void Physics::Impl::update_entry(PhysicsEntry& e, uint64_t epoch) {
   }
 }
 
+void Physics::Impl::set_body(PhysicsEntry& e, Component* body) {
+  const bool had = e.body != nullptr;
+  e.body = body;
+  if (had == (body != nullptr)) return;
+  auto at = std::lower_bound(with_body.begin(), with_body.end(), e.order,
+                             [](const PhysicsEntry* p, uint64_t order) { return p->order < order; });
+  if (body) {
+    with_body.insert(at, &e);
+  } else if (at != with_body.end() && *at == &e) {
+    with_body.erase(at);
+  }
+}
+
 void Physics::Impl::file(PhysicsEntry& e) {
   e.chain.clear();
   for (Transform* t = &e.collider->transform(); t; t = t->parent()) {
@@ -272,6 +285,7 @@ void Physics::remove(Collider& c) {
   impl_->unfile(*e);
   std::erase(impl_->to_check, e);
   std::erase(impl_->triggers, e);
+  impl_->set_body(*e, nullptr);
   c.physics_ = nullptr;
   c.entry_ = nullptr;
   // Entries are in registration order, so sorted by their sequence number.
@@ -310,6 +324,7 @@ void Physics::add_body(Rigidbody& b) {
   if (b.physics_ == this) return;
   b.physics_ = this;
   impl_->bodies.push_back(&b);
+  if (!b.kinematic()) impl_->flying.push_back(&b);
   impl_->bodies_dirty = true;
 }
 
@@ -317,7 +332,17 @@ void Physics::remove_body(Rigidbody& b) {
   if (b.physics_ != this) return;
   b.physics_ = nullptr;
   std::erase(impl_->bodies, &b);
+  std::erase(impl_->flying, &b);
   impl_->bodies_dirty = true;
+}
+
+void Physics::kinematic_changed(Rigidbody& b) {
+  if (b.physics_ != this) return;
+  // Rare (a body thrown or caught): the list is made again in registration order.
+  impl_->flying.clear();
+  for (Rigidbody* r : impl_->bodies) {
+    if (!r->kinematic()) impl_->flying.push_back(r);
+  }
 }
 
 void Physics::ignore_collision(Collider& a, Collider& b, bool ignore) {
@@ -380,7 +405,7 @@ void Physics::sync() {
         // A body can only change by a body coming or going (which walks everything), by a new
         // parent, or by the body being on its way out; otherwise the search would find it again.
         // That holds for an entry without a body too: one coming marks the bodies dirty.
-        if (!same_chain || (e->body && !e->body->active_and_enabled())) e->body = find_body(*e->collider);
+        if (!same_chain || (e->body && !e->body->active_and_enabled())) m.set_body(*e, find_body(*e->collider));
         m.update_entry(*e, epoch);
       }
     }
@@ -399,7 +424,7 @@ void Physics::sync() {
       // A new entry (its shape still to build) has not looked for its body yet.
       if (m.bodies_dirty || e->shape_dirty ||
           (moved && (!same_chain || (e->body && !e->body->active_and_enabled())))) {
-        e->body = find_body(*e->collider);
+        m.set_body(*e, find_body(*e->collider));
       }
       if (moved) m.update_entry(*e, epoch);
     }
@@ -424,8 +449,8 @@ namespace {
 // something solid.
 void move_bodies(Physics& physics, Physics::Impl& m, float dt) {
   // No game code runs in here, so the list stays as it is.
-  for (Rigidbody* rb : m.bodies) {
-    if (rb->kinematic || !rb->active_and_enabled()) continue;
+  for (Rigidbody* rb : m.flying) {
+    if (!rb->active_and_enabled()) continue;
     if (rb->use_gravity) rb->velocity += physics.gravity * dt;
     if (!finite(rb->velocity)) {
       log_errorf("Rigidbody on '{}': its velocity is not finite; it is set to zero", rb->object().name());
@@ -551,9 +576,9 @@ void Physics::physics_step(World&, float dt) {
   // needs the boxes to meet; the broadphase's boxes hold the shapes', and are current here).
   constexpr size_t kScreenedBodies = 32;  // more than this: the contact tests' own walk is cheaper
   m.bodied.clear();
-  for (auto& e : m.entries) {
+  for (const PhysicsEntry* e : m.with_body) {
     if (m.bodied.size() > kScreenedBodies) break;
-    if (live(e.get()) && body_of(e.get())) m.bodied.push_back(e.get());
+    if (live(e) && body_of(e)) m.bodied.push_back(e);
   }
   const bool screen = m.bodied.size() <= kScreenedBodies;
   auto meets_a_body = [&m](const PhysicsEntry& trigger) {

@@ -134,6 +134,7 @@ class Physics final : public WorldService {
   void trigger_changed(Collider& c);
   void add_body(Rigidbody& b);
   void remove_body(Rigidbody& b);
+  void kinematic_changed(Rigidbody& b);
 
   std::unique_ptr<Impl> impl_;
 };

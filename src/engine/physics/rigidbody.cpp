@@ -7,9 +7,15 @@
 namespace engine {
 
 void Rigidbody::describe(TypeInfo<Rigidbody>& t) {
-  t.field("kinematic", &Rigidbody::kinematic)
+  t.property("kinematic", &Rigidbody::kinematic, &Rigidbody::set_kinematic)
       .field("use_gravity", &Rigidbody::use_gravity)
       .field("velocity", &Rigidbody::velocity);
+}
+
+void Rigidbody::set_kinematic(bool kinematic) {
+  if (kinematic == kinematic_) return;
+  kinematic_ = kinematic;
+  if (physics_) physics_->kinematic_changed(*this);
 }
 
 Rigidbody::~Rigidbody() {

@@ -20,7 +20,8 @@ class Rigidbody final : public Component {
   static void describe(TypeInfo<Rigidbody>& t);
   ~Rigidbody() override;
 
-  bool kinematic = false;
+  bool kinematic() const { return kinematic_; }
+  void set_kinematic(bool kinematic);
   bool use_gravity = true;
   glm::vec3 velocity{0, 0, 0};  // metres per second; cleared when the body stops at a contact
 
@@ -31,6 +32,7 @@ class Rigidbody final : public Component {
  private:
   friend class Physics;
   Physics* physics_ = nullptr;  // set while registered
+  bool kinematic_ = false;
 };
 
 }  // namespace engine

@@ -81,7 +81,7 @@ KitNpcParts build_kit_npc(engine::World& world, const KitNpcOptions& options) {
   body.set_radius(0.4f);
   body.set_height(2.0f);
   body.set_center({0, 1, 0});
-  o.add_component<engine::Rigidbody>().kinematic = true;
+  o.add_component<engine::Rigidbody>().set_kinematic(true);
   n.agent = &o.add_component<engine::NavAgent>();
   n.receiver = &o.add_component<DamageReceiver>();
   n.attack = &o.add_component<NpcAttack>();

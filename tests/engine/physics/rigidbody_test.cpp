@@ -40,7 +40,7 @@ TEST(Rigidbody, AThrownBodyStopsAtTheWallAndDropsToTheFloor) {
 TEST(Rigidbody, KinematicOrIgnoringBodiesAreNotStopped) {
   {
     Throw t;
-    t.body->kinematic = true;
+    t.body->set_kinematic(true);
     t.pw.tw.run_for(1);
     EXPECT_EQ(t.where(), glm::vec3(0, 4, 0));
   }
@@ -51,6 +51,24 @@ TEST(Rigidbody, KinematicOrIgnoringBodiesAreNotStopped) {
     EXPECT_GT(t.where().x, 4.0f);  // into the wall it ignores, down to the floor
     EXPECT_NEAR(t.where().y, 0.25f + kBodySkin, 0.01f);
   }
+}
+
+TEST(Rigidbody, ABodyMadeKinematicInFlightHangsUntilReleased) {
+  Throw t;
+  t.pw.tw.run_for(0.2);
+  t.body->set_kinematic(true);
+  const glm::vec3 caught = t.where();
+  t.pw.tw.run_for(0.5);
+  EXPECT_EQ(t.where(), caught);
+  // Released while its object is off, it flies on once the object is back.
+  t.stone->object().set_active(false);
+  t.body->set_kinematic(false);
+  t.pw.tw.run_for(0.2);
+  EXPECT_EQ(t.where(), caught);
+  t.stone->object().set_active(true);
+  t.pw.tw.run_for(0.2);
+  EXPECT_GT(t.where().x, caught.x + 0.5f);
+  EXPECT_LT(t.where().y, caught.y);
 }
 
 TEST(Rigidbody, AThrownBodyEntersTriggersOnItsWay) {

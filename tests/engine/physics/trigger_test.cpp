@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](PhysicsWorld&, SceneObject& o) { o.add_component<BoxCollider>().set_size({2, 2, 2}); },
                  [](SceneObject& o) {
                    o.add_component<SphereCollider>().set_radius(0.5f);
-                   o.add_component<Rigidbody>().kinematic = true;
+                   o.add_component<Rigidbody>().set_kinematic(true);
                  }},
         StepCase{"SphereTriggerMover",
                  [](PhysicsWorld&, SceneObject& o) { o.add_component<SphereCollider>().set_radius(1); },
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  [](SceneObject& o) {
                    o.add_component<BoxCollider>().set_size({1, 1, 1});
-                   o.add_component<Rigidbody>().kinematic = true;
+                   o.add_component<Rigidbody>().set_kinematic(true);
                  }}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -121,7 +121,7 @@ TEST_P(DroppedOverlap, OnlyARealSeparationSendsALeave) {
   SceneObject& body = pw.object("body", {0, 0, 0});
   auto& body_collider = body.add_component<SphereCollider>();
   auto& rigidbody = body.add_component<Rigidbody>();
-  rigidbody.kinematic = true;
+  rigidbody.set_kinematic(true);
   pw.log_on(body);
 
   pw.tw.frames(3);
@@ -219,7 +219,7 @@ TEST(TriggerEvents, AHandlerThatDisablesATriggerStopsItsLaterEvents) {
   first.object().add_component<DisableOnEnter>().target = &second;
   SceneObject& body = pw.object("body", {0, 0, 0});
   body.add_component<SphereCollider>();
-  body.add_component<Rigidbody>().kinematic = true;
+  body.add_component<Rigidbody>().set_kinematic(true);
   pw.log_on(body);
 
   pw.tw.frames(6);
@@ -249,7 +249,7 @@ TEST_P(TriggerParticipants, NeedATriggerAndABody) {
   EXPECT_EQ(without_steps(pw.events), GetParam().expected);
 }
 
-void kinematic(SceneObject& o) { o.add_component<Rigidbody>().kinematic = true; }
+void kinematic(SceneObject& o) { o.add_component<Rigidbody>().set_kinematic(true); }
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, TriggerParticipants,

@@ -81,7 +81,7 @@ struct Rig {
     o.set_tag(tag);
     o.transform().set_position(position);
     o.add_component<SphereCollider>().set_radius(0.25f);
-    o.add_component<Rigidbody>().kinematic = true;
+    o.add_component<Rigidbody>().set_kinematic(true);
     return o;
   }
 
