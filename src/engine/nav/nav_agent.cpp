@@ -71,6 +71,7 @@ glm::vec3 NavAgent::foot() const { return transform().position() - glm::vec3(0, 
 void NavAgent::set_area_mask(int32_t mask) {
   // Touches nothing but this agent: scene files set it before the agent is in a world.
   area_mask_ = mask;
+  end_rest();
   state_->filter_dirty = true;
   if (state_->has_path) state_->replan = true;
 }
@@ -118,7 +119,7 @@ std::optional<NavLinkData> NavAgent::current_link() const {
 
 void NavAgent::reset_path() {
   NavAgentState& st = *state_;
-  st.rest.reset();
+  end_rest();
   st.has_path = false;
   st.replan = false;
   st.status = NavPathStatus::None;
@@ -202,7 +203,7 @@ void NavAgent::update_filter(Navigation& nav) {
   f.setExcludeFlags(0);
   for (int a = 0; a < kNavAreaCount; ++a) f.setAreaCost(a, nav.area_cost(a));
   state_->filter_dirty = false;
-  state_->rest.reset();
+  end_rest();
 }
 
 bool NavAgent::place_at(Navigation& nav, const glm::vec3& at) {
@@ -230,7 +231,7 @@ bool NavAgent::place_at(Navigation& nav, const glm::vec3& at) {
 
 void NavAgent::leave_mesh() {
   NavAgentState& st = *state_;
-  st.rest.reset();
+  end_rest();
   st.placed = false;
   st.has_path = false;
   st.replan = false;
@@ -255,7 +256,7 @@ void NavAgent::mesh_changed(Navigation& nav) {
 
 bool NavAgent::plan(Navigation& nav) {
   NavAgentState& st = *state_;
-  st.rest.reset();
+  end_rest();
   NavMeshData* m = nav.mesh_data();
   if (st.filter_dirty) update_filter(nav);
   st.replan = false;

@@ -47,30 +47,50 @@ class NavAgent : public Component {
   bool logged_ignored_ = false;
   int32_t area_mask_ = kAllNavAreas;
   glm::vec3 destination_{0, 0, 0};
+  static constexpr uint32_t kUnlisted = ~uint32_t(0);
+  uint32_t listed_at_ = kUnlisted;  // its place in the navigation's list of agents
 
  public:
   static void describe(TypeInfo<NavAgent>& t);
   NavAgent();
   ~NavAgent() override;
 
-  // Movement settings, read every physics step. They, the state's handle and stopped_ begin a
-  // cache line of their own, so that a step reads two lines of the agent (this and the
-  // component's first).
-  alignas(64) float speed = 3.5f;  // [Limit: >= 0] m/s; top speed, also across links
-  float acceleration = 8.0f;       // [Limit: >= 0] m/s²; 0 never gets going
-  float angular_speed = 120.0f;    // [Limit: >= 0] degrees per second of turning
-  float stopping_distance = 0.0f;  // [Limit: >= 0] m; comes to rest this far before the destination
+  // Read only while the agent moves; they too fill the space before the settings' line.
+  float angular_speed = 120.0f;  // [Limit: >= 0] degrees per second of turning
   // The agent's size, for the code that drives it; the mesh itself is baked for the size in
   // the bake settings.
-  float radius = 0.4f;             // [Limit: >= 0] m
-  float height = 2.0f;             // [Limit: >= 0] m
+  float radius = 0.4f;           // [Limit: >= 0] m
+  float height = 2.0f;           // [Limit: >= 0] m
+  bool update_rotation = true;   // off: the agent leaves its object's rotation alone
+
+  // Movement settings, read every physics step. They, stopped_, the state's handle and the rest
+  // begin a cache line of their own, so that a resting agent's step reads two lines of the
+  // agent (this and the component's first) and none of its state.
+  alignas(64) float speed = 3.5f;  // [Limit: >= 0] m/s; top speed, also across links
+  float acceleration = 8.0f;       // [Limit: >= 0] m/s²; 0 never gets going
+  float stopping_distance = 0.0f;  // [Limit: >= 0] m; comes to rest this far before the destination
   float base_offset = 0.0f;        // m; the object's pivot sits this far above the mesh surface
   // On: reaching a link, the agent crosses it at its speed. Off: it halts at the link's start
   // and stays on the link until this is turned on or code calls complete_link(). A crossing
   // once begun runs to the far end even if this is turned off meanwhile.
   bool auto_traverse_links = true;
-  bool update_rotation = true;     // off: the agent leaves its object's rotation alone
 
+ private:
+  bool stopped_ = false;
+  std::unique_ptr<NavAgentState> state_;
+  // A stopped agent come to rest: its last step along the path left its point, corridor and
+  // velocities as they were. Steps after it would too while nothing they read changes, so they
+  // are skipped: whatever else sets the corridor, the point, the filter or the flags that lead
+  // there ends the rest (end_rest), and the settings and the object's placement are compared.
+  struct Rest {
+    float dt = 0, speed = 0, acceleration = 0, stopping_distance = 0, base_offset = 0;
+    bool auto_traverse_links = false;
+    bool valid = false;
+    uint64_t epoch = 0;  // the world's transform epoch once at rest
+  };
+  Rest rest_;
+
+ public:
   // Bit n admits area n (areas 0..15 exist on the mesh; see nav_areas.h).
   int32_t area_mask() const { return area_mask_; }
   void set_area_mask(int32_t mask);
@@ -124,6 +144,7 @@ class NavAgent : public Component {
   void follow_external_move(Navigation& nav);
   void move_along_path(Navigation& nav, float dt);
   bool still_at_rest(float dt) const;  // the last step changed nothing, nor has anything it reads
+  void end_rest() { rest_.valid = false; }
   void enter_link(Navigation& nav, uint64_t link_ref, float dt);
   void step_link(float dt);
   void finish_link();
@@ -132,16 +153,10 @@ class NavAgent : public Component {
   void write_transform();
 
   // Hints for the navigation's walk over its agents: the lines a step reads of the agent (its
-  // flags and transform, the settings above, the fields below up to stopped_), then of its
-  // state and its transform.
+  // flags and transform, and the settings' line), then of its state (unless it rests) and its
+  // transform.
   void prefetch_fields() const;
   void prefetch_state() const;
-
-  // What a step reads first, beside the settings.
-  std::unique_ptr<NavAgentState> state_;
-  static constexpr size_t kUnlisted = ~size_t(0);
-  size_t listed_at_ = kUnlisted;  // its place in the navigation's list of agents
-  bool stopped_ = false;
 };
 
 }  // namespace engine

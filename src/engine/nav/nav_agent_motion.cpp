@@ -33,11 +33,15 @@ void NavAgent::prefetch_fields() const {
 }
 
 void NavAgent::prefetch_state() const {
-  __builtin_prefetch(state_.get());  // what a step reads first fills the state's first line
+  // What a step reads first fills the state's first line; a resting agent's step reads none of it.
+  if (!rest_.valid) __builtin_prefetch(state_.get());
   transform().prefetch_placement();
 }
 
 void NavAgent::step(Navigation& nav, float dt) {
+  // At rest, every check below would pass and the step along the path would find it still at
+  // rest (whatever changes the flags they read ends the rest), so its state is not read at all.
+  if (still_at_rest(dt)) return;
   NavAgentState& st = *state_;
   if (!nav.mesh_data() || dt <= 0) return;
   if (st.filter_dirty) update_filter(nav);
@@ -70,9 +74,8 @@ void NavAgent::follow_external_move(Navigation& nav) {
 }
 
 bool NavAgent::still_at_rest(float dt) const {
-  const NavAgentState& st = *state_;
-  if (!st.rest || !stopped_) return false;
-  const NavAgentState::Rest& r = *st.rest;
+  const Rest& r = rest_;
+  if (!r.valid || !stopped_) return false;
   return same_bits(r.dt, dt) && same_bits(r.speed, speed) && same_bits(r.acceleration, acceleration) &&
          same_bits(r.stopping_distance, stopping_distance) && same_bits(r.base_offset, base_offset) &&
          r.auto_traverse_links == auto_traverse_links && !transform().changed_since(r.epoch);
@@ -81,7 +84,7 @@ bool NavAgent::still_at_rest(float dt) const {
 void NavAgent::move_along_path(Navigation& nav, float dt) {
   NavAgentState& st = *state_;
   if (still_at_rest(dt)) return;
-  st.rest.reset();
+  end_rest();
   NavMeshData& m = *nav.mesh_data();
   float cv[kMaxCorners * 3];
   unsigned char cf[kMaxCorners];
@@ -145,14 +148,14 @@ void NavAgent::move_along_path(Navigation& nav, float dt) {
   if (stopped_ && same_bits(old, st.pos) && same_bits(steer_before, st.steer_velocity) &&
       same_bits(old_velocity, st.velocity) && old_count == st.corridor.getPathCount() &&
       old_first == st.corridor.getFirstPoly()) {
-    st.rest = NavAgentState::Rest{dt, speed, acceleration, stopping_distance, base_offset, auto_traverse_links,
-                                  world().transform_epoch()};
+    rest_ = Rest{dt, speed, acceleration, stopping_distance, base_offset, auto_traverse_links, true,
+                 world().transform_epoch()};
   }
 }
 
 void NavAgent::arrive() {
   NavAgentState& st = *state_;
-  st.rest.reset();
+  end_rest();
   st.has_path = false;
   st.steer_velocity = st.velocity = glm::vec3(0);
   st.corridor.reset(st.corridor.getFirstPoly(), ptr(st.pos));
@@ -160,7 +163,7 @@ void NavAgent::arrive() {
 
 void NavAgent::enter_link(Navigation& nav, uint64_t link_ref, float dt) {
   NavAgentState& st = *state_;
-  st.rest.reset();
+  end_rest();
   NavMeshData& m = *nav.mesh_data();
   const auto ref = static_cast<dtPolyRef>(link_ref);
   dtPolyRef refs[2];
@@ -214,7 +217,7 @@ void NavAgent::step_link(float dt) {
 
 void NavAgent::finish_link() {
   NavAgentState& st = *state_;
-  st.rest.reset();
+  end_rest();
   st.on_link = false;
   st.crossing = false;
   st.link = NavLinkData{};

@@ -4,7 +4,6 @@
 #include <glm/vec3.hpp>
 
 #include <cstdint>
-#include <optional>
 
 #include "engine/nav/nav_agent.h"
 
@@ -12,9 +11,9 @@ namespace engine {
 
 inline constexpr int kAgentMaxPath = 256;  // polygons a path may pass through
 
-// What every step reads before it does anything (the flags, the last position written and the
-// rest) comes first, in the state's first cache line; the corridor and the filter, which only a
-// moving agent reads, come after.
+// What every step of an agent that is not at rest reads before it does anything (the flags and
+// the last position written) comes first, in the state's first cache line; the corridor and the
+// filter, which only a moving agent reads, come after.
 struct alignas(64) NavAgentState {
   bool filter_dirty = true;  // the mask changed since the filter was made
   bool placed = false;    // on a polygon of the current mesh
@@ -25,16 +24,6 @@ struct alignas(64) NavAgentState {
   bool crossing = false;
   NavPathStatus status = NavPathStatus::None;
   glm::vec3 last_written{0, 0, 0};    // the object position the agent last set
-  // A stopped agent come to rest: its last step along the path left its point, corridor and
-  // velocities as they were. Steps after it would too while nothing they read changes, so they
-  // are skipped: whatever else sets the corridor, the point or the filter clears this, and the
-  // settings and the object's placement are compared.
-  struct Rest {
-    float dt, speed, acceleration, stopping_distance, base_offset;
-    bool auto_traverse_links;
-    uint64_t epoch;  // the world's transform epoch once at rest
-  };
-  std::optional<Rest> rest;
   uint64_t place_epoch = 0;           // transform epoch of the last failed placement
   glm::vec3 pos{0, 0, 0};             // the agent's point on the mesh
   glm::vec3 steer_velocity{0, 0, 0};  // what acceleration has built up

@@ -116,7 +116,7 @@ bool Navigation::lists(const NavAgent& agent) const {
 
 void Navigation::add_agent(NavAgent& agent) {
   if (lists(agent)) return;
-  agent.listed_at_ = agents_.size();
+  agent.listed_at_ = static_cast<uint32_t>(agents_.size());
   agents_.emplace_back(&agent);
 }
 
@@ -143,7 +143,7 @@ void Navigation::physics_step(World& /*world*/, float dt) {
     }
     if (kept != i) {
       agents_[kept] = std::move(agents_[i]);
-      a->listed_at_ = kept;
+      a->listed_at_ = static_cast<uint32_t>(kept);
     }
     ++kept;
     a->step(*this, dt);

@@ -96,6 +96,15 @@ TEST(NavAgentScene, AStoppedAgentAtRestAnswersEachChange) {
       {"a stopping distance that reaches the destination ends the path",
        [](NavAgent& a) { a.stopping_distance = 20; },
        [](NavAgent& a, glm::vec3) { EXPECT_FALSE(a.has_path()); }},
+      {"a mask that admits none of the mesh ends the path",
+       [](NavAgent& a) { a.set_area_mask(0); },
+       [](NavAgent& a, glm::vec3) { EXPECT_FALSE(a.has_path()); }},
+      {"a path reset is kept",
+       [](NavAgent& a) { a.reset_path(); },
+       [](NavAgent& a, glm::vec3 rested) {
+         EXPECT_FALSE(a.has_path());
+         EXPECT_EQ(a.transform().position(), rested);
+       }},
       {"resumed, it walks on",
        [](NavAgent& a) { a.set_stopped(false); },
        [](NavAgent& a, glm::vec3 rested) { EXPECT_GT(horizontal_distance(a.transform().position(), rested), 0.05f); }},
