@@ -83,8 +83,7 @@ bool NavAgent::still_at_rest(float dt) const {
 
 void NavAgent::move_along_path(Navigation& nav, float dt) {
   NavAgentState& st = *state_;
-  if (still_at_rest(dt)) return;
-  end_rest();
+  end_rest();  // the step has found it not at rest before it came here
   NavMeshData& m = *nav.mesh_data();
   float cv[kMaxCorners * 3];
   unsigned char cf[kMaxCorners];
