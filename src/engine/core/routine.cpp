@@ -40,11 +40,12 @@ constexpr std::size_t kFrameHeader = alignof(std::max_align_t);
 #define GAME_KEEP_FRAMES 1
 #endif
 constexpr std::size_t kClassBytes = 16;
-constexpr std::size_t kKeptClasses = GAME_KEEP_FRAMES ? 64 : 0;  // blocks up to 1 KB
+constexpr std::size_t kClasses = 64;  // blocks up to 1 KB
+constexpr std::size_t kKeptClasses = GAME_KEEP_FRAMES ? kClasses : 0;
 struct KeptFrame {
   KeptFrame* next;
 };
-thread_local std::array<KeptFrame*, 64> kept_frames{};
+thread_local std::array<KeptFrame*, kClasses> kept_frames{};
 
 std::size_t size_class(std::size_t frame_size) { return (frame_size + kFrameHeader + kClassBytes - 1) / kClassBytes; }
 }  // namespace
