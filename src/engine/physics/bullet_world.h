@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/physics/physics.h"
+#include "engine/physics/tree_broadphase.h"
 
 namespace engine {
 
@@ -70,7 +71,7 @@ struct Physics::Impl {
   btCollisionDispatcher dispatcher{&config};
   // Trigger overlaps come from contact tests, so the broadphase keeps no pair list.
   btNullPairCache pair_cache;
-  btDbvtBroadphase broadphase{&pair_cache};
+  TreeBroadphase broadphase{&pair_cache};
   btCollisionWorld collision_world{&dispatcher, &broadphase, &config};
 
   std::vector<std::unique_ptr<PhysicsEntry>> entries;  // registration order
