@@ -84,9 +84,13 @@ NpcRegistry::Choice NpcRegistry::choose_target_by_scan(const AI& npc, const Vec3
 }
 
 NpcRegistry::Choice NpcRegistry::choose_target(const AI& npc, const Vec3& position, float range, int32_t faction) {
-  // Dead entries go at the frame's first search (the index is rebuilt then anyway); until then
-  // the index skips them, as the walk would.
-  if (index_.needs_rebuild(world(), npcs)) prune();
+  // Dead entries go at the frame's first search, and before a rebuild; until then the index
+  // skips them, as the walk would.
+  const uint64_t generation = world().notes_generation();
+  if (generation != pruned_generation_ || index_.needs_rebuild(world(), npcs)) {
+    prune();
+    pruned_generation_ = generation;
+  }
   const NpcSpatialIndex::Nearest n = index_.nearest_hostile(world(), npcs, npc, position, range, faction);
   return decide(npc, position, range, faction, {n.npc, n.distance});
 }

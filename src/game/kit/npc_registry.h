@@ -5,6 +5,7 @@
 //
 // The list holds weak handles: an NPC destroyed (or removed at random before its first frame)
 // reads as empty and is pruned; the search never touches it.
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -54,6 +55,8 @@ class NpcRegistry : public engine::Component {
   Choice choose_target(const AI& npc, const engine::Vec3& position, float range, int32_t faction);
   // By walking the whole list in order: the reference the index must always agree with.
   Choice choose_target_by_scan(const AI& npc, const engine::Vec3& position, float range, int32_t faction);
+  // For tests and benchmarks: how often the index has been built afresh.
+  int index_rebuilds() const { return index_.rebuilds(); }
 
   // The group move order: every registered NPC of faction 1 that does not lead the player and
   // follows the player or was ordered somewhere is sent running to `point` and stops following;
@@ -75,6 +78,7 @@ class NpcRegistry : public engine::Component {
                        const Nearest& nearest);
   void prune();
   NpcSpatialIndex index_;
+  uint64_t pruned_generation_ = ~0ull;  // the world's notes generation at the last search's prune
 };
 
 // The registry on the active object named "NPC Manager", or null.

@@ -74,7 +74,20 @@ void NpcSpatialIndex::watch_chain(engine::Transform& t) {
 }
 
 bool NpcSpatialIndex::needs_rebuild(const engine::World& world, const std::vector<engine::Ref<AI>>& list) const {
-  return stale_ || !mirror_matches(list) || generation_ != world.notes_generation();
+  return stale_ || !mirror_matches(list) || !can_follow(world);
+}
+
+bool NpcSpatialIndex::entries_match(const std::vector<engine::Ref<AI>>& list) const {
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].get() != slots_[i].npc) return false;
+  }
+  return true;
+}
+
+bool NpcSpatialIndex::can_follow(const engine::World& world) const {
+  const uint64_t generation = world.notes_generation();
+  if (generation == generation_) return world.noted_moves().size() >= notes_read_;
+  return generation == generation_ + 1 && world.previous_moves().size() >= notes_read_;
 }
 
 bool NpcSpatialIndex::mirror_matches(const std::vector<engine::Ref<AI>>& list) const {
@@ -200,41 +213,57 @@ void NpcSpatialIndex::rebuild(engine::World& world, const std::vector<engine::Re
 }
 
 void NpcSpatialIndex::follow_notes(engine::World& world, const std::vector<engine::Ref<AI>>& list) {
+  // can_follow holds here (the search asked needs_rebuild first).
   const std::vector<const engine::Transform*>& notes = world.noted_moves();
-  if (notes.size() < notes_read_) {
-    rebuild(world, list);
-    return;
-  }
+  const std::vector<const engine::Transform*>& before = world.previous_moves();
+  const bool last_frame = world.notes_generation() != generation_;
+  const size_t pending = last_frame ? before.size() - notes_read_ + notes.size() : notes.size() - notes_read_;
   // Many notes at once (the agents' step moved everybody): a rebuild costs less than the look-ups.
-  if (notes.size() - notes_read_ > std::max<size_t>(64, slots_.size() / 2)) {
+  if (pending > std::max<size_t>(64, slots_.size() / 2)) {
     rebuild(world, list);
     return;
   }
-  for (size_t j = notes_read_; j < notes.size(); ++j) {
-    const int32_t v = find_key(notes[j]);
-    if (v == kAbsent) continue;
+  // False when the note has made the index rebuild.
+  auto follow = [&](const engine::Transform* note) {
+    const int32_t v = find_key(note);
+    if (v == kAbsent) return true;
     if (v == kParent) {
       rebuild(world, list);
-      return;
+      return false;
     }
     AI* npc = list[size_t(v)].get();
-    if (!npc || npc != slots_[size_t(v)].npc) continue;  // gone: skipped by the search
+    if (!npc || npc != slots_[size_t(v)].npc) return true;  // gone: skipped by the search
     engine::Transform& t = npc->transform();
     if (cell_of(t.position()) != slots_[size_t(v)].cell) make_loose(uint32_t(v));
     // A new parent is watched from now on.
     for (engine::Transform* p = t.parent(); p; p = p->parent()) {
       if (find_key(p) == kAbsent) {
         rebuild(world, list);
-        return;
+        return false;
       }
     }
+    return true;
+  };
+  if (last_frame) {
+    for (size_t j = notes_read_; j < before.size(); ++j) {
+      if (!follow(before[j])) return;
+    }
   }
+  for (size_t j = last_frame ? 0 : notes_read_; j < notes.size(); ++j) {
+    if (!follow(notes[j])) return;
+  }
+  generation_ = world.notes_generation();
   notes_read_ = notes.size();
 }
 
 NpcSpatialIndex::Nearest NpcSpatialIndex::nearest_hostile(engine::World& world,
                                                           const std::vector<engine::Ref<AI>>& list, const AI& self,
                                                           const Vec3& position, float range, int32_t faction) {
+  // A list set from outside to one of the same length keeps its storage: only its entries tell.
+  if (world.notes_generation() != compared_generation_) {
+    compared_generation_ = world.notes_generation();
+    if (!stale_ && mirror_matches(list) && !entries_match(list)) stale_ = true;
+  }
   if (needs_rebuild(world, list)) {
     rebuild(world, list);
   } else {

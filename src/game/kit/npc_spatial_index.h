@@ -6,11 +6,12 @@
 //
 // What keeps it exact:
 // - The list is mirrored entry by entry; a change of the list (add, remove, a dead entry, a
-//   list set from outside) is seen and the index rebuilt before it answers.
-// - Placement: it is rebuilt at the first search of each frame, and within a frame it follows
-//   the world's move notes of the NPCs' transforms and their parents (it watches them). An NPC
-//   noted as moved goes on a short list that every search walks whole until the next rebuild;
-//   a moved parent rebuilds.
+//   list set from outside) is seen and the index rebuilt before it answers (an entry replaced
+//   in place, by the first search of the next frame, which compares the entries).
+// - Placement: it follows the world's move notes of the NPCs' transforms and their parents (it
+//   watches them), from one frame into the next while the last frame's notes are still kept,
+//   and is rebuilt when it cannot (no search for a whole frame). An NPC noted as moved goes on a
+//   short list that every search walks whole until the next rebuild; a moved parent rebuilds.
 // - The search visits cells in rings around the point and stops only when no cell left can
 //   hold an NPC as near as the best one found (with room for rounding), or within range.
 #include <cstdint>
@@ -37,7 +38,8 @@ class NpcSpatialIndex {
 
   // The list changed through the registry: rebuild before the next search.
   void invalidate() { stale_ = true; }
-  // Whether the next search starts with a rebuild (the first of a frame, or after a change).
+  // Whether the next search starts with a rebuild (after a change, or when the notes since the
+  // last search are gone).
   bool needs_rebuild(const engine::World& world, const std::vector<engine::Ref<AI>>& list) const;
 
   // The nearest live NPC of `list` other than `self`, hostile to `faction`, strictly within
@@ -60,6 +62,10 @@ class NpcSpatialIndex {
   };
 
   bool mirror_matches(const std::vector<engine::Ref<AI>>& list) const;
+  // Whether every note since the last one read is still kept: the rest of this frame's, or the
+  // rest of the last frame's and this frame's.
+  bool can_follow(const engine::World& world) const;
+  bool entries_match(const std::vector<engine::Ref<AI>>& list) const;
   void rebuild(engine::World& world, const std::vector<engine::Ref<AI>>& list);
   void follow_notes(engine::World& world, const std::vector<engine::Ref<AI>>& list);
   int32_t cell_of(const engine::Vec3& p) const;
@@ -83,8 +89,9 @@ class NpcSpatialIndex {
   // Open addressing, power-of-two size; empty where key is null.
   std::vector<std::pair<const engine::Transform*, int32_t>> keys_;
   size_t key_count_ = 0;
-  uint64_t generation_ = ~0ull;  // the world's notes generation at the rebuild
-  size_t notes_read_ = 0;
+  uint64_t generation_ = ~0ull;  // the world's notes generation when they were last read
+  size_t notes_read_ = 0;        // how many of that generation's notes had been read
+  uint64_t compared_generation_ = ~0ull;  // when the entries were last compared with the list's
   bool stale_ = true;
   int rebuilds_ = 0;
 };

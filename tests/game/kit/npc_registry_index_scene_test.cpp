@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iostream>
 #include <limits>
+#include <utility>
 
 #include "engine/math/random.h"
 #include "engine/math/vector.h"
@@ -221,4 +222,58 @@ TEST(NpcRegistryIndex, FollowsMovesWithinAFrameAndAcrossItsStart) {
   npcs[77]->transform().set_position({0, 0, 0});
   tw.frames(3);  // frames with no search between
   EXPECT_EQ(reg.choose_target(self, {100, 0, 100}, 30, 2).npc, nullptr);
+}
+
+// Searched every frame, the index follows the moves from one frame into the next instead of
+// being built afresh as each frame begins; entries swapped in the list, a frame without a
+// search or a death build it again.
+TEST(NpcRegistryIndex, SearchedEveryFrameItIsBuiltOnlyWhenItCannotFollow) {
+  TestWorld tw;
+  auto level = make_level(tw, {0, 0, -30});
+  std::vector<AI*> npcs;
+  for (int i = 0; i < 100; ++i) {
+    SceneObject& o = tw.make("NPC");
+    o.set_active(false);
+    o.transform().set_position({float(i % 10) * 3 - 15, 0, float(i / 10) * 3 - 15});
+    AI& ai = o.add_component<AI>();
+    ai.factionNum = i % 2 == 0 ? 2 : 3;
+    level->registry->add(ai);
+    npcs.push_back(&ai);
+  }
+  game::NpcRegistry& reg = *level->registry;
+  AI& self = *npcs[0];
+  auto search = [&] { return reg.choose_target(self, {60, 0, 60}, 30, 2).npc; };
+  EXPECT_EQ(search(), nullptr);
+  const int built = reg.index_rebuilds();
+  for (int f = 0; f < 6; ++f) {
+    AI* walker = npcs[size_t(1 + 2 * f)];
+    walker->transform().set_position({60, 0, 61 + float(f)});  // moved after the frame's search
+    tw.frame();
+    EXPECT_EQ(search(), walker) << "frame " << f;
+    walker->transform().set_position({0, 0, 0});
+  }
+  EXPECT_EQ(reg.index_rebuilds(), built);
+
+  // Two entries as near as each other, swapped in place in the list: the earlier wins again
+  // from the next frame on.
+  npcs[5]->transform().set_position({59, 0, 60});
+  npcs[7]->transform().set_position({61, 0, 60});
+  EXPECT_EQ(search(), npcs[5]);
+  std::swap(reg.npcs[5], reg.npcs[7]);
+  tw.frame();
+  EXPECT_EQ(search(), npcs[7]);
+  EXPECT_EQ(reg.index_rebuilds(), built + 1);
+  npcs[5]->transform().set_position({0, 0, 0});
+  npcs[7]->transform().set_position({0, 0, 0});
+
+  tw.frames(2);  // a frame without a search: its notes are gone
+  npcs[3]->transform().set_position({60, 0, 60});
+  EXPECT_EQ(search(), npcs[3]);
+  EXPECT_EQ(reg.index_rebuilds(), built + 2);
+
+  tw->destroy(npcs[3]->object());
+  tw.frame();
+  EXPECT_EQ(search(), nullptr);
+  EXPECT_EQ(reg.index_rebuilds(), built + 3);
+  EXPECT_EQ(reg.npcs.size(), 99u);  // the dead entry pruned at the frame's first search
 }
