@@ -30,18 +30,18 @@ void NpcRegistry::describe(engine::TypeInfo<NpcRegistry>& t) {
 }
 
 void NpcRegistry::prune() {
-  if (std::erase_if(npcs, [](const engine::Ref<AI>& r) { return !r; }) > 0) index_.invalidate();
+  if (std::erase_if(npcs, [](const engine::Ref<AI>& r) { return !r; }) > 0) index_.list_changed();
 }
 
 void NpcRegistry::add(AI& npc) {
   prune();
   if (std::find(npcs.begin(), npcs.end(), &npc) == npcs.end()) npcs.emplace_back(&npc);
-  index_.invalidate();
+  index_.list_changed();
 }
 
 void NpcRegistry::remove(AI& npc) {
   std::erase_if(npcs, [&](const engine::Ref<AI>& r) { return !r || r.get() == &npc; });
-  index_.invalidate();
+  index_.list_changed();
 }
 
 NpcRegistry::Nearest NpcRegistry::nearest_hostile_by_scan(const AI& self, const Vec3& position, float range,
@@ -87,7 +87,7 @@ NpcRegistry::Choice NpcRegistry::choose_target(const AI& npc, const Vec3& positi
   // Dead entries go at the frame's first search, and before a rebuild; until then the index
   // skips them, as the walk would.
   const uint64_t generation = world().notes_generation();
-  if (generation != pruned_generation_ || index_.needs_rebuild(world(), npcs)) {
+  if (generation != pruned_generation_ || index_.needs_rebuild(world())) {
     prune();
     pruned_generation_ = generation;
   }

@@ -73,15 +73,8 @@ void NpcSpatialIndex::watch_chain(engine::Transform& t) {
   }
 }
 
-bool NpcSpatialIndex::needs_rebuild(const engine::World& world, const std::vector<engine::Ref<AI>>& list) const {
-  return stale_ || !mirror_matches(list) || !can_follow(world);
-}
-
-bool NpcSpatialIndex::entries_match(const std::vector<engine::Ref<AI>>& list) const {
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i].get() != slots_[i].npc) return false;
-  }
-  return true;
+bool NpcSpatialIndex::needs_rebuild(const engine::World& world) const {
+  return stale_ || !can_follow(world);
 }
 
 bool NpcSpatialIndex::can_follow(const engine::World& world) const {
@@ -90,8 +83,43 @@ bool NpcSpatialIndex::can_follow(const engine::World& world) const {
   return generation == generation_ + 1 && world.previous_moves().size() >= notes_read_;
 }
 
-bool NpcSpatialIndex::mirror_matches(const std::vector<engine::Ref<AI>>& list) const {
-  return list.size() == slots_.size() && list.data() == mirrored_data_;
+void NpcSpatialIndex::reconcile(const std::vector<engine::Ref<AI>>& list) {
+  // Entries are told apart by their handles, which stay the same when the NPC dies.
+  const size_t m = slots_.size();
+  size_t k = 0, i = 0;
+  for (; i < list.size(); ++i) {
+    while (k < m && slots_[k].entry.block() != list[i].block()) {
+      Slot& dropped = slots_[k++];
+      if (dropped.entry.block() || dropped.npc) ++dead_;
+      dropped.entry = {};
+      dropped.npc = nullptr;
+    }
+    if (k == m) break;
+    ++k;
+  }
+  for (; k < m; ++k) {
+    if (slots_[k].entry.block() || slots_[k].npc) ++dead_;
+    slots_[k].entry = {};
+    slots_[k].npc = nullptr;
+  }
+  for (; i < list.size(); ++i) append(list[i]);
+  compared_size_ = list.size();
+  compared_data_ = list.data();
+}
+
+void NpcSpatialIndex::append(const engine::Ref<AI>& entry) {
+  const auto slot = uint32_t(slots_.size());
+  Slot& s = slots_.emplace_back();
+  s.entry = entry;
+  s.npc = entry.get();
+  if (AI* npc = entry.get()) {
+    engine::Transform& t = npc->transform();
+    s.transform = &t;
+    t.watch_moves();
+    insert_key(&t, int32_t(slot));
+    watch_chain(t);
+  }
+  make_loose(slot);
 }
 
 int32_t NpcSpatialIndex::cell_of(const Vec3& p) const {
@@ -126,11 +154,12 @@ void NpcSpatialIndex::rebuild(engine::World& world, const std::vector<engine::Re
   ++rebuilds_;
   const size_t n = list.size();
   // The same entries as before keep their keys (only the placement is looked at again).
-  bool same = !stale_ && mirror_matches(list);
+  bool same = !stale_ && dead_ == 0 && slots_.size() == n;
   for (size_t i = 0; same && i < n; ++i) {
     prefetch_ahead(list, i);
     const AI* npc = list[i].get();
-    same = npc == slots_[i].npc && (!npc || &npc->transform() == slots_[i].transform);
+    same = npc == slots_[i].npc && list[i].block() == slots_[i].entry.block() &&
+           (!npc || &npc->transform() == slots_[i].transform);
   }
   if (!same) {
     slots_.assign(n, Slot{});
@@ -140,7 +169,10 @@ void NpcSpatialIndex::rebuild(engine::World& world, const std::vector<engine::Re
     key_count_ = 0;
   }
   loose_.clear();
-  mirrored_data_ = list.data();
+  dead_ = 0;
+  compared_size_ = n;
+  compared_data_ = list.data();
+  list_changed_ = false;
 
   std::vector<Vec3> where(n);
   float min_x = 0, max_x = 0, min_z = 0, max_z = 0;
@@ -152,6 +184,7 @@ void NpcSpatialIndex::rebuild(engine::World& world, const std::vector<engine::Re
     engine::Transform& t = npc->transform();
     slots_[i].listed_loose = false;
     if (!same) {
+      slots_[i].entry = list[i];
       slots_[i].npc = npc;
       slots_[i].transform = &t;
       t.watch_moves();
@@ -231,7 +264,7 @@ void NpcSpatialIndex::follow_notes(engine::World& world, const std::vector<engin
       rebuild(world, list);
       return false;
     }
-    AI* npc = list[size_t(v)].get();
+    AI* npc = slots_[size_t(v)].entry.get();
     if (!npc || npc != slots_[size_t(v)].npc) return true;  // gone: skipped by the search
     engine::Transform& t = npc->transform();
     if (cell_of(t.position()) != slots_[size_t(v)].cell) make_loose(uint32_t(v));
@@ -259,17 +292,22 @@ void NpcSpatialIndex::follow_notes(engine::World& world, const std::vector<engin
 NpcSpatialIndex::Nearest NpcSpatialIndex::nearest_hostile(engine::World& world,
                                                           const std::vector<engine::Ref<AI>>& list, const AI& self,
                                                           const Vec3& position, float range, int32_t faction) {
-  // A list set from outside to one of the same length keeps its storage: only its entries tell.
-  if (world.notes_generation() != compared_generation_) {
-    compared_generation_ = world.notes_generation();
-    if (!stale_ && mirror_matches(list) && !entries_match(list)) stale_ = true;
+  // A list set from outside to one of the same length keeps its storage: only its entries
+  // tell, so they are compared at a frame's first search too.
+  if (!stale_ && (list_changed_ || list.size() != compared_size_ || list.data() != compared_data_ ||
+                  world.notes_generation() != compared_generation_)) {
+    reconcile(list);
   }
-  if (needs_rebuild(world, list)) {
+  list_changed_ = false;
+  compared_generation_ = world.notes_generation();
+  if (needs_rebuild(world)) {
     rebuild(world, list);
   } else {
     follow_notes(world, list);
   }
-  if (loose_.size() > std::max(kLooseFloor, slots_.size() / 8)) rebuild(world, list);
+  if (loose_.size() > std::max(kLooseFloor, slots_.size() / 8) || dead_ > std::max(kLooseFloor, slots_.size() / 4)) {
+    rebuild(world, list);
+  }
 
   Nearest best{nullptr, range};
   // No distance is below a range that is not above 0 (or NaN), and none is finite from a point
@@ -277,7 +315,7 @@ NpcSpatialIndex::Nearest NpcSpatialIndex::nearest_hostile(engine::World& world,
   if (!(range > 0) || !finite(position)) return best;
   uint32_t best_slot = 0;
   auto consider = [&](uint32_t i) {
-    AI* npc = list[i].get();
+    AI* npc = slots_[i].entry.get();
     if (!npc || npc == &self) return;
     const float d = engine::distance(position, npc->transform().position());
     if (!(d < range)) return;

@@ -5,9 +5,12 @@
 // measures every candidate's distance the way the walk does, from the NPC's position now.
 //
 // What keeps it exact:
-// - The list is mirrored entry by entry; a change of the list (add, remove, a dead entry, a
-//   list set from outside) is seen and the index rebuilt before it answers (an entry replaced
-//   in place, by the first search of the next frame, which compares the entries).
+// - The list is mirrored entry by entry, in order. Entries dropped from it (dead, removed) and
+//   entries added at its end, as the registry changes it, are followed: a dropped entry's slot
+//   dies (the search skips it) and an added one gets a slot off the grid, walked by every
+//   search, until the next rebuild. Any other change (a list set from outside) is seen as the
+//   same, at worst every slot dying and every entry new. The list is compared whenever the
+//   registry says it changed or its length or storage did, and at a frame's first search.
 // - Placement: it follows the world's move notes of the NPCs' transforms and their parents (it
 //   watches them), from one frame into the next while the last frame's notes are still kept,
 //   and is rebuilt when it cannot (no search for a whole frame). An NPC noted as moved goes on a
@@ -36,11 +39,11 @@ class NpcSpatialIndex {
     float distance = 0;  // the range when there is none
   };
 
-  // The list changed through the registry: rebuild before the next search.
-  void invalidate() { stale_ = true; }
+  // The list changed through the registry: compare it before the next search.
+  void list_changed() { list_changed_ = true; }
   // Whether the next search starts with a rebuild (after a change, or when the notes since the
   // last search are gone).
-  bool needs_rebuild(const engine::World& world, const std::vector<engine::Ref<AI>>& list) const;
+  bool needs_rebuild(const engine::World& world) const;
 
   // The nearest live NPC of `list` other than `self`, hostile to `faction`, strictly within
   // `range` of `position`; of equals the earliest in the list. `list` must hold no empty entry
@@ -55,17 +58,19 @@ class NpcSpatialIndex {
   static constexpr int32_t kNoCell = -1;  // not in the grid: walked by every search
 
   struct Slot {
-    const AI* npc = nullptr;               // identity only: compared with the list's entry
+    engine::Ref<AI> entry;                 // the list's entry (empty once its slot has died)
+    const AI* npc = nullptr;               // identity only: what the entry held when mirrored
     const engine::Transform* transform = nullptr;  // identity only: matched with move notes
     int32_t cell = kNoCell;                // where the grid holds it
     bool listed_loose = false;             // on the loose list
   };
 
-  bool mirror_matches(const std::vector<engine::Ref<AI>>& list) const;
+  // Matches the slots with the list's entries in order (see the top of the file).
+  void reconcile(const std::vector<engine::Ref<AI>>& list);
+  void append(const engine::Ref<AI>& entry);
   // Whether every note since the last one read is still kept: the rest of this frame's, or the
   // rest of the last frame's and this frame's.
   bool can_follow(const engine::World& world) const;
-  bool entries_match(const std::vector<engine::Ref<AI>>& list) const;
   void rebuild(engine::World& world, const std::vector<engine::Ref<AI>>& list);
   void follow_notes(engine::World& world, const std::vector<engine::Ref<AI>>& list);
   int32_t cell_of(const engine::Vec3& p) const;
@@ -77,8 +82,12 @@ class NpcSpatialIndex {
   int32_t find_key(const engine::Transform* t) const;
   void insert_key(const engine::Transform* t, int32_t value);
 
-  std::vector<Slot> slots_;  // parallel to the list
-  const engine::Ref<AI>* mirrored_data_ = nullptr;
+  std::vector<Slot> slots_;  // the list's entries in order, and the slots of dropped ones
+  size_t dead_ = 0;          // slots that have died since the rebuild
+  // The list's length and storage when last compared.
+  size_t compared_size_ = 0;
+  const engine::Ref<AI>* compared_data_ = nullptr;
+  bool list_changed_ = false;
   // The grid: cells of cell_size_ m from (origin_x_, origin_z_), columns x rows; each cell's
   // slots ascending (so in list order) in items_[starts_[c] .. starts_[c + 1]).
   float origin_x_ = 0, origin_z_ = 0, cell_size_ = 1;

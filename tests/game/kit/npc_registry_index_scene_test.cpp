@@ -225,8 +225,8 @@ TEST(NpcRegistryIndex, FollowsMovesWithinAFrameAndAcrossItsStart) {
 }
 
 // Searched every frame, the index follows the moves from one frame into the next instead of
-// being built afresh as each frame begins; entries swapped in the list, a frame without a
-// search or a death build it again.
+// being built afresh as each frame begins, and follows deaths and newcomers too; entries
+// swapped in the list and a frame without a search build it again.
 TEST(NpcRegistryIndex, SearchedEveryFrameItIsBuiltOnlyWhenItCannotFollow) {
   TestWorld tw;
   auto level = make_level(tw, {0, 0, -30});
@@ -271,9 +271,17 @@ TEST(NpcRegistryIndex, SearchedEveryFrameItIsBuiltOnlyWhenItCannotFollow) {
   EXPECT_EQ(search(), npcs[3]);
   EXPECT_EQ(reg.index_rebuilds(), built + 2);
 
+  // A death and a newcomer: the one's slot dies, the other's is added off the grid.
   tw->destroy(npcs[3]->object());
   tw.frame();
   EXPECT_EQ(search(), nullptr);
-  EXPECT_EQ(reg.index_rebuilds(), built + 3);
   EXPECT_EQ(reg.npcs.size(), 99u);  // the dead entry pruned at the frame's first search
+  SceneObject& o = tw.make("Newcomer");
+  o.set_active(false);
+  o.transform().set_position({60, 0, 62});
+  AI& newcomer = o.add_component<AI>();
+  newcomer.factionNum = 3;
+  reg.add(newcomer);
+  EXPECT_EQ(search(), &newcomer);
+  EXPECT_EQ(reg.index_rebuilds(), built + 2);
 }
