@@ -292,19 +292,19 @@ void NpcSpatialIndex::follow_notes(engine::World& world, const std::vector<engin
 NpcSpatialIndex::Nearest NpcSpatialIndex::nearest_hostile(engine::World& world,
                                                           const std::vector<engine::Ref<AI>>& list, const AI& self,
                                                           const Vec3& position, float range, int32_t faction) {
-  // A list set from outside to one of the same length keeps its storage: only its entries
-  // tell, so they are compared at a frame's first search too.
-  if (!stale_ && (list_changed_ || list.size() != compared_size_ || list.data() != compared_data_ ||
-                  world.notes_generation() != compared_generation_)) {
-    reconcile(list);
-  }
-  list_changed_ = false;
-  compared_generation_ = world.notes_generation();
   if (needs_rebuild(world)) {
     rebuild(world, list);
   } else {
+    // A list set from outside to one of the same length keeps its storage: only its entries
+    // tell, so they are compared at a frame's first search too.
+    if (list_changed_ || list.size() != compared_size_ || list.data() != compared_data_ ||
+        world.notes_generation() != compared_generation_) {
+      reconcile(list);
+    }
     follow_notes(world, list);
   }
+  list_changed_ = false;
+  compared_generation_ = world.notes_generation();
   if (loose_.size() > std::max(kLooseFloor, slots_.size() / 8) || dead_ > std::max(kLooseFloor, slots_.size() / 4)) {
     rebuild(world, list);
   }

@@ -100,7 +100,7 @@ class NpcSpatialIndex {
   size_t key_count_ = 0;
   uint64_t generation_ = ~0ull;  // the world's notes generation when they were last read
   size_t notes_read_ = 0;        // how many of that generation's notes had been read
-  uint64_t compared_generation_ = ~0ull;  // when the entries were last compared with the list's
+  uint64_t compared_generation_ = ~0ull;  // the notes generation at the last search
   bool stale_ = true;
   int rebuilds_ = 0;
 };

@@ -156,6 +156,22 @@ class RandomLevel {
   AI* outsider_ = nullptr;
 };
 
+// `count` registered NPCs in rows of `per_row`, 3 m apart around the origin, of factions 2 and
+// 3 in turn; inactive, as the registry only reads positions and factions.
+std::vector<AI*> add_rows(TestWorld& tw, Level& level, int count, int per_row) {
+  std::vector<AI*> npcs;
+  for (int i = 0; i < count; ++i) {
+    SceneObject& o = tw.make("NPC");
+    o.set_active(false);
+    o.transform().set_position({float(i % per_row) * 3 - float(per_row) * 1.5f, 0, float(i / per_row) * 3 - 15});
+    AI& ai = o.add_component<AI>();
+    ai.factionNum = i % 2 == 0 ? 2 : 3;
+    level.registry->add(ai);
+    npcs.push_back(&ai);
+  }
+  return npcs;
+}
+
 }  // namespace
 
 TEST(NpcRegistryIndex, AgreesWithTheScanOnRandomLevels) {
@@ -185,16 +201,7 @@ TEST(NpcRegistryIndex, AgreesWithTheScanOnRandomLevels) {
 TEST(NpcRegistryIndex, FollowsMovesWithinAFrameAndAcrossItsStart) {
   TestWorld tw;
   auto level = make_level(tw, {0, 0, -30});
-  std::vector<AI*> npcs;
-  for (int i = 0; i < 200; ++i) {
-    SceneObject& o = tw.make("NPC");
-    o.set_active(false);
-    o.transform().set_position({float(i % 20) * 3 - 30, 0, float(i / 20) * 3 - 15});
-    AI& ai = o.add_component<AI>();
-    ai.factionNum = i % 2 == 0 ? 2 : 3;
-    level->registry->add(ai);
-    npcs.push_back(&ai);
-  }
+  const std::vector<AI*> npcs = add_rows(tw, *level, 200, 20);
   AI& self = *npcs[0];
   game::NpcRegistry& reg = *level->registry;
   EXPECT_EQ(reg.choose_target(self, {100, 0, 100}, 30, 2).npc, nullptr);
@@ -230,16 +237,7 @@ TEST(NpcRegistryIndex, FollowsMovesWithinAFrameAndAcrossItsStart) {
 TEST(NpcRegistryIndex, SearchedEveryFrameItIsBuiltOnlyWhenItCannotFollow) {
   TestWorld tw;
   auto level = make_level(tw, {0, 0, -30});
-  std::vector<AI*> npcs;
-  for (int i = 0; i < 100; ++i) {
-    SceneObject& o = tw.make("NPC");
-    o.set_active(false);
-    o.transform().set_position({float(i % 10) * 3 - 15, 0, float(i / 10) * 3 - 15});
-    AI& ai = o.add_component<AI>();
-    ai.factionNum = i % 2 == 0 ? 2 : 3;
-    level->registry->add(ai);
-    npcs.push_back(&ai);
-  }
+  const std::vector<AI*> npcs = add_rows(tw, *level, 100, 10);
   game::NpcRegistry& reg = *level->registry;
   AI& self = *npcs[0];
   auto search = [&] { return reg.choose_target(self, {60, 0, 60}, 30, 2).npc; };
