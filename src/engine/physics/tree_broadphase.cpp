@@ -55,7 +55,9 @@ void gather(const btDbvt& tree, const RayBox& box, std::vector<const btDbvtNode*
 }
 
 // A collision world's proxies lead to its collision objects (none for a bare broadphase's).
-const void* client_of(const btDbvtNode* leaf) { return static_cast<const btBroadphaseProxy*>(leaf->data)->m_clientObject; }
+const void* client_of(const btDbvtNode* leaf) {
+  return static_cast<const btBroadphaseProxy*>(leaf->data)->m_clientObject;
+}
 
 }  // namespace
 

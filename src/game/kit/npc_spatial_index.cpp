@@ -85,41 +85,39 @@ bool NpcSpatialIndex::can_follow(const engine::World& world) const {
 
 void NpcSpatialIndex::reconcile(const std::vector<engine::Ref<AI>>& list) {
   // Entries are told apart by their handles, which stay the same when the NPC dies.
-  const size_t m = slots_.size();
+  auto drop = [this](Slot& slot) {
+    if (slot.entry.block() || slot.npc) ++dead_;
+    slot.entry = {};
+    slot.npc = nullptr;
+  };
   size_t k = 0, i = 0;
+  for (; i < list.size() && k < slots_.size(); ++i, ++k) {
+    while (k < slots_.size() && slots_[k].entry.block() != list[i].block()) drop(slots_[k++]);
+    if (k == slots_.size()) break;
+  }
+  for (; k < slots_.size(); ++k) drop(slots_[k]);
   for (; i < list.size(); ++i) {
-    while (k < m && slots_[k].entry.block() != list[i].block()) {
-      Slot& dropped = slots_[k++];
-      if (dropped.entry.block() || dropped.npc) ++dead_;
-      dropped.entry = {};
-      dropped.npc = nullptr;
-    }
-    if (k == m) break;
-    ++k;
+    const auto slot = uint32_t(slots_.size());
+    slots_.emplace_back();
+    mirror(slot, list[i]);
+    if (AI* npc = list[i].get()) watch_chain(npc->transform());
+    make_loose(slot);
   }
-  for (; k < m; ++k) {
-    if (slots_[k].entry.block() || slots_[k].npc) ++dead_;
-    slots_[k].entry = {};
-    slots_[k].npc = nullptr;
-  }
-  for (; i < list.size(); ++i) append(list[i]);
   compared_size_ = list.size();
   compared_data_ = list.data();
 }
 
-void NpcSpatialIndex::append(const engine::Ref<AI>& entry) {
-  const auto slot = uint32_t(slots_.size());
-  Slot& s = slots_.emplace_back();
+void NpcSpatialIndex::mirror(uint32_t slot, const engine::Ref<AI>& entry) {
+  Slot& s = slots_[slot];
   s.entry = entry;
   s.npc = entry.get();
+  s.transform = nullptr;
   if (AI* npc = entry.get()) {
     engine::Transform& t = npc->transform();
     s.transform = &t;
     t.watch_moves();
     insert_key(&t, int32_t(slot));
-    watch_chain(t);
   }
-  make_loose(slot);
 }
 
 int32_t NpcSpatialIndex::cell_of(const Vec3& p) const {
@@ -179,17 +177,11 @@ void NpcSpatialIndex::rebuild(engine::World& world, const std::vector<engine::Re
   size_t placed = 0;
   for (size_t i = 0; i < n; ++i) {
     prefetch_ahead(list, i);
+    if (!same) mirror(uint32_t(i), list[i]);
     AI* npc = list[i].get();
     if (!npc) continue;
     engine::Transform& t = npc->transform();
     slots_[i].listed_loose = false;
-    if (!same) {
-      slots_[i].entry = list[i];
-      slots_[i].npc = npc;
-      slots_[i].transform = &t;
-      t.watch_moves();
-      insert_key(&t, int32_t(i));
-    }
     where[i] = t.position();
     const Vec3& p = where[i];
     if (!finite(p) || std::abs(p.x) > kFarAway || std::abs(p.z) > kFarAway) continue;

@@ -41,8 +41,8 @@ class NpcSpatialIndex {
 
   // The list changed through the registry: compare it before the next search.
   void list_changed() { list_changed_ = true; }
-  // Whether the next search starts with a rebuild (after a change, or when the notes since the
-  // last search are gone).
+  // Whether the next search starts with a rebuild (none yet, or the notes since the last
+  // search are gone).
   bool needs_rebuild(const engine::World& world) const;
 
   // The nearest live NPC of `list` other than `self`, hostile to `faction`, strictly within
@@ -67,7 +67,8 @@ class NpcSpatialIndex {
 
   // Matches the slots with the list's entries in order (see the top of the file).
   void reconcile(const std::vector<engine::Ref<AI>>& list);
-  void append(const engine::Ref<AI>& entry);
+  // Mirrors `entry` in the slot and files the slot under its NPC's transform, which it watches.
+  void mirror(uint32_t slot, const engine::Ref<AI>& entry);
   // Whether every note since the last one read is still kept: the rest of this frame's, or the
   // rest of the last frame's and this frame's.
   bool can_follow(const engine::World& world) const;
