@@ -63,3 +63,21 @@ TEST(GameCli, BadArgumentsExitTwo) {
   EXPECT_EQ(d.code, 0);
   EXPECT_NE(d.out.find("position"), std::string::npos);
 }
+
+// The README's scene example is what a newcomer copies first: it must load as written.
+TEST(GameCli, TheReadmesSceneExampleValidates) {
+  const std::string readme = read(fs::path(GAME_SOURCE_DIR) / "README.md");
+  const size_t content = readme.find("## Content");
+  ASSERT_NE(content, std::string::npos);
+  const size_t begin = readme.find("```json\n", content);
+  ASSERT_NE(begin, std::string::npos);
+  const size_t body = begin + 8;
+  const size_t end = readme.find("```", body);
+  ASSERT_NE(end, std::string::npos);
+  Temp t;
+  const fs::path scene = t.dir / "Example.json";
+  std::ofstream(scene) << readme.substr(body, end - body);
+  Result r = run_game("validate " + scene.string());
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("1 files checked, 0 problems"), std::string::npos) << r.out;
+}
