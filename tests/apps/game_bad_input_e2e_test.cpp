@@ -3,6 +3,7 @@
 // and one broken file of each content format. Each is refused with a message that names what
 // is wrong and where, exit code 2, and no log file written or data folder touched.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -47,6 +48,9 @@ class GameBadInput : public ::testing::Test {
     write_text(data_ / "save-0.json", "not a saved game, and it must stay as it is");
     write_text(tmp_ / "bad-input.json", R"({"format": 1, "events": [{"frame": 1, "tap": "space"}, {"at": -1, "tap": "x"}]})");
     write_text(tmp_ / "a-file", "");
+    ::mkfifo((tmp_ / "pipe.json").c_str(), 0600);
+    fs::create_directories(tmp_ / "piped-content");
+    ::mkfifo((tmp_ / "piped-content/project.json").c_str(), 0600);
   }
 
   // Runs `game` with the data folder and log file given to `run`, and checks the refusal.
@@ -120,6 +124,11 @@ TEST_F(GameBadInput, EveryFlagRefusesBadValuesWithAClearMessageAndChangesNothing
       // missing and unusable files
       {"run --input " + missing, "--input: File does not exist: " + missing},
       {"run --input " + folder, "--input: File is actually a directory: " + folder},
+      // a named pipe would block the read forever: it is refused as not a file
+      {"run --input " + (tmp_ / "pipe.json").string(),
+       "cannot read '" + (tmp_ / "pipe.json").string() + "': it is not a regular file"},
+      {"--content " + (tmp_ / "piped-content").string() + " run",
+       "cannot read '" + (tmp_ / "piped-content/project.json").string() + "': it is not a regular file"},
       {"run --input " + bad_input, bad_input + ":/events/1/at: must be a number of seconds >= 0, not -1"},
       {"--content " + (tmp_ / "no-content").string() + " run",
        "project.json:: file not found in " + (tmp_ / "no-content").string()},

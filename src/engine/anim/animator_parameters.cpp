@@ -1,12 +1,12 @@
 #include "engine/anim/animator_parameters.h"
 
+
 #include <cassert>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/io/atomic_file.h"
 #include "engine/scene/json_text.h"
 
 namespace engine {
@@ -159,14 +159,12 @@ std::shared_ptr<AnimatorParameterSet> AnimatorParameterSet::parse(std::string_vi
 std::shared_ptr<AnimatorParameterSet> AnimatorParameterSet::load(const std::string& full_path,
                                                                  const std::string& relative_path,
                                                                  std::string& error) {
-  std::ifstream in(full_path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) {
+  const std::optional<std::string> text = read_file(full_path);
+  if (!text) {
     error = "cannot read parameter set '" + relative_path + "'";
     return nullptr;
   }
-  auto set = parse(text.str(), relative_path, error);
+  auto set = parse(*text, relative_path, error);
   if (set) set->path = relative_path;
   return set;
 }

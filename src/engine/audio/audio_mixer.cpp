@@ -1,11 +1,11 @@
 #include "engine/audio/audio_mixer.h"
 
+
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/io/atomic_file.h"
 #include "engine/scene/json_text.h"
 
 namespace engine {
@@ -102,14 +102,12 @@ std::shared_ptr<AudioMixer> AudioMixer::parse(std::string_view text, const std::
 
 std::shared_ptr<AudioMixer> AudioMixer::load(const std::string& full_path, const std::string& relative_path,
                                              std::string& error) {
-  std::ifstream in(full_path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) {
+  const std::optional<std::string> text = read_file(full_path);
+  if (!text) {
     error = "cannot read mixer '" + relative_path + "'";
     return nullptr;
   }
-  auto mixer = parse(text.str(), relative_path, error);
+  auto mixer = parse(*text, relative_path, error);
   if (!mixer) return nullptr;
   mixer->path = relative_path;
   for (auto& g : mixer->groups_) g->path = relative_path + "#" + g->name_;

@@ -188,7 +188,9 @@ bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes
 
 std::optional<std::string> read_file(const std::filesystem::path& path, std::string* error, size_t max_bytes) {
   if (error) error->clear();
-  Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that a named pipe in the file's place is opened at once (and then refused
+  // below) instead of waiting forever for a writer; regular files ignore the flag.
+  Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!file.valid()) {
     // ENOTDIR: a file stands where a folder of the path should be, so this file is not there either.
     if (errno != ENOENT && errno != ENOTDIR && error) *error = fmt::format("cannot open '{}': {}", path.string(), errno_text(errno));

@@ -41,8 +41,8 @@ bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes
 inline constexpr size_t kMaxReadFileBytes = size_t(64) << 20;
 
 // The whole file, or nullopt. A file that does not exist leaves `error` empty; any other
-// failure (a folder or device in its place, no permission, a read error, more than
-// `max_bytes`) sets it.
+// failure (a folder, device or named pipe in its place, refused without blocking; no
+// permission, a read error, more than `max_bytes`) sets it.
 std::optional<std::string> read_file(const std::filesystem::path& path, std::string* error = nullptr,
                                      size_t max_bytes = kMaxReadFileBytes);
 

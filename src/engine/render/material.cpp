@@ -1,12 +1,12 @@
 #include "engine/render/material.h"
 
+
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/io/atomic_file.h"
 #include "engine/scene/json_text.h"
 
 namespace engine {
@@ -146,14 +146,12 @@ std::shared_ptr<Material> Material::parse(std::string_view text, const std::stri
 
 std::shared_ptr<Material> Material::load(const std::string& full_path, const std::string& relative_path,
                                          std::string& error) {
-  std::ifstream in(full_path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) {
+  const std::optional<std::string> text = read_file(full_path);
+  if (!text) {
     error = "cannot read material '" + relative_path + "'";
     return nullptr;
   }
-  auto material = parse(text.str(), relative_path, error);
+  auto material = parse(*text, relative_path, error);
   if (material) {
     material->path = relative_path;
     material->name = std::filesystem::path(relative_path).stem().string();

@@ -1,6 +1,7 @@
 #include "engine/io/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -55,6 +56,17 @@ TEST(AtomicFile, ReadRefusesDevicesAndFilesOverItsLimit) {
   // An endless device is never read into memory.
   EXPECT_EQ(read_file("/dev/zero", &error), std::nullopt);
   EXPECT_EQ(error, "cannot read '/dev/zero': it is not a regular file");
+}
+
+// Opening a named pipe for reading waits for a writer that never comes; the read must refuse
+// it by name at once instead of hanging the game before its first frame.
+TEST(AtomicFile, ReadRefusesANamedPipeWithoutBlocking) {
+  TempFolder tmp;
+  const auto fifo = tmp / "project.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string error;
+  EXPECT_EQ(read_file(fifo, &error), std::nullopt);
+  EXPECT_EQ(error, "cannot read '" + fifo.string() + "': it is not a regular file");
 }
 
 TEST(AtomicFile, WriteUnderARegularFileFailsWithThePath) {
