@@ -32,6 +32,45 @@ std::vector<LogCapture*>& captures() {
 
 }  // namespace
 
+std::string escape_log_text(std::string_view text) {
+  // Valid UTF-8 passes through; control bytes and bytes that are not part of a well-formed
+  // sequence become escapes, so outside text (a file or scene name, an advert's error) can
+  // neither start a line of its own nor leave a file that is not text.
+  auto continuation = [&](size_t i) { return i < text.size() && (uint8_t(text[i]) & 0xC0) == 0x80; };
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const uint8_t c = uint8_t(text[i]);
+    size_t length = 0;
+    if (c >= 0x20 && c < 0x7F) {
+      length = 1;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      length = continuation(i + 1) ? 2 : 0;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      const uint8_t c1 = i + 1 < text.size() ? uint8_t(text[i + 1]) : 0;
+      const bool ok = (c == 0xE0 ? c1 >= 0xA0 : c == 0xED ? c1 < 0xA0 : true);  // no overlong, no surrogates
+      length = ok && continuation(i + 1) && continuation(i + 2) ? 3 : 0;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      const uint8_t c1 = i + 1 < text.size() ? uint8_t(text[i + 1]) : 0;
+      const bool ok = (c == 0xF0 ? c1 >= 0x90 : c == 0xF4 ? c1 < 0x90 : true);  // no overlong, none past U+10FFFF
+      length = ok && continuation(i + 1) && continuation(i + 2) && continuation(i + 3) ? 4 : 0;
+    }
+    if (length > 0) {
+      out.append(text.substr(i, length));
+      i += length;
+      continue;
+    }
+    switch (c) {
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: out += fmt::format("\\x{:02x}", c);
+    }
+    ++i;
+  }
+  return out;
+}
+
 std::string_view to_string(LogLevel level) {
   switch (level) {
     case LogLevel::Info: return "info";
@@ -44,10 +83,11 @@ std::string_view to_string(LogLevel level) {
 void log_line(LogLevel level, std::string_view text) {
   auto& l = logger();
   if (!l->sinks().empty()) {
+    const std::string line = escape_log_text(text);
     if (clock()) {
-      l->log(spdlog::level::info, "[{:9.3f}] {}: {}", clock()(), to_string(level), text);
+      l->log(spdlog::level::info, "[{:9.3f}] {}: {}", clock()(), to_string(level), line);
     } else {
-      l->log(spdlog::level::info, "{}: {}", to_string(level), text);
+      l->log(spdlog::level::info, "{}: {}", to_string(level), line);
     }
   }
   for (LogCapture* c : captures()) c->lines_.push_back({level, std::string(text)});

@@ -39,6 +39,11 @@ void log_errorf(fmt::format_string<Args...> f, Args&&... args) {
   log_error(fmt::format(f, std::forward<Args>(args)...));
 }
 
+// What a sink writes of a text: valid UTF-8 as it is, control characters as \n, \r, \t or
+// \xNN, and every byte of an ill-formed sequence as \xNN, so that one call is one line.
+// Captures keep the text as it was given.
+std::string escape_log_text(std::string_view text);
+
 // Sinks. Each line is written as "<level>: <text>".
 struct LogSinkOptions {
   bool console = true;        // standard output
