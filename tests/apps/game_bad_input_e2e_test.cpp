@@ -252,4 +252,36 @@ TEST(GameBrokenContent, OneBrokenFileOfEachFormatIsNamedWithItsPointer) {
   }
 }
 
+// A symbolic link inside the content folder may not hand the game a file from elsewhere on the
+// machine, even one that would load: a clip, a template and a scene linked out are refused.
+TEST(GameBrokenContent, LinksThatLeadOutOfTheContentFolderAreRefused) {
+  TempFolder tmp;
+  const fs::path outside = tmp / "outside";
+  fs::create_directories(outside);
+  fs::copy_file(fs::path(GAME_SOURCE_DIR) / "content/audio/door_open.wav", outside / "door.wav");
+  fs::copy_file(fs::path(GAME_SOURCE_DIR) / "content/templates/npc_guard.json", outside / "guard.json");
+  write_text(outside / "Away.json", R"({"format": 1, "objects": [{"id": "a"}]})");
+
+  const fs::path content = make_content(tmp / "content");
+  fs::create_symlink(outside / "door.wav", content / "assets/door.wav");
+  Result clip = validate_user_of(content, "AudioSource", "clip", "clip", "assets/door.wav");
+  EXPECT_EQ(clip.code, 2) << clip.out;
+  EXPECT_NE(clip.out.find("asset file 'assets/door.wav' leads out of the content folder"), std::string::npos) << clip.out;
+
+  fs::create_symlink(outside / "guard.json", content / "templates/guard_link.json");
+  write_text(content / "scenes/UsesTemplate.json", R"({"format": 1, "objects": [{"id": "g", "template": "guard_link"}]})");
+  Result tpl = validate(content, (content / "scenes/UsesTemplate.json").string());
+  EXPECT_EQ(tpl.code, 2) << tpl.out;
+  EXPECT_NE(tpl.out.find("templates/guard_link.json:: the template file leads out of the content folder"),
+            std::string::npos) << tpl.out;
+
+  // A linked scene of the build list: the run stops before its first frame.
+  fs::remove(content / "scenes/MainMenu.json");
+  fs::create_symlink(outside / "Away.json", content / "scenes/MainMenu.json");
+  Result scene = run_game("--content " + content.string() + " run --frames 1 --data-dir " + (tmp / "data").string());
+  EXPECT_NE(scene.out.find("scenes/MainMenu.json:: the scene file leads out of the content folder"), std::string::npos)
+      << scene.out;
+  EXPECT_NE(scene.code, 0) << scene.out;
+}
+
 }  // namespace

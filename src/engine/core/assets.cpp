@@ -1,5 +1,6 @@
 #include "engine/core/assets.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace engine {
@@ -27,6 +28,17 @@ bool is_content_path(std::string_view relative) {
     if (part == "..") return false;
   }
   return true;
+}
+
+bool resolves_inside(const std::string& content_root, const std::string& full_path) {
+  std::error_code ec;
+  const std::filesystem::path root = std::filesystem::canonical(content_root, ec);
+  if (ec) return false;
+  const std::filesystem::path file = std::filesystem::canonical(full_path, ec);
+  if (ec) return false;
+  // Compared part by part, so that "content-old/x" is not taken for a file of "content".
+  auto [root_end, file_it] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+  return root_end == root.end() && file_it != file.end();
 }
 
 std::optional<AssetHandle> Assets::load(std::string_view kind, std::string_view relative_path, std::string& error) {
@@ -64,6 +76,10 @@ std::optional<AssetHandle> Assets::load(std::string_view kind, std::string_view 
   std::error_code ec;
   if (!std::filesystem::is_regular_file(full, ec)) {
     error = "missing asset file '" + std::string(relative_path) + "'";
+    return std::nullopt;
+  }
+  if (!resolves_inside(root_, full)) {
+    error = "asset file '" + std::string(relative_path) + "' leads out of the content folder (a symbolic link?)";
     return std::nullopt;
   }
   std::shared_ptr<void> ptr = (*loader)(full, std::string(relative_path), error);

@@ -66,4 +66,8 @@ class Assets : public WorldService {
 // True when `relative` names a file inside the content folder (no absolute path, no "..").
 bool is_content_path(std::string_view relative);
 
+// Whether the existing file `full_path`, with every symbolic link followed, lies inside the
+// content folder: a link in the folder may not hand the game a file from elsewhere.
+bool resolves_inside(const std::string& content_root, const std::string& full_path);
+
 }  // namespace engine

@@ -418,9 +418,14 @@ SceneObject* find_template(World& world, std::string_view name, LoadErrors& erro
     return nullptr;
   }
   std::string why;
-  auto text = read_file((std::filesystem::path(assets->content_root()) / label).string(), &why);
+  const std::string full = (std::filesystem::path(assets->content_root()) / label).string();
+  auto text = read_file(full, &why);
   if (!text) {
     errors.push_back({label, "", why.empty() ? "template file not found" : why});
+    return nullptr;
+  }
+  if (!resolves_inside(assets->content_root(), full)) {
+    errors.push_back({label, "", "the template file leads out of the content folder (a symbolic link?)"});
     return nullptr;
   }
   json root;

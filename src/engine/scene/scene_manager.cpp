@@ -55,7 +55,13 @@ bool SceneManager::load_now(std::string_view name, LoadErrors* errors, const Aft
   if (!assets) {
     loaded.errors.push_back({label, "", "no content folder"});
   } else {
-    loaded = load_scene_file(world_, (std::filesystem::path(assets->content_root()) / label).string(), label);
+    const std::string full = (std::filesystem::path(assets->content_root()) / label).string();
+    std::error_code ec;
+    if (std::filesystem::exists(full, ec) && !resolves_inside(assets->content_root(), full)) {
+      loaded.errors.push_back({label, "", "the scene file leads out of the content folder (a symbolic link?)"});
+    } else {
+      loaded = load_scene_file(world_, full, label);
+    }
   }
   if (!loaded.ok()) {
     for (const LoadError& e : loaded.errors) log_error(e.text());
