@@ -159,7 +159,8 @@ class MeshBuilder:
         self.mats.append(mat)
         self.uvs.append(uv or [(0.0, 0.0)] * len(idx))
 
-    def tube(self, rings, mat, sides=8, hint=(1, 0, 0), cap0=True, cap1=True, uv_scale=2.0, bulge=0.35):
+    def tube(self, rings, mat, sides=8, hint=(1, 0, 0), cap0=True, cap1=True, uv_scale=2.0, bulge=0.35,
+             skip=None, flip=False):
         """Lofts elliptical rings along a polyline. rings: (centre, width, depth)."""
         pts = [np.array(r[0], float) for r in rings]
         ids, v_along = [], 0.0
@@ -180,10 +181,15 @@ class MeshBuilder:
             vs.append(vs[-1] + np.linalg.norm(pts[j] - pts[j - 1]) * uv_scale)
         for j in range(len(ids) - 1):
             for i in range(sides):
+                if skip and skip(j, i):
+                    continue
                 i2 = (i + 1) % sides
                 u0, u1 = i / sides, (i + 1) / sides
-                self.face((ids[j][i], ids[j][i2], ids[j + 1][i2], ids[j + 1][i]), mat,
-                          [(u0, vs[j]), (u1, vs[j]), (u1, vs[j + 1]), (u0, vs[j + 1])])
+                quad = [ids[j][i], ids[j][i2], ids[j + 1][i2], ids[j + 1][i]]
+                uv = [(u0, vs[j]), (u1, vs[j]), (u1, vs[j + 1]), (u0, vs[j + 1])]
+                if flip:
+                    quad, uv = quad[::-1], uv[::-1]
+                self.face(quad, mat, uv)
         for end, cap in ((0, cap0), (-1, cap1)):
             if not cap:
                 continue
@@ -193,7 +199,7 @@ class MeshBuilder:
             ring = ids[end]
             for i in range(sides):
                 i2 = (i + 1) % sides
-                tri = (ring[i2], ring[i], tip) if end == 0 else (ring[i], ring[i2], tip)
+                tri = (ring[i2], ring[i], tip) if (end == 0) != flip else (ring[i], ring[i2], tip)
                 self.face(tri, mat, [(i / sides, 0), ((i + 1) / sides, 0), (0.5, 0.1)])
         return [v for r in ids for v in r]
 

@@ -111,7 +111,7 @@ class Body:
     def part(self, builder, ids, bones, power=4.0):
         self.parts.append((builder, list(ids), bones, power))
 
-    def limb(self, profile, mat, bones, sides=8, hint=(1, 0, 0), builder=None, **kw):
+    def limb(self, profile, mat, bones, sides=8, hint=(1, 0, 0), builder=None, power=4.0, **kw):
         """profile: (bone, t, width, depth[, fwd offset, side offset, up offset])."""
         b = builder or self.soft
         rings = []
@@ -120,7 +120,7 @@ class Body:
             fwd, side, up = (list(e[4:]) + [0, 0, 0])[:3]
             rings.append((self.skel.along(bone, t, side, fwd, up), w * self.skel.scale, d * self.skel.scale))
         ids = b.tube(rings, mat, sides, hint, **kw)
-        self.part(b, range(ids[0], len(b.verts)), bones)
+        self.part(b, range(ids[0], len(b.verts)), bones, power)
         return ids
 
     def rigid(self, builder, first, bone):
@@ -212,29 +212,31 @@ def hands(body, mat, width=0.042, length=0.11):
         body.rigid(body.soft, first, "hand_" + side)
 
 
-def standard_body(body, m, build=None):
-    """The parts most characters share: legs, feet, arms, neck, head with nose and ears.
-    m maps part -> material index: skin, top, legs, feet, hands."""
-    build = build or {}
+def standard_body(body, m, thighs=True, wrist=0.028, elbow=0.04, ears=True, head_wide=1.0):
+    """The parts most characters share: legs, feet, arms, hands, neck and head.
+    m maps part -> material index: skin, legs, feet, sleeves, hands. Without thighs only the
+    shins show (under a robe); wrist and elbow widen sleeves."""
     for side in ("L", "R"):
-        sx = 1 if side == "L" else -1
-        body.limb([("upper_leg_" + side, -0.05, 0.085, 0.09), ("upper_leg_" + side, 0.3, 0.082, 0.085),
-                   ("upper_leg_" + side, 0.75, 0.064, 0.066), ("lower_leg_" + side, 0.0, 0.055, 0.058),
-                   ("lower_leg_" + side, 0.3, 0.058, 0.062, -0.005), ("lower_leg_" + side, 0.75, 0.045, 0.047),
-                   ("lower_leg_" + side, 1.0, 0.042, 0.045)], m["legs"], leg(side) + ["lower_leg_" + side], cap0=False)
+        shin = [("lower_leg_" + side, 0.0, 0.055, 0.058), ("lower_leg_" + side, 0.3, 0.058, 0.062, -0.005),
+                ("lower_leg_" + side, 0.75, 0.045, 0.047), ("lower_leg_" + side, 1.0, 0.042, 0.045)]
+        thigh = [("upper_leg_" + side, -0.05, 0.085, 0.09), ("upper_leg_" + side, 0.3, 0.082, 0.085),
+                 ("upper_leg_" + side, 0.75, 0.064, 0.066)]
+        body.limb(thigh + shin if thighs else shin[1:], m["legs"], leg(side) + ["lower_leg_" + side],
+                  cap0=not thighs)
         body.limb([("foot_" + side, -0.25, 0.045, 0.055, 0.0, 0, 0.02), ("foot_" + side, 0.0, 0.05, 0.06, 0.0, 0, -0.02),
                    ("foot_" + side, 0.6, 0.052, 0.03), ("toe_" + side, 0.8, 0.046, 0.024)],
                   m["feet"], foot(side), hint=(1, 0, 0))
         body.limb([("upper_arm_" + side, -0.1, 0.056, 0.056), ("upper_arm_" + side, 0.4, 0.048, 0.05),
-                   ("upper_arm_" + side, 1.0, 0.04, 0.04), ("lower_arm_" + side, 0.35, 0.042, 0.038),
-                   ("lower_arm_" + side, 1.0, 0.028, 0.024)], m["sleeves"], arm(side), hint=FWD)
+                   ("upper_arm_" + side, 1.0, elbow, elbow), ("lower_arm_" + side, 0.35, max(0.042, elbow), 0.038),
+                   ("lower_arm_" + side, 1.0, wrist, wrist * 0.86)], m["sleeves"], arm(side), hint=FWD,
+                  cap1=wrist < 0.04)
     hands(body, m["hands"])
     body.limb([("neck", -0.3, 0.055, 0.055), ("neck", 0.5, 0.05, 0.05), ("head", 0.15, 0.055, 0.055)],
               m["skin"], NECK, cap0=False, cap1=False)
-    head(body, m["skin"])
+    head(body, m["skin"], head_wide, ears=ears)
 
 
-def head(body, mat, wide=1.0, long=1.0):
+def head(body, mat, wide=1.0, long=1.0, ears=True):
     sk = body.skel
     body.limb([("head", 0.05, 0.05 * wide, 0.06, 0.015), ("head", 0.18, 0.072 * wide, 0.088, 0.025),
                ("head", 0.42, 0.082 * wide, 0.108, 0.015), ("head", 0.72, 0.088 * wide, 0.108 * long, 0.0),
@@ -245,7 +247,7 @@ def head(body, mat, wide=1.0, long=1.0):
     body.soft.tube([(nose0, 0.012 * sk.scale, 0.016 * sk.scale),
                     (nose0 + (face * 0.02 - UP * 0.012) * sk.scale, 0.011 * sk.scale, 0.008 * sk.scale)],
                    mat, 6, hint=(1, 0, 0))
-    for sx in (1, -1):
+    for sx in (1, -1) if ears else ():
         ear = sk.along("head", 0.45, sx * 0.085 * sk.scale)
         body.soft.tube([(ear, 0.02 * sk.scale, 0.008 * sk.scale),
                         (ear + np.array((sx * 0.012, 0.01, 0)) * sk.scale, 0.018 * sk.scale, 0.006 * sk.scale)],
@@ -269,7 +271,7 @@ def character(name, skel, body, materials, animate=True, levels=1):
     return armature, obj
 
 
-def eye_materials(iris=(0.18, 0.12, 0.08), glow=None):
-    white = common.material("eye_white", (0.85, 0.82, 0.76), rough=0.3)
+def eye_materials(iris=(0.18, 0.12, 0.08), glow=None, white=(0.85, 0.82, 0.76)):
+    white = common.material("eye_white", white, rough=0.3)
     ir = common.material("iris", iris, rough=0.2, emit=glow, emit_strength=3.0 if glow else 1.0)
     return white, ir
