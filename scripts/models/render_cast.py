@@ -62,8 +62,12 @@ def pose(armature, clip, frame):
 for name, clip, frame, x, turn in CAST:
     objs = place(name, x, turn=turn)
     for o in objs:
+        if o.type == "MESH" and clip == "blink" and o.data.shape_keys:
+            o.data.shape_keys.key_blocks["blink"].value = frame
         if o.type == "ARMATURE":
-            if clip:
+            if clip == "blink":
+                o.animation_data_clear()
+            elif clip:
                 pose(o, clip, frame)
             elif o.animation_data:
                 o.animation_data.action = None
@@ -71,6 +75,9 @@ for name, clip, frame, x, turn in CAST:
         bpy.data.actions.remove(a)
 for name, x, z in PROPS:
     place(name, x, z)
+for o in bpy.data.objects:
+    if o.type == "MESH":        # low-poly smooth shading: keep the shadow terminator soft
+        o.cycles.shadow_terminator_offset = 0.25
 
 bpy.ops.mesh.primitive_plane_add(size=30, location=(0, 0, 0))
 floor = bpy.context.active_object
@@ -86,6 +93,9 @@ bpy.context.active_object.data.color = (0.6, 0.7, 1.0)
 bpy.ops.object.camera_add(location=(0, -11, 1.6), rotation=(math.radians(88), 0, 0))
 cam = bpy.context.active_object
 cam.data.lens = 38
+if os.environ.get("CAST_CAM"):      # a close look: x, z and lens of the camera
+    x, z, lens = (float(v) for v in os.environ["CAST_CAM"].split(","))
+    cam.location.x, cam.location.z, cam.data.lens = x, z, lens
 scene.camera = cam
 scene.world = bpy.data.worlds.new("night")
 scene.world.use_nodes = True

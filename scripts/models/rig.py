@@ -275,3 +275,45 @@ def eye_materials(iris=(0.18, 0.12, 0.08), glow=None, white=(0.85, 0.82, 0.76)):
     white = common.material("eye_white", white, rough=0.3)
     ir = common.material("iris", iris, rough=0.2, emit=glow, emit_strength=3.0 if glow else 1.0)
     return white, ir
+
+
+def lids(body, mat, r=0.019, open_tilt=30.0, close_by=100.0):
+    """Upper lids: half shells over each eye, tipped back while open. Returns what blink()
+    needs: the lids' vertex range in the hard builder and each lid's pivot."""
+    h, pivots = body.hard, []
+    first = len(h.verts)
+    for side in ("L", "R"):
+        c = body.skel.bones["eye_" + side]["head"]
+        a = math.radians(open_tilt)
+        axis = np.array((0.0, math.sin(a), math.cos(a)))
+        side_v = np.array((1.0, 0, 0))
+        other = np.cross(axis, side_v)
+        start = len(h.verts)
+        rings, sides, rr = 4, 10, r * body.skel.scale
+        top = h.vert(c + axis * rr)
+        bands = [[h.vert(c + rr * (axis * math.cos(th) + math.sin(th) * (side_v * math.cos(ph) + other * math.sin(ph))))
+                  for ph in np.linspace(0, 2 * math.pi, sides, endpoint=False)]
+                 for th in np.linspace(math.pi / 2 / rings, math.pi / 2, rings)]
+        for i in range(sides):
+            i2 = (i + 1) % sides
+            h.face((top, bands[0][i], bands[0][i2]), mat)
+            for j in range(rings - 1):
+                h.face((bands[j][i], bands[j + 1][i], bands[j + 1][i2], bands[j][i2]), mat)
+        pivots.append((range(start, len(h.verts)), c))
+    body.rigid(h, first, "head")
+    return pivots, math.radians(close_by)
+
+
+def blink(obj, hard_count, lid_info):
+    """Adds the "blink" shape key: both lids swung down over the eyes (weight 1 = closed)."""
+    pivots, angle = lid_info
+    offset = len(obj.data.vertices) - hard_count
+    obj.shape_key_add(name="Basis", from_mix=False)
+    key = obj.shape_key_add(name="blink", from_mix=False)
+    ca, sa = math.cos(angle), math.sin(angle)
+    for ids, c in pivots:
+        for v in ids:
+            p = np.array(obj.data.vertices[offset + v].co) - c
+            # about the eye's sideways axis, top edge forward and down
+            q = np.array((p[0], p[1] * ca - p[2] * sa, p[1] * sa + p[2] * ca))
+            key.data[offset + v].co = q + c
