@@ -93,10 +93,12 @@ def normal_map(name, kind, seed, strength=2.0, size=TEX_SIZE):
     return _image(name, n * 0.5 + 0.5, size, None, colour=False)
 
 
-def _image(name, rgb, size, grey, colour=True):
-    img = bpy.data.images.new(name, size, size, alpha=False)
+def _image(name, rgb, size, grey, colour=True, alpha=None):
+    img = bpy.data.images.new(name, size, size, alpha=alpha is not None)
     rgba = np.ones((size, size, 4))
     rgba[..., :3] = np.clip(rgb, 0, 1)
+    if alpha is not None:
+        rgba[..., 3] = alpha
     img.pixels.foreach_set(rgba[::-1].astype(np.float32).ravel())
     if not colour:
         img.colorspace_settings.name = "Non-Color"
@@ -111,7 +113,7 @@ def _image(name, rgb, size, grey, colour=True):
 # --- Materials ------------------------------------------------------------------
 
 def material(name, colour=(0.5, 0.5, 0.5), image=None, normal=None, rough=0.8, metal=0.0,
-             emit=None, emit_strength=1.0, alpha_clip=None):
+             emit=None, emit_strength=1.0, alpha_clip=None, emit_image=False):
     mat = bpy.data.materials.new(name)
     mat.use_nodes = True
     nodes, links = mat.node_tree.nodes, mat.node_tree.links
@@ -125,6 +127,8 @@ def material(name, colour=(0.5, 0.5, 0.5), image=None, normal=None, rough=0.8, m
         links.new(tex.outputs["Color"], bsdf.inputs["Base Color"])
         if alpha_clip is not None:
             links.new(tex.outputs["Alpha"], bsdf.inputs["Alpha"])
+        if emit_image:
+            links.new(tex.outputs["Color"], bsdf.inputs["Emission"])
     if normal is not None:
         ntex = nodes.new("ShaderNodeTexImage")
         ntex.image = normal
