@@ -86,8 +86,12 @@ def texture(name, kind, dark, light, seed, size=TEX_SIZE):
 def normal_map(name, kind, seed, strength=2.0, size=TEX_SIZE):
     """A tangent-space normal map from the same pattern's slopes."""
     g = pattern(kind, seed, size)
-    dx = (np.roll(g, -1, 1) - np.roll(g, 1, 1)) * strength
-    dy = (np.roll(g, -1, 0) - np.roll(g, 1, 0)) * strength
+    dx = np.roll(g, -1, 1) - np.roll(g, 1, 1)
+    dy = np.roll(g, -1, 0) - np.roll(g, 1, 0)
+    # Gentle relief: the steepest slopes tilt the normal by about 5 degrees per unit of
+    # strength, so lighting never turns a face away from the light.
+    k = 0.09 * strength / max(1e-6, np.percentile(np.hypot(dx, dy), 99))
+    dx, dy = dx * k, dy * k
     n = np.stack([-dx, -dy, np.ones_like(g)], -1)
     n /= np.linalg.norm(n, axis=-1, keepdims=True)
     return _image(name, n * 0.5 + 0.5, size, None, colour=False)
@@ -95,13 +99,13 @@ def normal_map(name, kind, seed, strength=2.0, size=TEX_SIZE):
 
 def _image(name, rgb, size, grey, colour=True, alpha=None):
     img = bpy.data.images.new(name, size, size, alpha=alpha is not None)
+    if not colour:      # before the pixels: changing it afterwards clears a generated image
+        img.colorspace_settings.name = "Non-Color"
     rgba = np.ones((size, size, 4))
     rgba[..., :3] = np.clip(rgb, 0, 1)
     if alpha is not None:
         rgba[..., 3] = alpha
     img.pixels.foreach_set(rgba[::-1].astype(np.float32).ravel())
-    if not colour:
-        img.colorspace_settings.name = "Non-Color"
     os.makedirs(TEXTURES, exist_ok=True)
     img.filepath_raw = os.path.join(TEXTURES, name + ".png")
     img.file_format = "PNG"

@@ -15,9 +15,12 @@ if not hasattr(numpy, "bool"):
     numpy.bool = bool
 
 # model, clip, frame, x position, turn (degrees about up)
-CAST = [("watchman", "aim", 10, -3.0, 20), ("cultist", "walk", 8, -1.6, 10), ("hunter", "taunt", 14, 0.0, 0),
-        ("ethan", "idle", 0, 1.6, -10), ("statue", None, 0, 3.0, -20)]
-PROPS = [("pistol", -4.2, 0.9), ("smg", -4.2, 0.5), ("portrait", 4.4, 1.2), ("door", 5.6, 0.0)]
+CAST = [("watchman", "aim", 10, -2.6, 50), ("cultist", "walk", 8, -1.3, 15), ("hunter", "taunt", 14, 0.1, 0),
+        ("ethan", "idle", 0, 1.5, -10), ("statue", None, 0, 2.8, -15)]
+# model, x, y, z: the portal and the door stand behind, the pedestal carries the relic
+PROPS = [("portal", -4.6, 2.0, 0.0), ("pedestal", -3.9, -0.6, 0.0), ("relic", -3.9, -0.6, 1.0),
+         ("portrait", 4.1, 0.62, 2.15), ("door", 3.75, 0.6, 0.0)]
+HELD = ("watchman", "pistol")       # the watchman holds the pistol in his right hand
 out = common.args()[0] if common.args() else os.path.join(common.ROOT, "docs", "cast-blender.png")
 if len(common.args()) > 1:      # a quick look: model:clip:frame ... side by side, no props
     CAST = [(a.split(":")[0], a.split(":")[1] or None, int(a.split(":")[2]), 1.5 * (i - (len(common.args()) - 2) / 2),
@@ -28,13 +31,14 @@ common.reset()
 scene = bpy.context.scene
 
 
-def place(name, x, z=0.0, turn=0.0):
+def place(name, x, z=0.0, turn=0.0, y=0.0):
     before = set(bpy.data.objects)
-    bpy.ops.import_scene.gltf(filepath=os.path.join(common.MODELS, name + ".glb"))
+    bpy.ops.import_scene.gltf(filepath=os.path.join(common.MODELS, name + ".glb"), bone_heuristic="BLENDER")
     new = [o for o in bpy.data.objects if o not in before]
     for o in new:
         if o.parent is None:
             o.location.x += x
+            o.location.y += y
             o.location.z += z
             o.rotation_mode = "XYZ"
             o.rotation_euler.z += math.radians(turn)
@@ -73,8 +77,21 @@ for name, clip, frame, x, turn in CAST:
                 o.animation_data.action = None
     for a in [a for a in bpy.data.actions if a.users == 0 or a.use_fake_user]:
         bpy.data.actions.remove(a)
-for name, x, z in PROPS:
-    place(name, x, z)
+for name, x, y, z in PROPS:
+    place(name, x, z, y=y)
+armatures = [o for o in bpy.data.objects if o.type == "ARMATURE"]
+if HELD and CAST[0][0] == HELD[0] and armatures:
+    gun = [o for o in place(HELD[1], 0) if o.type == "MESH"][0]
+    gun.parent, gun.parent_type, gun.parent_bone = armatures[0], "BONE", "hand_R"
+    # bone parenting starts at the bone's tail; glTF's axes turn into Blender's by +90 about X
+    gun.location = (0, -armatures[0].data.bones["hand_R"].length, 0)
+    gun.rotation_euler = (math.radians(-90), 0, 0)
+if os.environ.get("CAST_FLAT"):
+    for m in bpy.data.materials:
+        if m.node_tree:
+            for l in list(m.node_tree.links):
+                if l.to_socket.name == "Normal":
+                    m.node_tree.links.remove(l)
 for o in bpy.data.objects:
     if o.type == "MESH":        # low-poly smooth shading: keep the shadow terminator soft
         o.cycles.shadow_terminator_offset = 0.25
@@ -90,9 +107,9 @@ key.rotation_euler = (math.radians(50), 0, math.radians(15))
 bpy.ops.object.light_add(type="POINT", location=(-4, 3, 3))
 bpy.context.active_object.data.energy = 400
 bpy.context.active_object.data.color = (0.6, 0.7, 1.0)
-bpy.ops.object.camera_add(location=(0, -11, 1.6), rotation=(math.radians(88), 0, 0))
+bpy.ops.object.camera_add(location=(0, -11, 1.5), rotation=(math.radians(88), 0, 0))
 cam = bpy.context.active_object
-cam.data.lens = 38
+cam.data.lens = 33
 if os.environ.get("CAST_CAM"):      # a close look: x, z and lens of the camera
     x, z, lens = (float(v) for v in os.environ["CAST_CAM"].split(","))
     cam.location.x, cam.location.z, cam.data.lens = x, z, lens
