@@ -16,8 +16,8 @@ common.reset()
 sk = rig.Skeleton()
 sk.bones = {}
 sk.add("root", (0, 0, 0), (0, -0.1, 0), None, (0, 0, 1))
-for side, sh, el, wr in (("R", (-0.2, 0.12, -0.3), (-0.14, -0.15, -0.19), (-0.13, -0.37, -0.17)),
-                         ("L", (0.2, 0.12, -0.3), (0.11, -0.12, -0.27), (-0.04, -0.34, -0.215))):
+for side, sh, el, wr in (("R", (-0.2, 0.12, -0.25), (-0.15, -0.17, -0.13), (-0.14, -0.4, -0.12)),
+                         ("L", (0.2, 0.12, -0.25), (0.1, -0.15, -0.2), (-0.06, -0.37, -0.165))):
     sh, el, wr = np.array(sh), np.array(el), np.array(wr)
     d = (wr - el) / np.linalg.norm(wr - el)
     sk.add("upper_arm_" + side, sh, el, "root", (0, 0, 1))
