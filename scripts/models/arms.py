@@ -46,25 +46,27 @@ body.build(mats, armature, name="Arms")
 REST = {}
 low = {"root": (-55, 0, 0), "root.loc": (0, 0, -0.18)}
 lh_away = {"lower_arm_L": Dir(0.4, -0.2, -1), "upper_arm_L": Dir(0.2, -0.3, -1)}
-lh_muzzle = {"upper_arm_L": Dir(-0.45, -0.85, 0.05), "lower_arm_L": Dir(-0.15, -1, 0.05)}
+# Fitting a silencer: the gun turns left and the left hand reaches along it to the muzzle.
+lh_muzzle = {"upper_arm_L": Dir(-0.1, -0.95, 0.2), "lower_arm_L": Dir(-0.05, -0.95, 0.3),
+             "root": (4, 0, 25), "root.loc": (0, 0, 0.02)}
 table = {
     "idle": [(0, REST), (1.0, {"root": (0.6, 0, 0), "root.loc": (0, 0, -0.004)}), (2.0, REST)],
     "walk_sway": [(0, REST), (0.25, {"root": (0, 0, 1.5), "root.loc": (0.012, 0, -0.01)}), (0.5, REST),
                   (0.75, {"root": (0, 0, -1.5), "root.loc": (-0.012, 0, -0.01)}), (1.0, REST)],
     "fire": [(0, REST), (0.04, {"root": (7, 0, 0), "root.loc": (0, -0.035, 0.006)}), (0.25, REST)],
-    "reload": [(0, REST), (0.3, {"root": (-18, 25, 0), "root.loc": (0, 0, -0.04)}),
-               (0.6, clips.merge(lh_away, {"root": (-18, 25, 0), "root.loc": (0, 0, -0.04)})),
-               (1.0, {"root": (-16, 25, 0), "root.loc": (0, 0, -0.04)}),
-               (1.15, {"root": (-12, 22, 0), "root.loc": (0, 0, -0.03)}), (1.6, REST)],
+    "reload": [(0, REST), (0.3, {"root": (-6, 30, 8), "root.loc": (0, 0, 0.03)}),
+               (0.6, clips.merge(lh_away, {"root": (-6, 30, 8), "root.loc": (0, 0, 0.03)})),
+               (1.0, {"root": (-4, 30, 8), "root.loc": (0, 0, 0.03)}),
+               (1.15, {"root": (-2, 26, 6), "root.loc": (0, 0, 0.025)}), (1.6, REST)],
     "switch_in": [(0, low), (0.45, REST)],
     "switch_out": [(0, REST), (0.45, low)],
-    "silencer_on": [(0, REST), (0.35, clips.merge(lh_muzzle, {"root": (8, -10, 0)})),
-                    (0.7, clips.merge(lh_muzzle, {"root": (8, -10, 0), "hand_L": (0, 0, 0)})),
-                    (0.9, clips.merge(lh_muzzle, {"root": (8, -10, 0), "lower_arm_L": Dir(-0.2, -1, 0.1)})),
-                    (1.1, clips.merge(lh_muzzle, {"root": (8, -10, 0)})), (1.5, REST)],
-    "silencer_off": [(0, REST), (0.35, clips.merge(lh_muzzle, {"root": (8, -10, 0)})),
-                     (0.6, clips.merge(lh_muzzle, {"root": (8, -10, 0), "lower_arm_L": Dir(-0.2, -1, 0.1)})),
-                     (0.9, clips.merge(lh_away, {"root": (8, -10, 0)})), (1.5, REST)],
+    "silencer_on": [(0, REST), (0.35, dict(lh_muzzle)),
+                    (0.7, clips.merge(lh_muzzle, {"hand_L": (0, 40, 0)})),
+                    (0.9, clips.merge(lh_muzzle, {"hand_L": (0, -40, 0)})),
+                    (1.1, dict(lh_muzzle)), (1.5, REST)],
+    "silencer_off": [(0, REST), (0.35, dict(lh_muzzle)),
+                     (0.6, clips.merge(lh_muzzle, {"hand_L": (0, -40, 0)})),
+                     (0.9, clips.merge(lh_away, {"root": (4, 0, 25), "root.loc": (0, 0, 0.02)})), (1.5, REST)],
     "throw": [(0, REST), (0.3, {"upper_arm_R": Dir(-0.3, 0.5, 0.6), "lower_arm_R": Dir(-0.1, 0.1, 1),
                                 "root": (-10, 0, 0)}),
               (0.5, {"upper_arm_R": Dir(-0.1, -1, 0.3), "lower_arm_R": Dir(0, -1, -0.1), "root": (5, 0, 0)}),

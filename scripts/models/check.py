@@ -159,6 +159,9 @@ def check(name, problems):
         if missing:
             err("clips missing: %s" % missing)
     for a in doc.get("animations", []):
+        length = max(doc["accessors"][smp["input"]]["max"][0] for smp in a["samplers"])
+        if not 0.2 <= length <= 6.0:
+            err("clip %s lasts %.2f s" % (a["name"], length))
         for ch in a["channels"]:
             if ch["target"]["path"] == "rotation" and a["name"] in LOOPS:
                 smp = a["samplers"][ch["sampler"]]
