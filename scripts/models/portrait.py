@@ -12,7 +12,7 @@ import rig
 
 common.reset()
 sk = rig.Skeleton()
-offset = np.array((0.0, 0.01, 0.24)) - sk.bones["head"]["head"]
+offset = np.array((0.0, 0.01, 0.22)) - sk.bones["head"]["head"]
 for n in list(sk.bones):
     if n not in ("root", "head", "eye_L", "eye_R", "neck"):
         del sk.bones[n]
@@ -26,16 +26,22 @@ ground = common.material("paint_ground", image=common.texture("paint_ground", "c
 gilt = common.material("gilt", image=common.texture("gilt", "metal", (0.35, 0.24, 0.08), (0.8, 0.62, 0.3), 63),
                        rough=0.35, metal=1.0)
 hair = common.material("paint_hair", image=common.texture("paint_hair", "wood", (0.02, 0.015, 0.01), (0.1, 0.07, 0.04), 64))
+coat = common.material("paint_coat", image=common.texture("paint_coat", "cloth", (0.02, 0.02, 0.03), (0.08, 0.07, 0.1), 65))
 white, iris = rig.eye_materials((0.1, 0.16, 0.12))
-mats = [skin, ground, gilt, hair, white, iris]
-SKIN, GROUND, GILT, HAIR, WHITE, IRIS = range(6)
+mats = [skin, ground, gilt, hair, white, iris, coat]
+SKIN, GROUND, GILT, HAIR, WHITE, IRIS, COAT = range(7)
 
 body = rig.Body(sk)
-body.limb([("neck", -0.6, 0.07, 0.06), ("neck", 0.5, 0.052, 0.05), ("head", 0.15, 0.055, 0.055)], SKIN, rig.NECK[:2],
+# Shoulders in a dark coat rise out of the canvas; the neck and head come forward from them.
+body.limb([("neck", -0.85, 0.23, 0.09, -0.03), ("neck", -0.2, 0.2, 0.085, -0.02), ("neck", 0.3, 0.085, 0.07)],
+          COAT, ["neck"], sides=10, cap1=False, bulge=0.0)
+body.limb([("neck", -0.2, 0.058, 0.056), ("neck", 0.5, 0.052, 0.05), ("head", 0.15, 0.055, 0.055)], SKIN, rig.NECK[:2],
           cap0=False, cap1=False)
 rig.head(body, SKIN, ears=False)
-body.limb([("head", 0.3, 0.095, 0.1, -0.035), ("head", 0.75, 0.1, 0.115, -0.01), ("head", 1.02, 0.07, 0.085, -0.01)],
-          HAIR, rig.HEAD, sides=10, cap0=False, bulge=0.7, skip=lambda j, i: i in (6, 7, 8))
+# Hair parted over the forehead and falling behind the ears.
+body.limb([("head", -0.1, 0.1, 0.1, -0.04), ("head", 0.3, 0.102, 0.112, -0.03), ("head", 0.6, 0.103, 0.12, -0.012),
+           ("head", 0.85, 0.097, 0.117, 0.0), ("head", 1.03, 0.066, 0.082, -0.005)],
+          HAIR, rig.HEAD, sides=10, cap0=False, bulge=0.7, skip=lambda j, i: j <= 1 and i in (6, 7, 8))
 body.eyes(WHITE, IRIS)
 lid_info = rig.lids(body, SKIN)
 hard_count = len(body.hard.verts)
