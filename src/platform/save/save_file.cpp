@@ -12,6 +12,13 @@
 namespace platform {
 namespace {
 
+// The length of a rotation's four components, in double: a float's square overflows from
+// about 1.8e19, which would make a huge but finite rotation look like a zero one.
+double length_in_double(float x, float y, float z, float w) {
+  const double dx = x, dy = y, dz = z, dw = w;
+  return std::sqrt(dx * dx + dy * dy + dz * dz + dw * dw);
+}
+
 using nlohmann::json;
 
 bool finite(const engine::Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -94,13 +101,19 @@ struct Reader {
     if (!pos || !rot || !hp || !owned || !ammo || !current) return false;
     float p[3], q[4];
     if (!floats(*pos, "/payload/player/position", p, 3) || !floats(*rot, "/payload/player/rotation", q, 4)) return false;
-    const engine::Quat rotation(q[3], q[0], q[1], q[2]);
-    const float len = glm::length(rotation);
-    if (!(len > 1e-6f)) return fail("/payload/player/rotation", "not a rotation (zero length)");
+    const double len = length_in_double(q[0], q[1], q[2], q[3]);
+    if (!(len > 1e-6)) return fail("/payload/player/rotation", "not a rotation (zero length)");
     out.position = engine::Vec3(p[0], p[1], p[2]);
     // A saved unit rotation reads back bit for bit; only a hand-edited one is renormalised.
-    out.rotation = std::fabs(len - 1.0f) > 1e-4f ? rotation / len : rotation;
+    const engine::Quat rotation(q[3], q[0], q[1], q[2]);
+    out.rotation = std::fabs(len - 1.0) > 1e-4
+                       ? engine::Quat(float(double(q[3]) / len), float(double(q[0]) / len), float(double(q[1]) / len),
+                                      float(double(q[2]) / len))
+                       : rotation;
     if (!number(*hp, "/payload/player/hit_points", out.hit_points)) return false;
+    // A dead player restored would die again at once, and the save zone would write that
+    // death over the slot and its backup: such a slot is damaged.
+    if (out.hit_points < kMinSavedHitPoints) return fail("/payload/player/hit_points", "the player is dead (below 1)");
     if (!owned->is_array()) return fail("/payload/player/weapons_owned", "not a list");
     out.weapons_owned.clear();
     for (size_t i = 0; i < owned->size(); ++i) {
@@ -136,10 +149,13 @@ std::optional<std::string> encode_saved_game(const SavedGame& game, std::string*
   };
   if (const auto& s = game.player) {
     if (!finite(s->position)) return fail("the player's position is not finite");
-    if (!std::isfinite(glm::length(s->rotation)) || !(glm::length(s->rotation) > 1e-6f)) {
+    const engine::Quat& r = s->rotation;
+    const double len = length_in_double(r.x, r.y, r.z, r.w);
+    if (!std::isfinite(len) || !(len > 1e-6)) {
       return fail("the player's rotation is not a rotation");
     }
     if (!std::isfinite(s->hit_points)) return fail("the player's hit points are not finite");
+    if (s->hit_points < kMinSavedHitPoints) return fail("the player is dead");
     for (const WeaponAmmo& a : s->ammunition) {
       if (a.amount < 0) return fail(fmt::format("the ammunition of weapon {} is below zero", a.weapon));
     }

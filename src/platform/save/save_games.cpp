@@ -141,6 +141,11 @@ bool SaveGameSystem::save_game(int32_t slot, std::string_view spawn_name) {
   }
   SavedGame game{slot, scene, std::string(spawn_name), std::nullopt};
   if (hooks_.capture_player) game.player = hooks_.capture_player(world_);
+  if (game.player && game.player->hit_points < kMinSavedHitPoints) {
+    // Dying inside a save zone is part of play, not a fault: the slot keeps the last live save.
+    engine::log_warningf("Save to slot {} skipped: the player is dead", slot);
+    return false;
+  }
   std::string why;
   std::optional<std::string> bytes = encode_saved_game(game, &why);
   if (!bytes) {

@@ -22,10 +22,13 @@ struct WeaponAmmo {
   bool operator==(const WeaponAmmo&) const = default;
 };
 
+// A player with fewer hit points is dead: never saved, and a slot holding one is damaged.
+inline constexpr float kMinSavedHitPoints = 1.0f;
+
 struct PlayerSaveState {
   engine::Vec3 position{0.0f, 0.0f, 0.0f};   // world position, finite
   engine::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // world rotation, unit length
-  float hit_points = 100.0f;                 // finite
+  float hit_points = 100.0f;                 // finite, at least kMinSavedHitPoints
   std::vector<int32_t> weapons_owned;        // weapon numbers
   std::vector<WeaponAmmo> ammunition;        // per weapon number
   int32_t current_weapon = 0;

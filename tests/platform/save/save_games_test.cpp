@@ -2,7 +2,11 @@
 // their backup without touching anything else; saves that name another slot's scene.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <nlohmann/json.hpp>
+
 #include "engine/core/event_list.h"
+#include "engine/io/checksum.h"
 #include "engine/math/quat.h"
 #include "platform/save/save_point.h"
 #include "save_fixture.h"
@@ -265,6 +269,48 @@ TEST(SaveFile, RefusesValuesItCannotWriteAndShapesItDoesNotKnow) {
     EXPECT_FALSE(decode_saved_game(text, why)) << text;
   }
   EXPECT_FALSE(decode_saved_game(std::string(kMaxSaveFileBytes + 1, ' '), why));
+}
+
+// A dead player is never saved, and a slot that holds one anyway (written by hand or by an
+// older build) reads as damaged, so a restore cannot loop through the death.
+TEST(SaveGames, ADeadPlayerIsNeverSavedAndASavedDeadPlayerIsDamage) {
+  SaveFixture f;
+  f.save_in("Level1", 40);
+  f.stats().hit_points = 0.5f;
+  EXPECT_FALSE(f.saves->save_game(1, ""));
+  EXPECT_TRUE(f.log.contains("Save to slot 1 skipped: the player is dead"));
+  EXPECT_EQ(f.saved_hit_points(1), 40.0f);
+
+  std::string why;
+  SavedGame dead{1, "Level1", "", PlayerSaveState{}};
+  dead.player->hit_points = 0;
+  EXPECT_FALSE(encode_saved_game(dead, &why));
+  EXPECT_EQ(why, "the player is dead");
+
+  // The same file as a good save but for its hit points, with a checksum that matches.
+  std::string text = read_text(f.saves->slot_file(1));
+  nlohmann::json file = nlohmann::json::parse(text);
+  file["payload"]["player"]["hit_points"] = 0.0;
+  file["checksum"] = engine::checksum_text(file["payload"].dump());
+  write_text(f.saves->slot_file(1), file.dump(2));
+  EXPECT_EQ(f.saved_hit_points(1), -1.0f);  // no sound backup: the slot counts as empty
+  EXPECT_TRUE(f.log.contains_substring("is damaged (/payload/player/hit_points: the player is dead (below 1))"));
+}
+
+// A rotation of huge but finite components is a rotation: it reads back normalised, not as zero.
+TEST(SaveFile, AHugeButFiniteRotationReadsBackNormalised) {
+  const std::string good = *encode_saved_game(SavedGame{1, "Level1", "", PlayerSaveState{}});
+  nlohmann::json file = nlohmann::json::parse(good);
+  file["payload"]["player"]["rotation"] = {0.0, -2.1e36, 0.0, 2.1e36};
+  file["checksum"] = engine::checksum_text(file["payload"].dump());
+  std::string why;
+  const auto game = decode_saved_game(file.dump(), why);
+  ASSERT_TRUE(game) << why;
+  const engine::Quat r = game->player->rotation;
+  EXPECT_NEAR(r.y, -std::sqrt(0.5f), 1e-6f);
+  EXPECT_NEAR(r.w, std::sqrt(0.5f), 1e-6f);
+  EXPECT_EQ(r.x, 0.0f);
+  EXPECT_EQ(r.z, 0.0f);
 }
 
 }  // namespace
