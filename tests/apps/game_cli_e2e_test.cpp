@@ -97,7 +97,8 @@ TEST(GameCli, ValidateFindsFilesFromTheCurrentFolderOrInsideTheContentFolder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.targets);
-    const Result r = run_game("--content " + content.string() + " validate " + c.targets, "cd " + t.dir.string() + " &&");
+    const std::string from_temp = "cd " + t.dir.string() + " &&";  // the current folder for the run
+    const Result r = run_game("--content " + content.string() + " validate " + c.targets, from_temp);
     EXPECT_EQ(r.code, c.code) << r.out;
     EXPECT_NE(("\n" + r.out).find(c.out), std::string::npos) << r.out;
   }

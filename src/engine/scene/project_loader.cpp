@@ -234,7 +234,9 @@ class Reader {
     if (it == root.end()) return;
     if (!it->is_object()) return error("/navigation", "expected {\"cell_size\": metres}");
     for (auto k = it->begin(); k != it->end(); ++k) {
-      if (k.key() != "cell_size") error(json_pointer_join("/navigation", k.key()), fmt::format("unknown key '{}'", k.key()));
+      if (k.key() != "cell_size") {
+        error(json_pointer_join("/navigation", k.key()), fmt::format("unknown key '{}'", k.key()));
+      }
     }
     number(*it, "cell_size", out_.nav_cell_size, 0.02, 1, "/navigation");
   }
