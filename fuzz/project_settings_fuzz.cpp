@@ -22,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ok) {
     FUZZ_CHECK(!settings.build_list.empty(), "a build list is required");
     FUZZ_CHECK(settings.physics_step > 0, "the physics step is positive");
+    FUZZ_CHECK(settings.nav_cell_size >= 0.02f && settings.nav_cell_size <= 1.0f,
+               "the navmesh cell size is in its limits");
     FUZZ_CHECK(settings.quality_levels.empty() || (settings.default_quality_level >= 0 &&
                                                    settings.default_quality_level < int(settings.quality_levels.size())),
                "the default quality level is one of the levels");

@@ -2,7 +2,7 @@
 soundtrack holder."""
 import json
 
-from common import GOLD, RED, WHITE, call, clip, comp, rect, ref, text
+from common import GOLD, RED, WHITE, clip, comp, rect, ref, text
 
 
 def weapon(id_, name, number, owned=False, ammo=0, damage=20, silencer=False, shape=(0.08, 0.12, 0.4),
@@ -17,10 +17,11 @@ def weapon(id_, name, number, owned=False, ammo=0, damage=20, silencer=False, sh
                           "components": [{"type": "Renderer", "mesh": "box", "color": list(color)}]}]}
 
 
-def player_rig():
+def player_rig(level_count):
     """The player: kit player and walker on the capsule; the main camera with its look and the
-    weapons as a child; the HUD (health, level label, inventory, weapon wheel, touch keys); the
-    overlay with the death fade and the game-over panel; the death flow."""
+    weapons as a child; the HUD (health, level label counting to `level_count`, inventory,
+    weapon wheel, touch keys); the overlay with the death fade and the game-over panel; the
+    death flow."""
     order = [ref("knife"), ref("pistol"), ref("shotgun")] + [None] * 12 + [ref("revolver"), ref("smg"), ref("flare")]
     weapons = {"id": "weapons", "name": "Weapons",
                "components": [{"type": "WeaponManager", "currentWeapon": 1, "switchTime": 0.3,
@@ -47,10 +48,11 @@ def player_rig():
     icons = []
     for i, (wid, label) in enumerate([("revolver", "Revolver"), ("smg", "SMG"), ("flare", "Flare")]):
         icons.append({"id": "icon_" + wid, "name": "Icon" + str(i),
+                      # No on_click of their own: the wheel listens to its icons, and a second
+                      # call would flip it open again.
                       "components": [rect([0.5, 0.5], [0, 0], [190, 90]),
                                      {"type": "Image", "color": [0.1, 0.1, 0.12, 0.85]},
-                                     {"type": "Button", "on_click": [
-                                         call(comp("wheel", "WeaponWheel"), "OnButtonPressed", i)]}],
+                                     {"type": "Button"}],
                       "children": [text("icon_label_" + wid, label, [0.5, 0.5], [0, 0], [190, 90], font=34,
                                         color=GOLD, name="Label")]})
     inventory = [
@@ -68,7 +70,7 @@ def player_rig():
         text("health", "100", [0, 0], [40, 40], [300, 80], font=60, color=[0.9, 0.2, 0.2, 1], align="MiddleLeft",
              name="Health"),
         text("label", "", [0.5, 1], [0, -40], [900, 90], font=56, color=[0.9, 0.85, 0.7, 1],
-             extra=[{"type": "LevelsText", "waitTime": 12}], name="LevelLabel"),
+             extra=[{"type": "LevelsText", "waitTime": 12, "TotalLevels": str(level_count)}], name="LevelLabel"),
         {"id": "crosshair", "name": "Crosshair",
          "components": [rect([0.5, 0.5], [0, 0], [8, 8]), {"type": "Image", "color": [1, 1, 1, 0.8]}]},
         {"id": "wheel", "name": "WeaponWheel",

@@ -81,3 +81,43 @@ TEST(GameCli, TheReadmesSceneExampleValidates) {
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("1 files checked, 0 problems"), std::string::npos) << r.out;
 }
+
+// `validate` takes build-list names and files: a file is looked for from the current folder,
+// then inside the content folder; templates only from the content folder's own templates/.
+TEST(GameCli, ValidateFindsFilesFromTheCurrentFolderOrInsideTheContentFolder) {
+  Temp t;
+  const fs::path content = t.dir / "content";
+  fs::copy(fs::path(GAME_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+  std::ofstream(content / "scenes/Broken.json") << R"({"format": 1, "objects": [{"id": "a", "layer": "Nowhere"}]})";
+  std::ofstream(t.dir / "Outside.json") << R"({"format": 1, "objects": []})";  // beside the content folder
+  fs::create_directories(t.dir / "templates");
+  std::ofstream(t.dir / "templates/crate.json") << R"({"format": 1, "objects": [{"id": "c"}]})";
+  struct Case {
+    std::string targets;
+    int code;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {"Level1", 0, "1 files checked, 0 problems"},
+      {"scenes/Level1.json", 0, "1 files checked, 0 problems"},  // inside the content folder
+      {"content/scenes/Level1.json templates/player.json", 0, "2 files checked, 0 problems"},
+      {(content / "scenes/Level2.json").string(), 0, "1 files checked, 0 problems"},
+      {"scenes/Broken.json", 2, "scenes/Broken.json:/objects/0/layer: unknown layer 'Nowhere'"},
+      {content.string() + "/scenes/Broken.json", 2, "\nscenes/Broken.json:/objects/0/layer: unknown layer"},
+      {"scenes/Level9.json", 2,
+       "scenes/Level9.json:: no such file, neither from the current folder nor inside the content folder " +
+           content.string()},
+      {"Outside.json", 0, "1 files checked, 0 problems"},  // from the current folder
+      {"scenes/../../Outside.json", 2, "scenes/../../Outside.json:: no such file"},  // leaves the content folder
+      {"templates/crate.json", 2,
+       "templates/crate.json:: a template is checked by name from " + content.string() + "/templates; this file is "
+           "outside it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.targets);
+    const std::string from_temp = "cd " + t.dir.string() + " &&";  // the current folder for the run
+    const Result r = run_game("--content " + content.string() + " validate " + c.targets, from_temp);
+    EXPECT_EQ(r.code, c.code) << r.out;
+    EXPECT_NE(("\n" + r.out).find(c.out), std::string::npos) << r.out;
+  }
+}

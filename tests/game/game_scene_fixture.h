@@ -41,16 +41,11 @@ class GameScene {
                                 R"({"format": 1, "application_id": "com.nightwatch.horror", "build_list": [)" + list +
                                     R"(], "layers": {"0": "Default", "8": "Player", "14": "Triggers"}})");
     for (const auto& [name, json] : scenes) engine::testing::write_text(content / "scenes" / (name + ".json"), json);
-    engine::EngineOptions options;
-    options.content_dir = content.string();
-    options.data_dir = (tmp / "data").string();
-    engine::LoadErrors errors;
-    EXPECT_TRUE(engine::install_engine(world, options, errors)) << (errors.empty() ? "" : errors[0].text());
-    platform::PlatformOptions platform_options;
-    platform_options.ads = ads;
-    EXPECT_TRUE(game::install_game(world, platform_options));
-    app().force_reachability(engine::NetworkReachability::ReachableViaLocalArea);
+    install(content, ads);
   }
+  // The whole game over a content folder that already exists (the demo's own, for instance);
+  // only the data folder is the test's.
+  explicit GameScene(const std::filesystem::path& content, platform::AdSettings ads = {}) { install(content, ads); }
 
   void start(const std::string& scene) { ASSERT_TRUE(scenes().load_now(scene)); }
   void frame() { world.step(kFrame); }
@@ -133,6 +128,19 @@ class GameScene {
   engine::LogCapture log;
   engine::testing::TempFolder tmp;
   engine::World world;
+
+ private:
+  void install(const std::filesystem::path& content, const platform::AdSettings& ads) {
+    engine::EngineOptions options;
+    options.content_dir = content.string();
+    options.data_dir = (tmp / "data").string();
+    engine::LoadErrors errors;
+    EXPECT_TRUE(engine::install_engine(world, options, errors)) << (errors.empty() ? "" : errors[0].text());
+    platform::PlatformOptions platform_options;
+    platform_options.ads = ads;
+    EXPECT_TRUE(game::install_game(world, platform_options));
+    app().force_reachability(engine::NetworkReachability::ReachableViaLocalArea);
+  }
 };
 
 }  // namespace game::testing

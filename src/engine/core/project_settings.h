@@ -58,6 +58,9 @@ class ProjectSettings : public WorldService {
   float physics_step = 0.02f;                        // [Limit: > 0]
   bool queries_hit_triggers = false;                 // ray casts ignore trigger volumes
   int levels_total = 20;                             // what the level label counts to
+  // "navigation": {"cell_size": m}: the navmesh's horizontal resolution. Larger cells bake
+  // bigger levels within the bake's limits, at the cost of detail near walls.
+  float nav_cell_size = 0.15f;                       // [Limit: 0.02..1] m
 
   std::optional<int> build_index(std::string_view scene) const;
   bool has_tag(std::string_view tag) const;

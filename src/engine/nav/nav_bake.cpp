@@ -194,8 +194,9 @@ std::unique_ptr<NavMeshData> build_navmesh(const NavBakeInput& in, const NavBake
   std::copy_n(ptr(bmax), 3, cfg.bmax);
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   if (static_cast<long long>(cfg.width) * cfg.height > kMaxCells) {
-    log_errorf("Navigation bake: the geometry spans {} x {} cells of {} m; raise the cell size; nothing baked",
-               cfg.width, cfg.height, cfg.cs);
+    log_errorf("Navigation bake: the geometry spans {} x {} cells of {} m, more than {} cells; raise "
+               "navigation.cell_size in project.json; nothing baked",
+               cfg.width, cfg.height, cfg.cs, kMaxCells);
     return nullptr;
   }
 
@@ -250,7 +251,9 @@ std::unique_ptr<NavMeshData> build_navmesh(const NavBakeInput& in, const NavBake
     return nullptr;
   }
   if (pmesh->nverts >= 0xffff) {
-    log_errorf("Navigation bake: the mesh has {} vertices, more than one mesh can hold; raise the cell size", pmesh->nverts);
+    log_errorf("Navigation bake: the mesh has {} vertices, more than one mesh can hold; raise navigation.cell_size in "
+               "project.json",
+               pmesh->nverts);
     return nullptr;
   }
 

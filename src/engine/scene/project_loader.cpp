@@ -25,7 +25,7 @@ class Reader {
     static const std::vector<std::string> known = {
         "format", "application_id", "build_list", "levels_total", "tags", "layers", "navigation_areas",
         "quality_levels", "default_quality_level", "target_dpi", "advert_units", "physics_step",
-        "queries_hit_triggers", "input"};
+        "queries_hit_triggers", "input", "navigation"};
     for (auto it = root.begin(); it != root.end(); ++it) {
       if (std::find(known.begin(), known.end(), it.key()) == known.end())
         error(json_pointer_join("", it.key()), fmt::format("unknown key '{}'", it.key()));
@@ -48,6 +48,7 @@ class Reader {
       }
     }
     input(root);
+    navigation(root);
   }
 
  private:
@@ -59,12 +60,14 @@ class Reader {
     if (!it->is_string()) return error(std::string("/") + key, "expected a text");
     out = it->get<std::string>();
   }
-  void number(const json& j, const char* key, float& out, double lo, double hi) {
+  // `at` is the pointer of the object `j` itself ("" for the root).
+  void number(const json& j, const char* key, float& out, double lo, double hi, const std::string& at = "") {
     auto it = j.find(key);
     if (it == j.end()) return;
-    if (!it->is_number()) return error(std::string("/") + key, "expected a number");
+    const std::string p = json_pointer_join(at, key);
+    if (!it->is_number()) return error(p, "expected a number");
     const double v = it->get<double>();
-    if (v < lo || v > hi) return error(std::string("/") + key, fmt::format("value {} is outside its limits [{}, {}]", v, lo, hi));
+    if (v < lo || v > hi) return error(p, fmt::format("value {} is outside its limits [{}, {}]", v, lo, hi));
     out = float(v);
   }
   void integer(const json& j, const char* key, int& out, int64_t lo, int64_t hi) {
@@ -224,6 +227,18 @@ class Reader {
       }
       out_.advert_units[u.key()] = u->get<std::string>();
     }
+  }
+
+  void navigation(const json& root) {
+    auto it = root.find("navigation");
+    if (it == root.end()) return;
+    if (!it->is_object()) return error("/navigation", "expected {\"cell_size\": metres}");
+    for (auto k = it->begin(); k != it->end(); ++k) {
+      if (k.key() != "cell_size") {
+        error(json_pointer_join("/navigation", k.key()), fmt::format("unknown key '{}'", k.key()));
+      }
+    }
+    number(*it, "cell_size", out_.nav_cell_size, 0.02, 1, "/navigation");
   }
 
   void input(const json& root) {

@@ -53,7 +53,8 @@ struct PendingParent {
 
 const std::vector<std::string_view> kObjectKeys = {"id",       "name",       "tag",      "layer",
                                                    "active",   "position",   "rotation", "scale",
-                                                   "template", "components", "children", "parent"};
+                                                   "template", "components", "children", "parent",
+                                                   "parts"};
 
 class Loader {
  public:
@@ -134,6 +135,7 @@ class Loader {
 
     SceneObject* obj = nullptr;
     const SceneObject* tpl_original = nullptr;
+    std::string tpl_name;
     const bool from_template = j.contains("template");
     if (from_template) {
       const json& t = j["template"];
@@ -145,6 +147,7 @@ class Loader {
       std::vector<SceneObject*> made;
       obj = &instantiate_deferred(*tpl, options, made);
       tpl_original = tpl;
+      tpl_name = t.get<std::string>();
       obj->transform().set_local_position(tpl->transform().local_position());
       obj->transform().set_local_rotation(tpl->transform().local_rotation());
       created.insert(created.end(), made.begin(), made.end());
@@ -209,6 +212,13 @@ class Loader {
                                                                from_template);
       }
     }
+    if (auto it = j.find("parts"); it != j.end()) {
+      if (!tpl_original) {
+        error(p + "/parts", "only a template instance has parts to change");
+      } else {
+        load_parts(*it, p + "/parts", *tpl_original, *obj, tpl_name);
+      }
+    }
     if (auto it = j.find("children"); it != j.end()) {
       if (!it->is_array()) {
         error(p + "/children", "expected a list of objects");
@@ -230,6 +240,73 @@ class Loader {
       if (!o.file_id().empty()) ids_.objects.try_emplace(instance + "/" + o.file_id(), &c);
       name_template_parts(o, c, instance);
     }
+  }
+
+  // "parts": {"<part id>": {"components": [...]}} changes fields of the components a part of
+  // the template already has, as the instance's own "components" do for its root; a part
+  // gains no components this way.
+  void load_parts(const json& parts, const std::string& p, const SceneObject& original, SceneObject& copy,
+                  const std::string& tpl_name) {
+    if (!parts.is_object()) return error(p, "expected an object of part ids, each {\"components\": [...]}");
+    for (auto it = parts.begin(); it != parts.end(); ++it) {
+      const std::string pp = json_pointer_join(p, it.key());
+      SceneObject* part = find_part(original, copy, it.key());
+      if (!part) {
+        error(pp, it.key() == original.file_id()
+                      ? fmt::format("'{}' is the template's root: change it in the instance's own \"components\"",
+                                    it.key())
+                      : fmt::format("template '{}' has no part with id '{}'", tpl_name, it.key()));
+        continue;
+      }
+      if (!it->is_object()) {
+        error(pp, "expected {\"components\": [...]}");
+        continue;
+      }
+      for (auto k = it->begin(); k != it->end(); ++k) {
+        if (k.key() != "components") {
+          error(json_pointer_join(pp, k.key()),
+                fmt::format("unknown key '{}' in a part (a part lists only \"components\")", k.key()));
+        }
+      }
+      auto comps = it->find("components");
+      if (comps == it->end()) continue;
+      if (!comps->is_array()) {
+        error(pp + "/components", "expected a list of components");
+        continue;
+      }
+      for (size_t i = 0; i < comps->size(); ++i) {
+        load_part_component((*comps)[i], fmt::format("{}/components/{}", pp, i), *part, it.key());
+      }
+    }
+  }
+
+  // The copy of the template's part with that id, found in the order name_template_parts
+  // names them, so "player/cam" and the part "cam" are the same object.
+  SceneObject* find_part(const SceneObject& original, SceneObject& copy, const std::string& part_id) {
+    const Transform& from = original.transform();
+    Transform& to = copy.transform();
+    for (int i = 0; i < from.child_count() && i < to.child_count(); ++i) {
+      const SceneObject& o = from.child(i)->object();
+      SceneObject& c = to.child(i)->object();
+      if (o.file_id() == part_id) return &c;
+      if (SceneObject* deeper = find_part(o, c, part_id)) return deeper;
+    }
+    return nullptr;
+  }
+
+  void load_part_component(const json& j, const std::string& p, SceneObject& part, const std::string& part_id) {
+    if (!j.is_object()) return error(p, "a component entry must be a JSON object");
+    auto type = j.find("type");
+    if (type == j.end() || !type->is_string()) return error(p + "/type", "a component needs its \"type\"");
+    const std::string type_name = type->get<std::string>();
+    const TypeInfoBase* info = TypeRegistry::instance().find(type_name);
+    if (!info) return error(p + "/type", fmt::format("unknown component type '{}'", type_name));
+    Component* target = type_name == "Transform" ? &part.transform() : nullptr;
+    for (const auto& c : part.components()) {
+      if (!target && TypeRegistry::instance().of(*c) == info) target = c.get();
+    }
+    if (!target) return error(p + "/type", fmt::format("part '{}' has no {} component to change", part_id, type_name));
+    pending_.push_back({target, info, &j, p});
   }
 
   void parse_layer(const json& j, const std::string& p, SceneObject& obj) {

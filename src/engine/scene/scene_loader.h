@@ -11,11 +11,14 @@
 //                      "OnOpen": [{"target": {"component": "npc3", "type": "AI"}, "op": "StopAI"}]}],
 //      "children": [ ... ]},
 //     {"id": "guard", "template": "npc_guard", "position": [3, 0, 1],
-//      "components": [{"type": "AI", "waypointGroup": {"object": "route1"}}]}]}
+//      "components": [{"type": "AI", "waypointGroup": {"object": "route1"}}],
+//      "parts": {"gun": {"components": [{"type": "Weapon", "damage": 30}]}}}]}
 //
 // References name ids: {"object": "door1"}, {"component": "npc3", "type": "AI"},
 // {"template": "npc_guard"}; assets name files: {"clip": "audio/door.wav"}.
-// Objects may also name their parent by id ("parent": "room") instead of nesting.
+// Objects may also name their parent by id ("parent": "room") instead of nesting. A template
+// instance's "components" change (or add to) its root's; its "parts" change the components
+// its parts already carry, each part named by its id in the template file.
 #include <string>
 #include <string_view>
 #include <vector>

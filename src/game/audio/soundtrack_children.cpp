@@ -55,16 +55,14 @@ void ControlSoundtrackInstance::select() {
 void ControlSoundtrackInstance::EnableChildDisableChildren() {
   SoundTrackNotDestroyInstance* holder = Saver.get();
   if (!holder) return;
-  if (DisableAll) {
-    // Straight to all off: switching the chosen child on first would only start and stop
-    // what it plays within the same frame.
-    DisableAllChildren();
-    return;
-  }
+  // The chosen child goes on first even when DisableAll then switches it off: its enable work
+  // (a source that starts, a cue it sends) runs either way, as scenes expect.
   engine::Transform& h = holder->transform();
   if (engine::Transform* chosen = h.child(IndexToEnable)) chosen->object().set_active(true);
   const std::vector<engine::Transform*> children = h.children();  // switching may run hooks that re-parent
-  for (engine::Transform* child : children) child->object().set_active(&child->object() == PlaySoundtrack.get());
+  for (engine::Transform* child : children) {
+    child->object().set_active(!DisableAll && &child->object() == PlaySoundtrack.get());
+  }
 }
 
 void ControlSoundtrackInstance::DisableAllChildren() {

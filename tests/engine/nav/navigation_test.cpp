@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <vector>
 
+#include "engine/io/temp_folder.h"
 #include "engine/nav/nav_area_volume.h"
 #include "engine/runtime/engine_setup.h"
 #include "engine/scene/scene_loader.h"
@@ -122,6 +124,54 @@ TEST(NavigationBake, BadInputIsReportedWithItsSourceAndSkipped) {
   EXPECT_TRUE(tw.log.contains_substring("invalid bake settings (cell size 0"));
 }
 
+TEST(NavigationBake, GeometryTooLargeForItsCellsNamesTheProjectSettingThatSetsThem) {
+  TestWorld tw;
+  auto& nav = tw->add_service(std::make_unique<Navigation>(tw.world()));
+  add_box(tw, "Plain", {-400, -0.5f, -400}, {400, 0, 400});  // 5334 x 5334 cells of 0.15 m
+  EXPECT_FALSE(nav.bake());
+  EXPECT_TRUE(tw.log.contains_substring("cells of 0.15 m, more than 16777216 cells; raise navigation.cell_size in "
+                                        "project.json; nothing baked"))
+      << lines_at(tw.log, LogLevel::Error);
+}
+
+TEST(NavigationBake, TheCellSizeComesFromTheProjectWithinItsLimits) {
+  struct Case {
+    const char* navigation;  // the project's "navigation" entry, or empty
+    float cell_size;         // what the bake then uses
+    const char* problem;     // or the problem named
+  };
+  const Case cases[] = {
+      {"", 0.15f, ""},
+      {R"({"cell_size": 0.3})", 0.3f, ""},
+      {R"({"cell_size": 0.01})", 0, "project.json:/navigation/cell_size: value 0.01 is outside its limits [0.02, 1]"},
+      {R"({"cell_size": "fine"})", 0, "project.json:/navigation/cell_size: expected a number"},
+      {R"({"cellsize": 0.3})", 0, "project.json:/navigation/cellsize: unknown key 'cellsize'"},
+      {"0.3", 0, R"(project.json:/navigation: expected {"cell_size": metres})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.navigation);
+    engine::testing::TempFolder content;
+    std::filesystem::create_directories(content / "scenes");
+    engine::testing::write_text(content / "scenes/A.json", R"({"format": 1, "objects": []})");
+    const std::string navigation = *c.navigation ? std::string(R"(, "navigation": )") + c.navigation : "";
+    engine::testing::write_text(content / "project.json", R"({"format": 1, "build_list": ["A"])" + navigation + "}");
+    World world;
+    EngineOptions options;
+    options.content_dir = content.path().string();
+    options.data_dir = (content / "data").string();
+    LoadErrors errors;
+    const bool installed = install_engine(world, options, errors);
+    if (*c.problem) {
+      EXPECT_FALSE(installed);
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_EQ(errors[0].text(), c.problem);
+    } else {
+      ASSERT_TRUE(installed) << (errors.empty() ? "" : errors[0].text());
+      EXPECT_FLOAT_EQ(world.service<Navigation>().settings.cell_size, c.cell_size);
+    }
+  }
+}
+
 TEST(NavigationNearestPoint, FindsTheMeshWithinItsRadiusAndNothingBeyond) {
   TestWorld tw;
   nav_test::Level level = nav_test::make_level(tw);
@@ -144,7 +194,7 @@ TEST(NavigationNearestPoint, FindsTheMeshWithinItsRadiusAndNothingBeyond) {
       {{6, 2.3f, 0}, 0.5f, true, {6, 2, 0}},  // on the platform
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "point " << c.point.x << " " << c.point.y << " " << c.point.z << " radius "
+    SCOPED_TRACE(::testing::Message() << "point " << c.point.x << " " << c.point.y << " " << c.point.z << " radius "
                                     << c.radius);
     const std::optional<glm::vec3> p = nav.nearest_point(c.point, c.radius);
     ASSERT_EQ(p.has_value(), c.found);
@@ -211,7 +261,7 @@ TEST(NavigationAreas, MaskTableAdmitsExactlyTheListedAreas) {
   ASSERT_TRUE(nav.bake(input));
 
   for (const Row& r : rows) {
-    SCOPED_TRACE(testing::Message() << "mask " << r.mask);
+    SCOPED_TRACE(::testing::Message() << "mask " << r.mask);
     for (int a = 0; a < 32; ++a) {
       EXPECT_EQ(nav_mask_admits(r.mask, a), r.admitted.count(a) == 1) << "area " << a;
     }

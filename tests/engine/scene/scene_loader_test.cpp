@@ -9,6 +9,7 @@
 #include "engine/core/event_list.h"
 #include "engine/core/type_registry.h"
 #include "engine/scene/project_loader.h"
+#include "engine/scene/scene_loader.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -101,7 +102,8 @@ struct TempContent {
     std::ofstream(dir / "notes" / "hello.txt") << "hello";
     std::ofstream(dir / "templates" / "guard.json")
         << R"({"format": 1, "objects": [{"id": "root", "name": "Guard", "components": [{"type": "LoaderProbe",
-              "count": 7, "friend": {"object": "eyes"}}], "children": [{"id": "eyes", "name": "Eyes"}]}]})";
+              "count": 7, "friend": {"object": "eyes"}}], "children": [{"id": "eyes", "name": "Eyes",
+              "components": [{"type": "LoaderProbe", "count": 2}], "children": [{"id": "lens", "name": "Lens"}]}]}]})";
     std::ofstream(dir / "templates" / "loop.json")
         << R"({"format": 1, "objects": [{"id": "a", "template": "loop"}]})";
   }
@@ -219,6 +221,28 @@ TEST_F(SceneLoaderTest, TheSceneWiresTheInnerPartsOfATemplateInstanceByInstanceA
   EXPECT_NE(bad.front().text().find("no object with id 'a/ears'"), std::string::npos) << bad.front().text();
 }
 
+TEST_F(SceneLoaderTest, ASceneChangesFieldsOfAnyPartOfATemplateInstanceByThePartsId) {
+  const auto errors = tw.load(scene(R"(
+    {"id": "a", "template": "guard", "parts": {
+       "eyes": {"components": [{"type": "LoaderProbe", "count": 5, "label": "sharp"}]},
+       "lens": {"components": [{"type": "Transform", "position": [0, 1, 0]}]}}},
+    {"id": "b", "template": "guard"})"));
+  ASSERT_TRUE(errors.empty()) << errors.front().text();
+  const auto child = [](SceneObject& o) -> SceneObject& { return o.transform().child(0)->object(); };
+  SceneObject& eyes_a = child(*tw.by_id("a"));
+  SceneObject& eyes_b = child(*tw.by_id("b"));
+  EXPECT_EQ(eyes_a.get_component<Probe>()->count, 5);
+  EXPECT_EQ(eyes_a.get_component<Probe>()->label, "sharp");
+  EXPECT_EQ(eyes_a.components().size(), eyes_b.components().size()) << "a part gains no component";
+  EXPECT_NEAR(child(eyes_a).transform().local_position().y, 1, 1e-6);
+  // The other instance, and the template it came from, keep the template's values.
+  EXPECT_EQ(eyes_b.get_component<Probe>()->count, 2);
+  EXPECT_NEAR(child(eyes_b).transform().local_position().y, 0, 1e-6);
+  EXPECT_EQ(tw.by_id("a")->get_component<Probe>()->count, 7);
+  LoadErrors none;
+  EXPECT_EQ(child(*find_template(tw.world(), "guard", none)).get_component<Probe>()->count, 2);
+}
+
 TEST_F(SceneLoaderTest, EachBadInputHasItsOwnMessageAndNothingIsCreated) {
   struct Row {
     const char* what;
@@ -270,7 +294,25 @@ TEST_F(SceneLoaderTest, EachBadInputHasItsOwnMessageAndNothingIsCreated) {
        scene(R"({"id": "a", "components": [{"type": "LoaderProbe", "note": {"note": "../../etc/passwd"}}]})"),
        "/objects/0/components/0/note/note", "must be relative to the content folder"},
       {"a template that includes itself", scene(R"({"id": "a", "template": "loop"})"), "", "includes itself"},
+      {"an unknown part", scene(R"({"id": "a", "template": "guard", "parts": {"ears": {"components": []}}})"),
+       "/objects/0/parts/ears", "template 'guard' has no part with id 'ears'"},
+      {"the root as a part", scene(R"({"id": "a", "template": "guard", "parts": {"root": {"components": []}}})"),
+       "/objects/0/parts/root", "'root' is the template's root: change it in the instance's own \"components\""},
+      {"a component type the part does not have",
+       scene(R"({"id": "a", "template": "guard", "parts": {"lens": {"components": [{"type": "LoaderProbe"}]}}})"),
+       "/objects/0/parts/lens/components/0/type", "part 'lens' has no LoaderProbe component to change"},
+      {"a bad field of a part",
+       scene(R"({"id": "a", "template": "guard",
+                 "parts": {"eyes": {"components": [{"type": "LoaderProbe", "count": 11}]}}})"),
+       "/objects/0/parts/eyes/components/0/count", "value 11 is outside its limits [0, 10]"},
+      {"a part entry with other keys",
+       scene(R"({"id": "a", "template": "guard", "parts": {"eyes": {"active": false}}})"),
+       "/objects/0/parts/eyes/active", "unknown key 'active' in a part"},
+      {"parts of an object that is no template instance", scene(R"({"id": "a", "parts": {}})"), "/objects/0/parts",
+       "only a template instance has parts to change"},
   };
+  LoadErrors none;
+  ASSERT_TRUE(find_template(tw.world(), "guard", none));  // loaded once, kept hidden: not a leftover
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     const int before = tw->live_object_count();

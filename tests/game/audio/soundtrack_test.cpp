@@ -140,6 +140,19 @@ TEST(SoundtrackList, WithoutALiveListNothingHappensAndAnIndexOutsideTheListSaysS
   EXPECT_TRUE(r.tw.log.contains("SoundtrackListInstance on 'Soundtracks': track -1 is outside Soundtracks (0..1); nothing plays"));
 }
 
+// Counts what a soundtrack child's own components see of being switched on and off.
+class SwitchCounter : public Component {
+  GAME_COMPONENT(SoundtrackTestSwitchCounter)
+
+ public:
+  int enables = 0;
+  int disables = 0;
+
+ protected:
+  void on_enable() override { ++enables; }
+  void on_disable() override { ++disables; }
+};
+
 struct ChildRig {
   testing_support::TestWorld tw{0.1f};
   SoundTrackNotDestroyInstance* holder = nullptr;
@@ -178,6 +191,21 @@ TEST(SoundtrackChildren, ExactlyTheChosenChildIsOnOrNoneWithDisableAll) {
   EXPECT_EQ(r.active(), (std::vector<bool>{false, true, false}));
   c.DisableAllChildren();
   EXPECT_EQ(r.active(), (std::vector<bool>{false, false, false}));
+}
+
+TEST(SoundtrackChildren, DisableAllSwitchesTheChosenChildOnBeforeAllGoOff) {
+  ChildRig r;
+  auto& counter = r.tracks[2]->add_component<SwitchCounter>();
+  r.control(0);
+  ASSERT_EQ(r.active(), (std::vector<bool>{true, false, false}));
+  const int enables = counter.enables;
+  const int disables = counter.disables;
+  ControlSoundtrackInstance& c = r.control(2, true);
+  EXPECT_EQ(c.PlaySoundtrack.get(), r.tracks[2]);
+  EXPECT_EQ(r.active(), (std::vector<bool>{false, false, false}));
+  // Created, enabled and started: each apply step switches the chosen child on, then off.
+  EXPECT_GT(counter.enables, enables);
+  EXPECT_EQ(counter.enables - enables, counter.disables - disables);
 }
 
 TEST(SoundtrackChildren, AnIndexOutsideTheChildrenChangesNothingAndACopyRemovesItself) {

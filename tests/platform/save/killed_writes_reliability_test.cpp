@@ -43,7 +43,7 @@ bool write_state(int fd, int32_t k) { return ::write(fd, &k, sizeof k) == sizeof
     if (!write_state(report_fd, k)) ::_exit(4);
     bool written = false;
     if (k % 2 == 1) {
-      f.stats().hit_points = float(k);
+      f.stats().hit_points = float(k + 1);  // a live player carries the state as hit points - 1
       f.stats().current_weapon = k;
       written = f.saves->save_game(1, "");
     } else {
@@ -84,8 +84,8 @@ TEST(KilledWrites, EveryLoadSeesTheOldOrTheNewStateAndNothingElseIsLost) {
   const auto started = std::chrono::steady_clock::now();
   SaveFixture f;
   f.save_in("Level2", 30);
-  f.save_in("Level1", 0);
-  f.save_in("Level1", 0);  // slot 1 holds state 0 and a backup of it
+  f.save_in("Level1", 1);
+  f.save_in("Level1", 1);  // slot 1 holds state 0 and a backup of it
   {
     engine::Preferences prefs(f.world.service<engine::DataFolder>());
     ASSERT_TRUE(prefs.set_int("levelAt", 7));
@@ -136,7 +136,7 @@ TEST(KilledWrites, EveryLoadSeesTheOldOrTheNewStateAndNothingElseIsLost) {
 
     const std::optional<SavedGame> game = f.saves->read_saved_game(1);
     ASSERT_TRUE(game && game->player) << "slot 1 lost its save";
-    const int save_seen = int(game->player->hit_points);
+    const int save_seen = int(game->player->hit_points) - 1;
     expect_old_or_new("slot 1", save_seen, true, save);
     EXPECT_EQ(game->player->current_weapon, save_seen) << "a save holds one state, never parts of two";
     EXPECT_EQ(f.saved_hit_points(2), 30.0f) << "slot 2 is untouched";
@@ -144,7 +144,7 @@ TEST(KilledWrites, EveryLoadSeesTheOldOrTheNewStateAndNothingElseIsLost) {
     std::string why;
     auto kept = decode_saved_game(engine::testing::read_text(f.saves->backup_file(1)), why);
     ASSERT_TRUE(kept && kept->player) << "slot 1's backup: " << why;
-    const int backup_seen = int(kept->player->hit_points);
+    const int backup_seen = int(kept->player->hit_points) - 1;
     EXPECT_TRUE(backup_seen >= backup && backup_seen <= save_seen && kept->player->current_weapon == backup_seen)
         << "the backup holds state " << backup_seen << " beside " << save_seen;
     EXPECT_EQ(log.lines().size(), 0u) << log.lines()[0].text;
