@@ -1,4 +1,4 @@
-#include "game/kit/npc_spatial_index.h"
+#include "game/npc/npc_spatial_index.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/math/vector.h"
-#include "game/kit/npc_registry.h"
 #include "game/npc/ai.h"
+#include "game/npc/npc_registry.h"
 
 namespace game {
 
