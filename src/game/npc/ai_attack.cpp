@@ -231,7 +231,8 @@ void AI::on_hit(const DamageInfo& info, const DamageReceiver& receiver) {
   // Badly hurt by a known attacker, the NPC turns on it.
   engine::SceneObject* attacker = info.attacker.get();
   if (!info.by_player && !attacker) return;  // no known attacker
-  if (damaged || huntPlayer || !(receiver.hitPoints < 0.65f * receiver.initial_hit_points()) || info.is_explosion) return;
+  const bool badly_hurt = receiver.hitPoints < 0.65f * receiver.initial_hit_points();
+  if (damaged || huntPlayer || !badly_hurt || info.is_explosion) return;
   if (info.by_player) {
     if (ignoreFriendlyFire) return;
     target = playerTransform;
