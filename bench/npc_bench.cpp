@@ -12,8 +12,8 @@
 #include "engine/nav/navigation.h"
 #include "engine/runtime/engine_setup.h"
 #include "game/game_setup.h"
-#include "game/kit/npc_registry.h"
 #include "game/npc/ai.h"
+#include "game/npc/npc_registry.h"
 #include "game/perf/arena.h"
 
 namespace {

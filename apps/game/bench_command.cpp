@@ -32,8 +32,8 @@
 #include "engine/runtime/engine_setup.h"
 #include "engine/scene/scene_manager.h"
 #include "game/game_setup.h"
-#include "game/kit/npc_registry.h"
 #include "game/npc/ai.h"
+#include "game/npc/npc_registry.h"
 #include "game/perf/arena.h"
 
 namespace app {

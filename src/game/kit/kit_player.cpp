@@ -16,12 +16,12 @@
 #include "engine/render/camera.h"
 #include "engine/ui/text.h"
 #include "game/ads/ad_manager.h"
-#include "game/kit/npc_use.h"
 #include "game/kit/kit_lookup.h"
 #include "game/kit/level_load_fade.h"
 #include "game/kit/mouse_look.h"
+#include "game/kit/npc_use.h"
 #include "game/kit/player_walker.h"
-#include "game/player/player_revive.h"
+#include "game/kit/revive_target.h"
 
 namespace game {
 
@@ -140,7 +140,7 @@ void KitPlayer::die() {
 }
 
 void KitPlayer::call_revive_hook() {
-  PlayerRevive* revive = PlayerRevive::PlayerReviveComponent.get();
+  ReviveTarget* revive = ReviveTarget::current.get();
   if (revive && !BlockReviveReward) revive->Die();
 }
 

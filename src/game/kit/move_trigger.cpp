@@ -3,7 +3,6 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "game/kit/camera_control.h"
-#include "game/npc/ai.h"
 
 namespace game {
 
@@ -19,8 +18,8 @@ void MoveTrigger::describe(engine::TypeInfo<MoveTrigger>& t) {
 void MoveTrigger::OrderMove() {
   const engine::Transform* d = destination.get();
   const engine::Vec3 point = d ? d->position() : transform().position();
-  for (const engine::Ref<AI>& entry : npcs) {
-    if (AI* ai = entry.get()) ai->GoToPosition(point, runToPos);
+  for (const engine::Ref<NpcOrders>& entry : npcs) {
+    if (NpcOrders* npc = entry.get()) npc->GoToPosition(point, runToPos);
   }
   triggered = true;
 }

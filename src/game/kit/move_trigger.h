@@ -5,10 +5,9 @@
 
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
+#include "game/kit/npc_orders.h"
 
 namespace game {
-
-class AI;
 
 class MoveTrigger : public engine::Component {
   GAME_COMPONENT(MoveTrigger)
@@ -16,7 +15,7 @@ class MoveTrigger : public engine::Component {
  public:
   static void describe(engine::TypeInfo<MoveTrigger>& t);
 
-  std::vector<engine::Ref<AI>> npcs;           // the NPCs ordered, in list order
+  std::vector<engine::Ref<NpcOrders>> npcs;    // the NPCs ordered, in list order
   engine::Ref<engine::Transform> destination;  // where they go; none: this trigger's own place
   bool runToPos = true;
   bool triggerOnce = true;                     // after the first order the volume does nothing

@@ -1,7 +1,7 @@
 #pragma once
-// The NPC side of the kit player's use action: the use action calls this with the object it
-// aims at. An enabled NPC agent of the player's side (faction 1) that is commanded by use
-// (followOnUse) gets CommandNPC. Hits on a body part count for the NPC that carries it.
+// The kit player's use action on NPCs: the use action calls this with the object it aims at.
+// Hits on a body part count for the NPC that carries it; the first brain found up the chain
+// decides (a friendly NPC commanded by use answers by following or staying).
 namespace engine {
 class SceneObject;
 }

@@ -7,8 +7,10 @@
 #include "game/kit/kit_volumes.h"
 #include "game/kit/level_load_fade.h"
 #include "game/kit/mouse_look.h"
+#include "game/kit/move_trigger.h"
 #include "game/kit/pickups.h"
 #include "game/kit/player_walker.h"
+#include "game/kit/waypoint_group.h"
 #include "game/kit/weapon_manager.h"
 
 namespace game {
@@ -30,6 +32,8 @@ void register_kit_types() {
   r.add<WeaponPickup>();
   r.add<LadderVolume>();
   r.add<EdgeClimbVolume>();
+  r.add<WaypointGroup>();
+  r.add<MoveTrigger>();
 }
 
 }  // namespace game

@@ -9,8 +9,7 @@
 #include "engine/ui/button.h"
 #include "game/kit/camera_control.h"
 #include "game/kit/kit_player.h"
-#include "game/player/weapon_buttons.h"
-#include "game/player/weapon_wheel.h"
+#include "game/kit/weapon_controls.h"
 
 namespace game {
 
@@ -67,11 +66,11 @@ int32_t WeaponManager::owned_count() const {
 }
 
 void WeaponManager::take_grenade_button() {
-  if (auto* b = GrenadeButtonInstance::GrenadeButtonInstanceComponent.get()) GrenadeButton = &b->object();
+  if (auto* b = WeaponButtons::grenade.get()) GrenadeButton = &b->object();
 }
 
 void WeaponManager::take_silencer_button() {
-  if (auto* b = SilencerButtonInstance::SilencerButtonInstanceComponent.get()) ButtonSupressed = &b->object();
+  if (auto* b = WeaponButtons::silencer.get()) ButtonSupressed = &b->object();
 }
 
 void WeaponManager::on_start() {
@@ -105,12 +104,12 @@ void WeaponManager::on_frame() {
 }
 
 void WeaponManager::read_wheel() {
-  const WeaponWheel* wheel = WeaponWheel::WeaponWheelComponent.get();
+  const WeaponSelector* wheel = WeaponSelector::current.get();
   if (!wheel) return;
   const int32_t wheel_size = int32_t(std::ssize(WeaponsWheel));
   const int32_t order_size = int32_t(std::ssize(weaponOrder));
   for (int32_t i = 0; i < wheel_size; ++i) {
-    if (i != wheel->GunIndex || !(i + kWheelOffset < order_size)) continue;
+    if (i != wheel->picked_icon() || !(i + kWheelOffset < order_size)) continue;
     if (currentWeapon != i + kWheelOffset) start_routine(select_weapon(i + kWheelOffset, false, false), "SelectWeapon");
     WeaponWheelCheck();
   }
@@ -229,9 +228,9 @@ engine::Routine WeaponManager::GrenadeButtonAfterCutscenes() {
 }
 
 void WeaponManager::WeaponWheelCheck() {
-  const WeaponWheel* wheel = WeaponWheel::WeaponWheelComponent.get();
+  const WeaponSelector* wheel = WeaponSelector::current.get();
   if (!wheel) return;
-  const int32_t icons = int32_t(std::ssize(wheel->weaponIcons));
+  const int32_t icons = int32_t(std::ssize(wheel->icons()));
   const int32_t entries = int32_t(std::ssize(WeaponsWheel));
   if (icons != entries && !warned_wheel_sizes_) {
     warned_wheel_sizes_ = true;
@@ -240,7 +239,7 @@ void WeaponManager::WeaponWheelCheck() {
                          object().name(), icons, entries);
   }
   for (int32_t i = 0; i < std::min(icons, entries); ++i) {
-    engine::Button* icon = wheel->weaponIcons[size_t(i)].get();
+    engine::Button* icon = wheel->icons()[size_t(i)].get();
     if (!icon) continue;
     const Weapon* w = WeaponsWheel[size_t(i)].get();
     const bool owned = w && w->haveWeapon;

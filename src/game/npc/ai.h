@@ -5,8 +5,9 @@
 // presentation routines (footsteps, model yaw) and short routines for turning, jumping, hit
 // reactions and range changes.
 //
-// The fields are the NPC's public settings and state; the kit's damage receiver, registry and
-// spawner read and write some of them directly. The work is split over files by concern:
+// The fields are the NPC's public settings and state; the registry and the spawner beside it
+// read and write some of them directly, a hit comes in through on_hit. The kit sees the brain
+// only as NpcOrders. The work is split over files by concern:
 //   ai_setup.cpp       set-up, spawning, factions, the one-shot animation flag
 //   ai_patrol.cpp      watch, patrol, waypoints, travel, ordered moves
 //   ai_orders.cpp      the use action (follow, stay, jokes) and the commands of level scripts
@@ -27,6 +28,8 @@
 #include "engine/math/layer_mask.h"
 #include "engine/math/types.h"
 #include "engine/physics/physics.h"
+#include "game/kit/damage.h"
+#include "game/kit/npc_orders.h"
 
 namespace engine {
 class Animator;
@@ -46,7 +49,7 @@ class Weapon;
 class WeaponManager;
 class WaypointGroup;
 
-class AI : public engine::Component {
+class AI : public NpcOrders {
   GAME_COMPONENT(AI)
 
  public:
@@ -55,10 +58,7 @@ class AI : public engine::Component {
   using Controller = std::shared_ptr<engine::AnimatorParameterSet>;
 
   // ---- read by every step of a turn towards a target ----
-  // Kept together in one cache line of their own: an NPC turns to its target frame after
-  // frame, and a step then reads two lines of its brain (this and the component's first)
-  // instead of three or four.
-  alignas(64) engine::Ref<engine::Transform> myTransform;
+  engine::Ref<engine::Transform> myTransform;
   engine::Ref<engine::Transform> target;
   engine::Ref<AI> TargetAIComponent;  // the target's brain when the target is an NPC
   engine::Ref<engine::NavAgent> agent;
@@ -72,7 +72,7 @@ class AI : public engine::Component {
   engine::Ref<PlayerWalker> FPSWalker;
 
   // ---- links and set-up ----
-  bool spawned = false;  // made by the kit's spawner: enabling does not restart the spawn
+  bool spawned = false;  // made by a spawner: enabling does not restart the spawn
   engine::Ref<engine::SceneObject> playerObj;
   engine::Ref<engine::SceneObject> NPCMgrObj;
   engine::Ref<NpcAttack> NPCAttackComponent;
@@ -238,10 +238,13 @@ class AI : public engine::Component {
   engine::Routine Patrol();
   engine::Ref<engine::Transform> PickNextWaypoint(int32_t curWaypointNumber);
   void TravelToPoint(const engine::Vec3& position);
-  void GoToPosition(const engine::Vec3& position, bool runToPos);
+  void GoToPosition(const engine::Vec3& position, bool runToPos) override;
   engine::Routine GenerateWaypoints(float wait);
 
   // ---- the use action and the commands of level scripts ----
+  // The player's use action: a friendly (faction 1), enabled NPC commanded by use (followOnUse)
+  // gets CommandNPC; whether it did.
+  bool answer_use() override;
   void CommandNPC();
   void FollowPlayer();
   void WalkPatrol();
@@ -262,6 +265,10 @@ class AI : public engine::Component {
   engine::Routine AttackTarget();
   engine::Routine changerange(float wait);
   engine::Routine Shoot();
+  // A hit taken through `receiver` (this NPC's damage receiver, its hit points already
+  // lowered): the attack time, the listen range the receiver raises, and turning on the
+  // attacker when badly hurt.
+  void on_hit(const DamageInfo& info, const DamageReceiver& receiver);
   void HitReaction();
   engine::Routine HitNo(float wait);
   engine::Routine ShootRangeRecover(float wait);
@@ -301,8 +308,6 @@ class AI : public engine::Component {
   void on_enable() override;
   void on_start() override;
   void on_destroy() override;
-  void prefetch_for_step(int stage) const override;
-  const void* step_fields() const override { return &myTransform; }
 
  private:
   // ---- shared helpers ----

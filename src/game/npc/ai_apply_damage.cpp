@@ -1,7 +1,7 @@
 #include "game/npc/ai_apply_damage.h"
 
 #include "engine/core/transform.h"
-#include "game/kit/damage_receiver.h"
+#include "game/npc/damage_receiver.h"
 
 namespace game {
 

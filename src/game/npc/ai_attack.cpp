@@ -11,7 +11,8 @@
 #include "engine/math/scalar.h"
 #include "engine/math/vector.h"
 #include "engine/nav/nav_agent.h"
-#include "game/kit/npc_attack.h"
+#include "game/npc/damage_receiver.h"
+#include "game/npc/npc_attack.h"
 
 namespace game {
 
@@ -223,6 +224,32 @@ engine::Routine AI::Shoot() {
 }
 
 // ---------------------------------------------------------------- hits
+
+void AI::on_hit(const DamageInfo& info, const DamageReceiver& receiver) {
+  attackedTime = float(world().time().time);
+  if (receiver.raiseListenRange) listenRange = receiver.listenRangeOnHit;
+  // Badly hurt by a known attacker, the NPC turns on it.
+  engine::SceneObject* attacker = info.attacker.get();
+  if (!info.by_player && !attacker) return;  // no known attacker
+  const bool badly_hurt = receiver.hitPoints < 0.65f * receiver.initial_hit_points();
+  if (damaged || huntPlayer || !badly_hurt || info.is_explosion) return;
+  if (info.by_player) {
+    if (ignoreFriendlyFire) return;
+    target = playerTransform;
+    targetEyeHeight = player_eye_height();
+    TargetAIComponent = nullptr;
+    playerAttacked = true;
+    damaged = true;
+    return;
+  }
+  AI* other = attacker->get_component<AI>();
+  if (other && other != this && other->factionNum != factionNum) {
+    target = &other->transform();
+    TargetAIComponent = other;
+    targetEyeHeight = other->eyeHeight;
+    damaged = true;
+  }
+}
 
 void AI::HitReaction() {
   if (!HitVoid) return;  // jumping or climbing

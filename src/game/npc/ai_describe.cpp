@@ -6,13 +6,13 @@
 #include "engine/audio/audio_source.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/collider.h"
-#include "game/kit/damage_receiver.h"
-#include "game/kit/npc_attack.h"
-#include "game/kit/npc_registry.h"
 #include "game/kit/player_walker.h"
 #include "game/kit/waypoint_group.h"
 #include "game/kit/weapon.h"
 #include "game/kit/weapon_manager.h"
+#include "game/npc/damage_receiver.h"
+#include "game/npc/npc_attack.h"
+#include "game/npc/npc_registry.h"
 
 namespace game {
 

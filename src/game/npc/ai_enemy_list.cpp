@@ -1,6 +1,6 @@
 #include "game/npc/ai_enemy_list.h"
 
-#include "game/kit/damage_receiver.h"
+#include "game/npc/damage_receiver.h"
 
 namespace game {
 

@@ -15,6 +15,7 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_link.h"
 #include "engine/nav/navigation.h"
+#include "game/npc/ai_link_areas.h"
 #include "game/npc/ai_link_ladder.h"
 
 namespace game {
@@ -131,54 +132,29 @@ bool AI::turn_step(Vec3& position, float rotationSpeed, bool attacking, std::opt
   return true;
 }
 
-// Most of an NPC's steps are turns towards its target (turn_step above): they read this NPC's
-// transform, the target's transform and the target brain's agent. The fields that lead there
-// the scheduler has asked for already (step_fields).
-void AI::prefetch_for_step(int stage) const {
-  const AI* target_ai = stage >= 1 ? TargetAIComponent.get() : nullptr;
-  switch (stage) {
-    case 0:  // the handles' blocks
-      __builtin_prefetch(myTransform.block());
-      __builtin_prefetch(target.block());
-      __builtin_prefetch(TargetAIComponent.block());
-      break;
-    case 1:  // what the handles lead to (a transform's placement lies past its first line)
-      if (const engine::Transform* t = myTransform.get()) {
-        __builtin_prefetch(t);
-        t->prefetch_placement();
-      }
-      if (const engine::Transform* t = target.get()) t->prefetch_placement();
-      if (target_ai) __builtin_prefetch(&target_ai->agent);
-      break;
-    case 2:  // the target's agent: its handle's block
-      if (target_ai) __builtin_prefetch(target_ai->agent.block());
-      break;
-    default:  // and the agent's flags
-      if (target_ai) {
-        if (const engine::NavAgent* a = target_ai->agent.get()) a->prefetch_links();
-      }
-  }
-}
-
 // ---------------------------------------------------------------- area mask
 
 int32_t AI::ability_area_mask() const {
   const bool jump = JumpOnNavmeshlink, climb = ClimbOnNavmeshlink, climb_native = ClimbNativeOnNavmeshlink,
              climb_human = ClimbHumanOnNavmeshlink, jump_human = JumpHumanOnNavmeshlink, fly = FlyOnNavmeshlink,
              swim = SwimOnNavmeshlink, swim_only = SwimOnlyOnNavmeshlink;
-  // Later matching rules replace earlier ones. Bit n admits area n: -1021 is areas 0, 1 and 10+.
-  int32_t mask = -1021;
-  if (jump && !climb && !climb_native) mask = -1017;
-  if (jump && climb_native) mask = -953;
-  if (climb && !jump && !climb_native) mask = -1001;
-  if (climb_human && jump_human && !jump && !climb_native) mask = -981;
-  if (climb_human && !jump_human && !jump && !climb_native) mask = -989;
-  if (climb_native && !jump && !climb_human) mask = -957;
-  if (jump && climb) mask = -1001;
-  if (fly && !climb_native && !climb && !jump) mask = -893;
-  if (swim && jump && !climb && !climb_native) mask = -249;
-  if (climb && swim && jump && !climb_native) mask = -233;
-  if (swim_only && !fly && !jump && !climb && !climb_native) mask = 256;
+  constexpr int32_t jumps = kJumpArea.bit(), jumps_human = kJumpHumanArea.bit(), climbs = kClimbArea.bit(),
+                    climbs_human = kClimbHumanArea.bit(), climbs_native = kClimbNativeArea.bit(),
+                    flies = kAirArea.bit(), swims = kWaterArea.bit() | kWaterGetOutArea.bit();
+  // Later matching rules replace earlier ones. A climber also jumps; a swimmer that jumps gets
+  // out of the water too; one that only swims keeps to the water.
+  int32_t mask = kGroundAreas;
+  if (jump && !climb && !climb_native) mask = kGroundAreas | jumps;
+  if (jump && climb_native) mask = kGroundAreas | jumps | climbs_native;
+  if (climb && !jump && !climb_native) mask = kGroundAreas | jumps | climbs;
+  if (climb_human && jump_human && !jump && !climb_native) mask = kGroundAreas | jumps_human | climbs_human;
+  if (climb_human && !jump_human && !jump && !climb_native) mask = kGroundAreas | climbs_human;
+  if (climb_native && !jump && !climb_human) mask = kGroundAreas | climbs_native;
+  if (jump && climb) mask = kGroundAreas | jumps | climbs;
+  if (fly && !climb_native && !climb && !jump) mask = kGroundAreas | flies;
+  if (swim && jump && !climb && !climb_native) mask = kGroundAreas | jumps | swims;
+  if (climb && swim && jump && !climb_native) mask = kGroundAreas | jumps | climbs | swims;
+  if (swim_only && !fly && !jump && !climb && !climb_native) mask = kWaterArea.bit();
   return mask;
 }
 
@@ -214,181 +190,194 @@ void AI::clear_ranges() {
 }
 
 void AI::link_steps() {
+  // One ability: while its flag is on, `on_link` runs on every frame the agent is on a link,
+  // and `off_link` on the first frame off a link the ability took (its exit flag set). In
+  // this order: an ability may change what a later one finds (a jump blocks the short jump).
+  struct LinkAbility;
+  using Step = void (*)(AI&, engine::NavAgent&, const LinkAbility&);
+  struct LinkAbility {
+    bool AI::*ability;
+    bool AI::*exit;
+    LinkArea area;
+    Step on_link;
+    Step off_link;
+  };
+  // The climbs, where the link's ladder helper turns the climber.
+  constexpr Step climb_on = [](AI& ai, engine::NavAgent& a, const LinkAbility& l) {
+    a.auto_traverse_links = true;
+    if (!ai.link_area_is(l.area.name)) return;
+    ai.anim_bool("Climb", true);
+    ai.clear_ranges();
+    ai.shootAngle = 0;
+    a.speed = ai.WalkClimbFlySwimAgentSpeedOnLink;
+    ai.HitVoid = false;
+    ai.*l.exit = true;
+    const std::optional<engine::NavLinkData> link = a.current_link();
+    const engine::NavLink* owner = link ? link->owner.get() : nullptr;
+    AILinkLadder* ladder = owner ? owner->object().get_component<AILinkLadder>() : nullptr;
+    if (ladder && !ladder->AgentAssigned) ladder->NPC = &ai.object();
+  };
+  constexpr Step climb_off = [](AI& ai, engine::NavAgent& a, const LinkAbility& l) {
+    ai.anim_bool("Climb", false);
+    ai.restore_ranges();
+    ai.shootAngle = 3;
+    a.speed = ai.runSpeed;
+    ai.*l.exit = false;
+    ai.HitVoid = true;
+    a.auto_traverse_links = false;
+  };
+  static constexpr LinkAbility kAbilities[] = {
+      {&AI::WalkOnNavmeshlink, &AI::WalkLinkExit, kWalkableArea,
+       [](AI& ai, engine::NavAgent& a, const LinkAbility& l) {
+         a.auto_traverse_links = true;
+         if (!ai.link_area_is(l.area.name)) return;
+         a.speed = ai.WalkClimbFlySwimAgentSpeedOnLink;
+         ai.WalkLinkExit = true;
+       },
+       [](AI& ai, engine::NavAgent& a, const LinkAbility&) {
+         a.auto_traverse_links = false;
+         a.speed = ai.runSpeed;
+         ai.WalkLinkExit = false;
+       }},
+      {&AI::ClimbNativeOnNavmeshlink, &AI::ClimbNativeExit, kClimbNativeArea,
+       [](AI& ai, engine::NavAgent& a, const LinkAbility& l) {
+         if (!ai.link_area_is(l.area.name)) return;
+         ai.runSpeed = ai.walkSpeed = a.speed = ai.WalkClimbFlySwimAgentSpeedOnLink;
+         ai.clear_ranges();
+         ai.shootAngle = 0;
+         ai.ClimbNativeExit = true;
+       },
+       [](AI& ai, engine::NavAgent& a, const LinkAbility&) {
+         ai.runSpeed = a.speed = ai.newRun;
+         ai.walkSpeed = ai.newWalk;
+         ai.ClimbNativeExit = false;
+         ai.restore_ranges();
+         ai.shootAngle = 3;
+       }},
+      {&AI::FlyOnNavmeshlink, &AI::FlyLinkExit, kAirArea,
+       [](AI& ai, engine::NavAgent& a, const LinkAbility& l) {
+         a.auto_traverse_links = true;
+         if (!ai.link_area_is(l.area.name)) return;
+         a.speed = ai.WalkClimbFlySwimAgentSpeedOnLink;
+         ai.clear_ranges();
+         ai.FlyLinkExit = true;
+       },
+       [](AI& ai, engine::NavAgent& a, const LinkAbility&) {
+         a.auto_traverse_links = false;
+         a.speed = ai.runSpeed;
+         ai.restore_ranges();
+         ai.FlyLinkExit = false;
+       }},
+      // Into the water with the swimming controller, out of it with the normal one.
+      {&AI::SwimOnNavmeshlink, &AI::SwimLinkExit, kWaterArea,
+       [](AI& ai, engine::NavAgent& a, const LinkAbility& l) {
+         a.auto_traverse_links = true;
+         if (ai.link_area_is(l.area.name)) {
+           a.speed = ai.WalkClimbFlySwimAgentSpeedOnLink;
+           if (ai.AnimatorComponentSwim) ai.install_controller(ai.AnimatorComponentSwim);
+           ai.SwimLinkExit = true;
+           ai.clear_ranges();
+           ai.shootAngle = 0;
+         }
+         if (ai.link_area_is(kWaterGetOutArea.name) && ai.controller_installed(ai.AnimatorComponentSwim)) {
+           if (ai.AnimatorComponentBackup) ai.install_controller(ai.AnimatorComponentBackup);
+           ai.SwimLinkExit = true;
+           ai.clear_ranges();
+           ai.shootAngle = 0;
+         }
+       },
+       [](AI& ai, engine::NavAgent& a, const LinkAbility&) {
+         if (ai.controller_installed(ai.AnimatorComponentSwim)) {
+           a.auto_traverse_links = false;
+           ai.runSpeed = a.speed = ai.RunSwimSpeed;
+           ai.walkSpeed = ai.WalkSwimSpeed;
+           ai.shootAngle = 3;
+           ai.shootRange = ai.NewSRange = ai.NewSRangeBackup;  // CurrentSRange stays 0 while swimming
+           ai.SwimLinkExit = false;
+         }
+         if (ai.controller_installed(ai.AnimatorComponentBackup)) {
+           a.auto_traverse_links = false;
+           ai.runSpeed = a.speed = ai.newRun;
+           ai.walkSpeed = ai.newWalk;
+           ai.restore_ranges();
+           ai.shootAngle = 3;
+           ai.SwimLinkExit = false;
+         }
+       }},
+      {&AI::SwimOnlyOnNavmeshlink, &AI::SwimLinkExit, kWaterArea,
+       [](AI& ai, engine::NavAgent& a, const LinkAbility& l) {
+         a.auto_traverse_links = true;
+         if (!ai.link_area_is(l.area.name)) return;
+         a.speed = ai.WalkClimbFlySwimAgentSpeedOnLink;
+         ai.SwimLinkExit = true;
+         ai.clear_ranges();
+         ai.shootAngle = 0;
+       },
+       [](AI& ai, engine::NavAgent& a, const LinkAbility&) {
+         a.auto_traverse_links = false;
+         a.speed = ai.runSpeed;
+         ai.restore_ranges();
+         ai.shootAngle = 3;
+         ai.SwimLinkExit = false;
+       }},
+      // Stop, wait, jump.
+      {&AI::JumpOnNavmeshlink, &AI::JumpExit, kJumpArea,
+       [](AI& ai, engine::NavAgent& a, const LinkAbility& l) {
+         if (ai.BlockJumpNavmeshlink) return;
+         if (const std::optional<engine::NavLinkData> link = a.current_link()) {
+           const float length = engine::distance(link->start, link->end);
+           if (length < 7) ai.JumpTimeOnLink = 1.0f;
+           if (length > 7) ai.JumpTimeOnLink = 1.5f;  // exactly 7 m keeps the last value
+         }
+         if (!ai.link_area_is(l.area.name)) return;
+         ai.start_own(ai.Jumping(ai.DelayForJump), "Jumping");
+         ai.HitVoid = false;
+         if (ai.IdleAnimBeforeJump) ai.anim_int("AnimState", 0);
+         ai.anim_bool("Hit", false);
+         ai.runSpeed = ai.walkSpeed = ai.shootAngle = 0;
+         a.set_stopped(true);
+         a.speed = 0;
+         ai.BlockJumpNavmeshlink = true;
+         ai.JumpExit = true;
+       },
+       [](AI& ai, engine::NavAgent&, const LinkAbility&) {
+         ai.JumpExit = false;
+         ai.restore_ranges();
+         ai.shootAngle = ai.RangedAttackNewShootAngle ? 90.0f : 3.0f;
+       }},
+      {&AI::ClimbOnNavmeshlink, &AI::ClimbExit, kClimbArea, climb_on, climb_off},
+      {&AI::ClimbHumanOnNavmeshlink, &AI::ClimbHumanExit, kClimbHumanArea, climb_on, climb_off},
+      // Short jumps: a fixed half-second wait.
+      {&AI::JumpHumanOnNavmeshlink, &AI::JumpShortExit, kJumpHumanArea,
+       [](AI& ai, engine::NavAgent& a, const LinkAbility& l) {
+         if (ai.BlockJumpNavmeshlink || !ai.link_area_is(l.area.name)) return;
+         ai.start_own(ai.Jumping(0.5f), "Jumping");
+         ai.HitVoid = false;
+         ai.anim_bool("Hit", false);
+         if (ai.IdleAnimBeforeJump) ai.anim_int("AnimState", 0);
+         ai.runSpeed = ai.walkSpeed = ai.shootAngle = 0;
+         a.set_stopped(true);
+         ai.BlockJumpNavmeshlink = true;
+         ai.JumpShortExit = true;
+       },
+       [](AI& ai, engine::NavAgent&, const LinkAbility&) {
+         ai.JumpShortExit = false;
+         ai.restore_ranges();
+         ai.shootAngle = 3;
+         ai.runSpeed = ai.newRun;
+       }},
+  };
+
   engine::NavAgent* a = agent.get();
   if (!a) return;
   const bool on = a->on_link();
-  const float link_speed = WalkClimbFlySwimAgentSpeedOnLink;
-
-  // 1. Walk links.
-  if (WalkOnNavmeshlink && on) {
-    a->auto_traverse_links = true;
-    if (link_area_is("Walkable")) {
-      a->speed = link_speed;
-      WalkLinkExit = true;
+  for (const LinkAbility& l : kAbilities) {
+    if (!(this->*l.ability)) continue;
+    if (on) {
+      l.on_link(*this, *a, l);
+    } else if (this->*l.exit) {
+      l.off_link(*this, *a, l);
     }
-  }
-  if (WalkOnNavmeshlink && !on && WalkLinkExit) {
-    a->auto_traverse_links = false;
-    a->speed = runSpeed;
-    WalkLinkExit = false;
-  }
-
-  // 2. Native climbs.
-  if (ClimbNativeOnNavmeshlink && on && link_area_is("ClimbNative")) {
-    runSpeed = walkSpeed = a->speed = link_speed;
-    clear_ranges();
-    shootAngle = 0;
-    ClimbNativeExit = true;
-  }
-  if (ClimbNativeOnNavmeshlink && !on && ClimbNativeExit) {
-    runSpeed = a->speed = newRun;
-    walkSpeed = newWalk;
-    ClimbNativeExit = false;
-    restore_ranges();
-    shootAngle = 3;
-  }
-
-  // 3. Fly links.
-  if (FlyOnNavmeshlink && on) {
-    a->auto_traverse_links = true;
-    if (link_area_is("Air")) {
-      a->speed = link_speed;
-      clear_ranges();
-      FlyLinkExit = true;
-    }
-  }
-  if (FlyOnNavmeshlink && !on && FlyLinkExit) {
-    a->auto_traverse_links = false;
-    a->speed = runSpeed;
-    restore_ranges();
-    FlyLinkExit = false;
-  }
-
-  // 4. Swim links: into the water with the swimming controller, out of it with the normal one.
-  if (SwimOnNavmeshlink && on) {
-    a->auto_traverse_links = true;
-    if (link_area_is("Water")) {
-      a->speed = link_speed;
-      if (AnimatorComponentSwim) install_controller(AnimatorComponentSwim);
-      SwimLinkExit = true;
-      clear_ranges();
-      shootAngle = 0;
-    }
-    if (link_area_is("WaterGetOut") && controller_installed(AnimatorComponentSwim)) {
-      if (AnimatorComponentBackup) install_controller(AnimatorComponentBackup);
-      SwimLinkExit = true;
-      clear_ranges();
-      shootAngle = 0;
-    }
-  }
-  if (SwimOnNavmeshlink && !on && SwimLinkExit) {
-    if (controller_installed(AnimatorComponentSwim)) {
-      a->auto_traverse_links = false;
-      runSpeed = a->speed = RunSwimSpeed;
-      walkSpeed = WalkSwimSpeed;
-      shootAngle = 3;
-      shootRange = NewSRange = NewSRangeBackup;  // CurrentSRange stays 0 while swimming
-      SwimLinkExit = false;
-    }
-    if (controller_installed(AnimatorComponentBackup)) {
-      a->auto_traverse_links = false;
-      runSpeed = a->speed = newRun;
-      walkSpeed = newWalk;
-      restore_ranges();
-      shootAngle = 3;
-      SwimLinkExit = false;
-    }
-  }
-
-  // 5. Swim-only links.
-  if (SwimOnlyOnNavmeshlink && on) {
-    a->auto_traverse_links = true;
-    if (link_area_is("Water")) {
-      a->speed = link_speed;
-      SwimLinkExit = true;
-      clear_ranges();
-      shootAngle = 0;
-    }
-  }
-  if (SwimOnlyOnNavmeshlink && !on && SwimLinkExit) {
-    a->auto_traverse_links = false;
-    a->speed = runSpeed;
-    restore_ranges();
-    shootAngle = 3;
-    SwimLinkExit = false;
-  }
-
-  // 6. Jump links: stop, wait, jump.
-  if (JumpOnNavmeshlink && on && !BlockJumpNavmeshlink) {
-    if (const std::optional<engine::NavLinkData> link = a->current_link()) {
-      const float length = engine::distance(link->start, link->end);
-      if (length < 7) JumpTimeOnLink = 1.0f;
-      if (length > 7) JumpTimeOnLink = 1.5f;  // exactly 7 m keeps the last value
-    }
-    if (link_area_is("Jump")) {
-      start_own(Jumping(DelayForJump), "Jumping");
-      HitVoid = false;
-      if (IdleAnimBeforeJump) anim_int("AnimState", 0);
-      anim_bool("Hit", false);
-      runSpeed = walkSpeed = shootAngle = 0;
-      a->set_stopped(true);
-      a->speed = 0;
-      BlockJumpNavmeshlink = true;
-      JumpExit = true;
-    }
-  }
-  if (JumpOnNavmeshlink && !on && JumpExit) {
-    JumpExit = false;
-    restore_ranges();
-    shootAngle = RangedAttackNewShootAngle ? 90.0f : 3.0f;
-  }
-
-  // 7 and 8. Climb links, where the link's ladder helper turns the climber.
-  auto climb_step = [&](bool ability, std::string_view area_name, bool& exit_flag) {
-    if (ability && on) {
-      a->auto_traverse_links = true;
-      if (link_area_is(area_name)) {
-        anim_bool("Climb", true);
-        clear_ranges();
-        shootAngle = 0;
-        a->speed = link_speed;
-        HitVoid = false;
-        exit_flag = true;
-        const std::optional<engine::NavLinkData> link = a->current_link();
-        const engine::NavLink* owner = link ? link->owner.get() : nullptr;
-        AILinkLadder* ladder = owner ? owner->object().get_component<AILinkLadder>() : nullptr;
-        if (ladder && !ladder->AgentAssigned) ladder->NPC = &object();
-      }
-    }
-    if (ability && !on && exit_flag) {
-      anim_bool("Climb", false);
-      restore_ranges();
-      shootAngle = 3;
-      a->speed = runSpeed;
-      exit_flag = false;
-      HitVoid = true;
-      a->auto_traverse_links = false;
-    }
-  };
-  climb_step(ClimbOnNavmeshlink, "Climb", ClimbExit);
-  climb_step(ClimbHumanOnNavmeshlink, "ClimbHuman", ClimbHumanExit);
-
-  // 9. Short jumps: a fixed half-second wait.
-  if (JumpHumanOnNavmeshlink && on && !BlockJumpNavmeshlink && link_area_is("JumpHuman")) {
-    start_own(Jumping(0.5f), "Jumping");
-    HitVoid = false;
-    anim_bool("Hit", false);
-    if (IdleAnimBeforeJump) anim_int("AnimState", 0);
-    runSpeed = walkSpeed = shootAngle = 0;
-    a->set_stopped(true);
-    BlockJumpNavmeshlink = true;
-    JumpShortExit = true;
-  }
-  if (JumpHumanOnNavmeshlink && !on && JumpShortExit) {
-    JumpShortExit = false;
-    restore_ranges();
-    shootAngle = 3;
-    runSpeed = newRun;
   }
 }
 

@@ -5,42 +5,41 @@
 
 namespace game {
 
-void AIOnTrigger::describe(engine::TypeInfo<AIOnTrigger>& t) {
-  t.field("AIComponent", &AIOnTrigger::AIComponent)
-      .field("OnTrigger1Enter", &AIOnTrigger::OnTrigger1Enter)
-      .field("OnTrigger2Exit", &AIOnTrigger::OnTrigger2Exit);
+namespace {
+
+template <typename T>
+void describe_events(engine::TypeInfo<T>& t) {
+  t.field("OnTrigger1Enter", &T::OnTrigger1Enter).field("OnTrigger2Exit", &T::OnTrigger2Exit);
 }
 
-bool AIOnTrigger::is_npc(const engine::Collider& other) const {
-  const AI* ai = AIComponent.get();
-  return ai && &other.object() == &ai->object();
-}
+}  // namespace
 
-void AIOnTrigger::on_trigger_enter(engine::Collider& other) {
-  if (is_npc(other)) OnTrigger1Enter.invoke();
-}
-
-void AIOnTrigger::on_trigger_exit(engine::Collider& other) {
-  if (is_npc(other)) OnTrigger2Exit.invoke();
-}
-
-void OnTriggerAIEvent::describe(engine::TypeInfo<OnTriggerAIEvent>& t) {
-  t.field("NPC", &OnTriggerAIEvent::NPC)
-      .field("OnTrigger1Enter", &OnTriggerAIEvent::OnTrigger1Enter)
-      .field("OnTrigger2Exit", &OnTriggerAIEvent::OnTrigger2Exit);
-}
-
-bool OnTriggerAIEvent::is_npc(const engine::Collider& other) const {
-  const engine::SceneObject* npc = NPC.get();
+bool NpcTriggerEvents::is_npc(const engine::Collider& other) const {
+  const engine::SceneObject* npc = npc_object();
   return npc && &other.object() == npc;
 }
 
-void OnTriggerAIEvent::on_trigger_enter(engine::Collider& other) {
+void NpcTriggerEvents::on_trigger_enter(engine::Collider& other) {
   if (is_npc(other)) OnTrigger1Enter.invoke();
 }
 
-void OnTriggerAIEvent::on_trigger_exit(engine::Collider& other) {
+void NpcTriggerEvents::on_trigger_exit(engine::Collider& other) {
   if (is_npc(other)) OnTrigger2Exit.invoke();
+}
+
+void AIOnTrigger::describe(engine::TypeInfo<AIOnTrigger>& t) {
+  t.field("AIComponent", &AIOnTrigger::AIComponent);
+  describe_events(t);
+}
+
+const engine::SceneObject* AIOnTrigger::npc_object() const {
+  const AI* ai = AIComponent.get();
+  return ai ? &ai->object() : nullptr;
+}
+
+void OnTriggerAIEvent::describe(engine::TypeInfo<OnTriggerAIEvent>& t) {
+  t.field("NPC", &OnTriggerAIEvent::NPC);
+  describe_events(t);
 }
 
 }  // namespace game

@@ -10,17 +10,16 @@ namespace game {
 
 class AI;
 
-class AIOnTrigger : public engine::Component {
-  GAME_COMPONENT(AIOnTrigger)
-
+// What both share: the event lists and the trigger hooks; they differ only in how they name
+// the NPC.
+class NpcTriggerEvents : public engine::Component {
  public:
-  static void describe(engine::TypeInfo<AIOnTrigger>& t);
-
-  engine::Ref<AI> AIComponent;
   engine::EventList OnTrigger1Enter;
   engine::EventList OnTrigger2Exit;
 
  protected:
+  // The object whose own colliders count; null when the NPC is not set or gone.
+  virtual const engine::SceneObject* npc_object() const = 0;
   void on_trigger_enter(engine::Collider& other) override;
   void on_trigger_exit(engine::Collider& other) override;
 
@@ -28,22 +27,28 @@ class AIOnTrigger : public engine::Component {
   bool is_npc(const engine::Collider& other) const;
 };
 
-class OnTriggerAIEvent : public engine::Component {
+class AIOnTrigger : public NpcTriggerEvents {
+  GAME_COMPONENT(AIOnTrigger)
+
+ public:
+  static void describe(engine::TypeInfo<AIOnTrigger>& t);
+
+  engine::Ref<AI> AIComponent;
+
+ protected:
+  const engine::SceneObject* npc_object() const override;
+};
+
+class OnTriggerAIEvent : public NpcTriggerEvents {
   GAME_COMPONENT(OnTriggerAIEvent)
 
  public:
   static void describe(engine::TypeInfo<OnTriggerAIEvent>& t);
 
   engine::Ref<engine::SceneObject> NPC;
-  engine::EventList OnTrigger1Enter;
-  engine::EventList OnTrigger2Exit;
 
  protected:
-  void on_trigger_enter(engine::Collider& other) override;
-  void on_trigger_exit(engine::Collider& other) override;
-
- private:
-  bool is_npc(const engine::Collider& other) const;
+  const engine::SceneObject* npc_object() const override { return NPC.get(); }
 };
 
 }  // namespace game

@@ -26,6 +26,12 @@ void command_line(engine::World& world, engine::AudioSource* voice, const AI::Cl
 
 }  // namespace
 
+bool AI::answer_use() {
+  if (!active_and_enabled() || factionNum != 1 || !followOnUse) return false;
+  CommandNPC();
+  return true;
+}
+
 void AI::CommandNPC() {
   const float t = now();
   if (factionNum == 1 && followOnUse && t > commandedTime + 0.5f) {

@@ -11,10 +11,10 @@
 #include "engine/math/vector.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/navigation.h"
-#include "game/kit/damage_receiver.h"
-#include "game/kit/npc_registry.h"
 #include "game/kit/player_walker.h"
 #include "game/kit/waypoint_group.h"
+#include "game/npc/damage_receiver.h"
+#include "game/npc/npc_registry.h"
 
 namespace game {
 

@@ -13,12 +13,12 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "game/kit/camera_control.h"
-#include "game/kit/damage_receiver.h"
-#include "game/kit/npc_attack.h"
-#include "game/kit/npc_registry.h"
 #include "game/kit/player_walker.h"
 #include "game/kit/waypoint_group.h"
 #include "game/kit/weapon_manager.h"
+#include "game/npc/damage_receiver.h"
+#include "game/npc/npc_attack.h"
+#include "game/npc/npc_registry.h"
 
 namespace game {
 
@@ -111,7 +111,7 @@ engine::Transform* AI::lean_point() const {
 // ---------------------------------------------------------------- set-up
 
 void AI::on_enable() {
-  // The kit's death switched this brain off for good: an enable from outside (a level command,
+  // Its death switched this brain off for good: an enable from outside (a level command,
   // the object switched off and on) must not raise the body, which would walk and shoot again
   // out of the registry and deaf to every hit. It goes straight back off.
   if (const DamageReceiver* receiver = get_component<DamageReceiver>(); receiver && receiver->dead) {

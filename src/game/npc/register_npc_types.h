@@ -1,7 +1,7 @@
 #pragma once
 
 namespace game {
-// The NPC agent and its companions, with the kit's NPC side they work with. Runs once; later
-// calls do nothing.
+// The NPC brain and what is an NPC's own beside it (registry, spawner, attack, damage
+// receiver, link and trigger helpers). Runs once; later calls do nothing.
 void register_npc_types();
 }  // namespace game

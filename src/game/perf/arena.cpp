@@ -13,9 +13,10 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/primitive_colliders.h"
 #include "game/kit/kit_actors.h"
-#include "game/kit/npc_registry.h"
 #include "game/kit/waypoint_group.h"
 #include "game/npc/ai.h"
+#include "game/npc/npc_actors.h"
+#include "game/npc/npc_registry.h"
 
 namespace game::perf {
 

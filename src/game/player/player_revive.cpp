@@ -46,6 +46,7 @@ void PlayerRevive::describe(engine::TypeInfo<PlayerRevive>& t) {
 
 void PlayerRevive::on_create() {
   PlayerReviveComponent.claim_if_empty(this);
+  current.claim_if_empty(this);  // the kit player's view of the same component
   AdManager* ads = AdManager::AdManagerComponent.get();
   if (!ads) return;
   // Ready by the time the player dies.

@@ -15,12 +15,13 @@
 #include "game/kit/kit_player.h"
 #include "game/kit/level_load_fade.h"
 #include "game/kit/mouse_look.h"
+#include "game/kit/revive_target.h"
 #include "game/kit/weapon_manager.h"
 #include "platform/touch/touch_controls.h"
 
 namespace game {
 
-class PlayerRevive : public engine::Component {
+class PlayerRevive : public ReviveTarget {
   GAME_COMPONENT(PlayerRevive)
 
  public:
@@ -47,7 +48,7 @@ class PlayerRevive : public engine::Component {
   engine::Ref<engine::Text> TimerText;  // countdown read-out
 
   // The kit's player calls this when it dies.
-  void Die();
+  void Die() override;
   // The reward of a watched advert: acts only while the panel is open.
   void Revive();
   // Closes the panel and restarts the level.

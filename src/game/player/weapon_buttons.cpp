@@ -23,7 +23,10 @@ void SilencerButtonInstance::describe(engine::TypeInfo<SilencerButtonInstance>& 
   t.op("ToggleSilencer", &SilencerButtonInstance::ToggleSilencer);
 }
 
-void SilencerButtonInstance::on_create() { SilencerButtonInstanceComponent.claim_if_empty(this); }
+void SilencerButtonInstance::on_create() {
+  SilencerButtonInstanceComponent.claim_if_empty(this);
+  WeaponButtons::silencer.claim_if_empty(this);  // for the weapon manager
+}
 
 void SilencerButtonInstance::on_start() {
   Button = get_component<engine::Button>();
@@ -75,6 +78,9 @@ void GrenadeButtonInstance::describe(engine::TypeInfo<GrenadeButtonInstance>& t)
       "the class-wide slot of the scene's grenade button, claimed on creation");
 }
 
-void GrenadeButtonInstance::on_create() { GrenadeButtonInstanceComponent.claim_if_empty(this); }
+void GrenadeButtonInstance::on_create() {
+  GrenadeButtonInstanceComponent.claim_if_empty(this);
+  WeaponButtons::grenade.claim_if_empty(this);  // for the weapon manager
+}
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/instance_slot.h"
 #include "engine/core/type_registry.h"
+#include "game/kit/weapon_controls.h"
 
 namespace engine {
 class Button;

@@ -27,7 +27,10 @@ void WeaponWheel::describe(engine::TypeInfo<WeaponWheel>& t) {
       .op("UpdateAllChildren", &WeaponWheel::UpdateAllChildren);
 }
 
-void WeaponWheel::on_create() { WeaponWheelComponent.claim_if_empty(this); }
+void WeaponWheel::on_create() {
+  WeaponWheelComponent.claim_if_empty(this);
+  current.claim_if_empty(this);  // the weapon manager's view of the same wheel
+}
 
 void WeaponWheel::on_start() {
   const int32_t n = int32_t(std::ssize(weaponIcons));

@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/instance_slot.h"
 #include "engine/core/type_registry.h"
+#include "game/kit/weapon_controls.h"
 
 namespace engine {
 class Button;
@@ -15,7 +16,7 @@ class Button;
 
 namespace game {
 
-class WeaponWheel : public engine::Component {
+class WeaponWheel : public WeaponSelector {
   GAME_COMPONENT(WeaponWheel)
 
  public:
@@ -28,6 +29,9 @@ class WeaponWheel : public engine::Component {
   float wheelRadius = 100;  // radius of the icon circle, UI units
   bool Toggle = false;      // the wheel is open
   int32_t GunIndex = -1;    // icon pressed in the last 0.1 s; -1 when none
+
+  int32_t picked_icon() const override { return GunIndex; }
+  const std::vector<engine::Ref<engine::Button>>& icons() const override { return weaponIcons; }
 
   void OnButtonPressed(int32_t index);
   // Flips Toggle and applies it: opens as well as closes the wheel.

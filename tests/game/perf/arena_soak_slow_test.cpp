@@ -30,12 +30,12 @@
 #include "engine/nav/navigation.h"
 #include "engine/runtime/engine_setup.h"
 #include "game/game_setup.h"
-#include "game/kit/damage_receiver.h"
-#include "game/kit/npc_registry.h"
-#include "game/kit/npc_spawner.h"
 #include "game/kit/waypoint_group.h"
 #include "game/npc/ai.h"
 #include "game/npc/ai_calls_change.h"
+#include "game/npc/damage_receiver.h"
+#include "game/npc/npc_registry.h"
+#include "game/npc/npc_spawner.h"
 #include "game/perf/arena.h"
 
 namespace {

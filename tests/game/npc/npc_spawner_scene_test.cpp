@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "game/kit/move_trigger.h"
-#include "game/kit/npc_spawner.h"
+#include "game/npc/npc_spawner.h"
 #include "game/npc/npc_test_level.h"
 
 using namespace npc_test;

@@ -1,10 +1,10 @@
-#include "game/kit/damage_receiver.h"
+#include "game/npc/damage_receiver.h"
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_agent.h"
-#include "game/kit/npc_registry.h"
 #include "game/npc/ai.h"
+#include "game/npc/npc_registry.h"
 
 namespace game {
 
@@ -35,11 +35,7 @@ void DamageReceiver::apply_damage(const DamageInfo& info) {
   record_initial();
   hitPoints -= info.damage;
   AI* ai = get_component<AI>();
-  if (ai) {
-    ai->attackedTime = float(world().time().time);
-    if (raiseListenRange) ai->listenRange = listenRangeOnHit;
-    turn_on_attacker(*ai, info);
-  }
+  if (ai) ai->on_hit(info, *this);
   if (hitPoints <= 0) {
     die(ai);
     return;
@@ -49,28 +45,6 @@ void DamageReceiver::apply_damage(const DamageInfo& info) {
     ai->HitReaction();
     hitReaction = false;
     start_routine(HitReactionWait(), "HitReactionWait");
-  }
-}
-
-void DamageReceiver::turn_on_attacker(AI& ai, const DamageInfo& info) {
-  engine::SceneObject* attacker = info.attacker.get();
-  if (!info.by_player && !attacker) return;  // no known attacker
-  if (ai.damaged || ai.huntPlayer || !(hitPoints < 0.65f * initial_hit_points()) || info.is_explosion) return;
-  if (info.by_player) {
-    if (ai.ignoreFriendlyFire) return;
-    ai.target = ai.playerTransform;
-    ai.targetEyeHeight = ai.player_eye_height();
-    ai.TargetAIComponent = nullptr;
-    ai.playerAttacked = true;
-    ai.damaged = true;
-    return;
-  }
-  AI* other = attacker->get_component<AI>();
-  if (other && other != &ai && other->factionNum != ai.factionNum) {
-    ai.target = &other->transform();
-    ai.TargetAIComponent = other;
-    ai.targetEyeHeight = other->eyeHeight;
-    ai.damaged = true;
   }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The kit's NPC spawner: makes NPCs from a template at its own place. Each copy is created
+// The NPC spawner: makes NPCs from a template at its own place. Each copy is created
 // inactive, given its orders (spawned, route, first waypoint, walking off, no standing watch,
 // hunting or following as configured), activated, and only then told to spawn, so that its
 // enable-time set-up does not start a second spawn of its own.

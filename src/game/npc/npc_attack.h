@@ -1,5 +1,5 @@
 #pragma once
-// The kit's NPC attack: the actual shot or blow of an NPC. The NPC's brain calls fire() once
+// The NPC attack: the actual shot or blow of an NPC. The NPC's brain calls fire() once
 // per attack; whether a hit is delivered is decided here: nothing while BlockFire is set, at
 // most one shot per fire interval, and only when the first thing a ray from the NPC's eye
 // towards its aim point meets within range is the player or the NPC it is fighting.

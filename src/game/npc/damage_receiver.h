@@ -1,6 +1,6 @@
 #pragma once
-// The kit's damage receiver on an NPC: hit points and death, the rules by which a hit turns
-// the NPC on its attacker, the NPC's flinch (its hit reaction, at most once per wait), and the
+// The damage receiver on an NPC: hit points and death, the hit handed to the brain (which
+// may turn the NPC on its attacker), the NPC's flinch (its hit reaction, at most once per wait), and the
 // flag that says whether the NPC is on a navigation link now (so a death there lands the body
 // at the link's end rather than leaving it hanging in mid-jump).
 #include "engine/core/component.h"
@@ -37,7 +37,6 @@ class DamageReceiver : public engine::Component, public Damageable {
   void on_start() override;
 
  private:
-  void turn_on_attacker(AI& ai, const DamageInfo& info);
   void die(AI* ai);
   engine::Routine HitReactionWait();
   void record_initial();

@@ -1,4 +1,4 @@
-#include "game/kit/npc_attack.h"
+#include "game/npc/npc_attack.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/kit/npc_spawner.h"
+#include "game/npc/npc_spawner.h"
 
 #include "engine/core/instantiate.h"
 #include "engine/core/log.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The kit's NPC registry, on the scene object "NPC Manager": the list of every NPC agent of the
+// The NPC registry, on the scene object "NPC Manager": the list of every NPC agent of the
 // level, the search for an NPC's closest hostile target, and the order that sends the NPCs
 // following the player to a point.
 //
@@ -12,7 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
 #include "engine/math/types.h"
-#include "game/kit/npc_spatial_index.h"
+#include "game/npc/npc_spatial_index.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/kit/npc_registry.h"
+#include "game/npc/npc_registry.h"
 
 #include <algorithm>
 
