@@ -27,6 +27,7 @@
 #include "engine/math/layer_mask.h"
 #include "engine/math/types.h"
 #include "engine/physics/physics.h"
+#include "game/npc/npc_search_mask.h"
 
 namespace engine {
 class Animator;
@@ -207,7 +208,7 @@ class AI : public engine::Component {
   bool heardTarget = false;
   bool damaged = false;
   engine::LayerMask searchMask{0};
-  engine::LayerMask AiSearchMask = engine::kNpcSearchMaskDefault;
+  engine::LayerMask AiSearchMask = kNpcSearchMaskDefault;
 
   // ---- link traversal and animation controllers ----
   bool EnableCollisionWithPlayer = false;
