@@ -13,8 +13,8 @@
 #include "engine/runtime/engine_setup.h"
 #include "game/game_setup.h"
 #include "game/npc/ai.h"
+#include "bench/arena/arena.h"
 #include "game/npc/npc_registry.h"
-#include "game/perf/arena.h"
 
 namespace {
 
@@ -27,9 +27,9 @@ struct ArenaWorld {
     engine::LoadErrors errors;
     engine::install_engine(world, options, errors);
     game::install_game(world);
-    game::perf::ArenaOptions ao;
+    bench::ArenaOptions ao;
     ao.npcs = npcs;
-    arena = game::perf::build_arena(world, ao);
+    arena = bench::build_arena(world, ao);
     for (int i = 0; i < 150; ++i) world.step(1.0f / 60.0f);
     for (const auto& e : arena.registry->npcs) {
       if (game::AI* ai = e.get()) live.push_back(ai);
@@ -37,7 +37,7 @@ struct ArenaWorld {
   }
   engine::LogCapture quiet;
   engine::World world;
-  game::perf::Arena arena;
+  bench::Arena arena;
   std::vector<game::AI*> live;
 };
 

@@ -3,9 +3,9 @@
 #include <iostream>
 #include <limits>
 
-#include "apps/game/bench.h"
 #include "apps/game/commands.h"
 #include "apps/game/option_checks.h"
+#include "bench/command/bench.h"
 #include "engine/runtime/engine_setup.h"
 
 int main(int argc, char** argv) {
@@ -55,20 +55,20 @@ int main(int argc, char** argv) {
   CLI::App* describe_cmd = cli.add_subcommand("describe", "show a component type's fields and operations");
   describe_cmd->add_option("type", type_name, "the type's name")->required();
 
-  app::BenchOptions bench;
+  bench::BenchOptions bench_options;
   CLI::App* bench_cmd = cli.add_subcommand("bench", "measure the game at scale: frame cost against NPC count, and more");
-  bench_cmd->add_option("--json", bench.json, "write every figure to this file as one JSON object");
-  bench_cmd->add_option("--counts", bench.counts, "NPC counts, e.g. 10,100,1000,5000")
+  bench_cmd->add_option("--json", bench_options.json, "write every figure to this file as one JSON object");
+  bench_cmd->add_option("--counts", bench_options.counts, "NPC counts, e.g. 10,100,1000,5000")
       ->delimiter(',')
       ->check(CLI::NonNegativeNumber);
-  bench_cmd->add_option("--frames", bench.frames, "measured frames per count")->check(CLI::PositiveNumber);
-  bench_cmd->add_option("--seed", bench.seed, "seed of the arena and of the random source");
-  bench_cmd->add_option("--agents", bench.agent_count, "agents in the comparison with Detour's crowd (default: the largest count)")
+  bench_cmd->add_option("--frames", bench_options.frames, "measured frames per count")->check(CLI::PositiveNumber);
+  bench_cmd->add_option("--seed", bench_options.seed, "seed of the arena and of the random source");
+  bench_cmd->add_option("--agents", bench_options.agent_count, "agents in the comparison with Detour's crowd (default: the largest count)")
       ->check(CLI::NonNegativeNumber);
-  bench_cmd->add_option("--demo-level", bench.demo_level, "first demo level (default: build index 1)");
-  bench_cmd->add_option("--demo-input", bench.demo_input, "its bot input (default: content/bot/LEVEL.json)")
+  bench_cmd->add_option("--demo-level", bench_options.demo_level, "first demo level (default: build index 1)");
+  bench_cmd->add_option("--demo-input", bench_options.demo_input, "its bot input (default: content/bot/LEVEL.json)")
       ->check(CLI::ExistingFile);
-  bench_cmd->add_option("--demo-seconds", bench.demo_seconds, "game seconds of the headless run")
+  bench_cmd->add_option("--demo-seconds", bench_options.demo_seconds, "game seconds of the headless run")
       ->check(CLI::PositiveNumber);
 
   try {
@@ -87,8 +87,13 @@ int main(int argc, char** argv) {
   if (!window_size.empty()) app::parse_window_size(window_size, run.window_width, run.window_height);
   if (*run_cmd) return app::run_command(run);
   if (*bench_cmd) {
-    bench.content_dir = content;
-    return app::bench_command(bench);
+    bench_options.content_dir = content;
+    switch (bench::bench_command(bench_options)) {
+      case bench::BenchStatus::Ok: return app::kExitOk;
+      case bench::BenchStatus::BadInput: return app::kExitBadInput;
+      case bench::BenchStatus::Failed: return app::kExitFailed;
+    }
+    return app::kExitFailed;
   }
   if (*validate_cmd) return app::validate_command(content, targets);
   if (*types_cmd) return app::types_command();

@@ -18,6 +18,7 @@
 #include "engine/scene/project_loader.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/viewer/viewer.h"
+#include "game/common/project_tags.h"
 #include "game/game_setup.h"
 #include "platform/ads/ad_network.h"
 #include "platform/ads/ad_settings.h"
@@ -68,7 +69,8 @@ int run_command(const RunOptions& options) {
   {
     engine::ProjectSettings project;
     engine::LoadErrors project_errors;
-    if (!engine::load_project_settings(options.content_dir, project, project_errors)) {
+    if (!engine::load_project_settings(options.content_dir, project, project_errors) ||
+        !game::check_project_tags(project, project_errors)) {
       for (const auto& e : project_errors) std::cerr << e.text() << "\n";
       return kExitBadInput;
     }

@@ -13,6 +13,7 @@
 #include "engine/runtime/engine_setup.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_manager.h"
+#include "game/common/project_tags.h"
 #include "game/game_setup.h"
 
 namespace app {
@@ -80,7 +81,8 @@ int validate_command(const std::string& content_dir, const std::vector<std::stri
   engine::LoadErrors errors;
   engine::EngineOptions eo;
   eo.content_dir = content_dir;
-  if (!engine::install_engine(world, eo, errors)) {
+  if (!engine::install_engine(world, eo, errors) ||
+      !game::check_project_tags(world.service<engine::ProjectSettings>(), errors)) {
     for (const auto& e : errors) std::cout << e.text() << "\n";
     return kExitBadInput;
   }

@@ -1,15 +1,19 @@
 #include "game/game_setup.h"
 
+#include "engine/core/log.h"
+#include "engine/core/project_settings.h"
 #include "engine/runtime/engine_setup.h"
 #include "game/ads/register_ads_types.h"
 #include "game/audio/register_audio_types.h"
 #include "game/camera/register_camera_types.h"
+#include "game/common/project_tags.h"
 #include "game/kit/kit_save.h"
 #include "game/kit/register_kit_types.h"
 #include "game/levels/register_levels_types.h"
 #include "game/npc/register_npc_types.h"
 #include "game/player/register_player_types.h"
 #include "game/player/register_revive_types.h"
+#include "game/presentation/layer_colors.h"
 #include "game/presentation/register_presentation_types.h"
 #include "game/quality/ram_quality_settings.h"
 #include "game/world/register_world_types.h"
@@ -41,8 +45,16 @@ namespace game {
 
 bool install_game(engine::World& world, const platform::PlatformOptions& options) {
   register_game_types();
+  if (const auto* settings = world.find_service<engine::ProjectSettings>()) {
+    engine::LoadErrors errors;
+    if (!check_project_tags(*settings, errors)) {
+      for (const engine::LoadError& e : errors) engine::log_error(e.text());
+      return false;
+    }
+  }
   if (!platform::install_platform(world, options)) return false;
   install_kit_save_hooks(world);
+  install_layer_colors(world);
   return true;
 }
 

@@ -13,7 +13,7 @@ namespace game {
 void register_game_types();
 
 // Adds the platform's and the game's services to a world the engine is installed in.
-// Returns false (logged) when the engine is missing.
+// Returns false (logged) when the engine is missing or the project lacks a tag the game needs.
 bool install_game(engine::World& world, const platform::PlatformOptions& options = {});
 
 }  // namespace game

@@ -174,6 +174,14 @@ Result validate_user_of(const fs::path& content, const std::string& component, c
   return validate(content, scene.string());
 }
 
+// Takes `tag` out of the project's tag list.
+void drop_tag(const fs::path& content, const std::string& tag) {
+  std::string project = read_text(content / "project.json");
+  const std::string listed = "\"" + tag + "\", ";
+  project.erase(project.find(listed), listed.size());
+  write_text(content / "project.json", project);
+}
+
 TEST(GameBrokenContent, OneBrokenFileOfEachFormatIsNamedWithItsPointer) {
   TempFolder tmp;
   struct Case {
@@ -203,6 +211,19 @@ TEST(GameBrokenContent, OneBrokenFileOfEachFormatIsNamedWithItsPointer) {
          return validate(content);
        },
        "project.json:/physics_step: value 5 is outside its limits [0.001, 1]"},
+      // The game, not the project file's reader, needs these tags: both commands say so alike.
+      {"project tags (run)",
+       [](const fs::path& content) {
+         drop_tag(content, "Player");
+         return run_game("--content " + content.string() + " run --frames 1");
+       },
+       "project.json:/tags: the tag 'Player' is required"},
+      {"project tags (validate)",
+       [](const fs::path& content) {
+         drop_tag(content, "Usable");
+         return validate(content);
+       },
+       "project.json:/tags: the tag 'Usable' is required"},
       {"animator parameters",
        [](const fs::path& content) {
          write_text(content / "assets/npc.json", R"({"parameters": [], "layers": 0})");

@@ -96,7 +96,7 @@ class World {
   }
 
   // ---- objects ----
-  SceneObject& create_object(std::string name = "GameObject", Transform* parent = nullptr);
+  SceneObject& create_object(std::string name = "Object", Transform* parent = nullptr);
   // For loaders: the object's components are attached without hooks, and run_creation
   // later runs them in one pass.
   SceneObject& create_object_deferred(std::string name, std::string file_id = {});

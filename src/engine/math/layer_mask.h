@@ -31,8 +31,5 @@ struct LayerMask {
 
 inline constexpr LayerMask kNothingMask{0u};
 inline constexpr LayerMask kEverythingMask{0xFFFFFFFFu};
-// What an NPC's searches and sight rays hit unless its scene says otherwise:
-// layers 0, 10, 11, 13, 20 and 22..31.
-inline constexpr LayerMask kNpcSearchMaskDefault{0xFFD02C01u};
 
 }  // namespace engine

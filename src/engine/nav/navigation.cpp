@@ -53,6 +53,8 @@ int Navigation::polygon_count() const { return mesh_ ? mesh_->polygon_count : 0;
 
 int Navigation::connected_link_count() const { return mesh_ ? mesh_->links_connected : 0; }
 
+dtNavMesh* Navigation::detour_mesh() const { return mesh_ ? mesh_->mesh.get() : nullptr; }
+
 std::optional<glm::vec3> Navigation::nearest_point(const glm::vec3& point, float radius, int32_t area_mask) const {
   if (!mesh_ || !(radius >= 0) || !std::isfinite(radius) || !std::isfinite(point.x) || !std::isfinite(point.y) ||
       !std::isfinite(point.z)) {

@@ -18,12 +18,12 @@
 #include "engine/nav/nav_areas.h"
 #include "engine/nav/nav_bake.h"
 
+class dtNavMesh;
+
 namespace engine {
 
 class NavAgent;
 struct NavMeshData;
-struct CrowdJob;
-struct CrowdPeerResult;
 
 class Navigation : public WorldService {
  public:
@@ -46,6 +46,9 @@ class Navigation : public WorldService {
   bool has_mesh() const;
   int polygon_count() const;      // walkable polygons of the mesh
   int connected_link_count() const;  // baked links that reach the mesh at both ends
+  // The baked Detour mesh, for tools that drive Detour themselves; null without a mesh.
+  // Non-const because Detour's own calls take it so; reading it is all a caller may do.
+  dtNavMesh* detour_mesh() const;
 
   // The point of the mesh nearest to `point`, among the polygons whose areas the mask admits,
   // when it lies within `radius` [Limit: >= 0] of it; nothing otherwise (and without a mesh).
@@ -64,7 +67,6 @@ class Navigation : public WorldService {
 
  private:
   friend class NavAgent;
-  friend CrowdPeerResult run_crowd_peer(const Navigation&, const std::vector<CrowdJob>&, int, float, float, bool);
   const std::vector<NavAreaSetting>& areas() const;
   bool lists(const NavAgent& agent) const;
   void add_agent(NavAgent& agent);

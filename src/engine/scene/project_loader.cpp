@@ -119,9 +119,8 @@ class Reader {
       }
       out_.tags.push_back((*it)[i].get<std::string>());
     }
-    for (const char* required : {"Untagged", "Player", "Usable"}) {
-      if (!out_.has_tag(required)) error("/tags", fmt::format("the tag '{}' is required", required));
-    }
+    // An object without a tag carries this one; the game checks the tags it needs itself.
+    if (!out_.has_tag("Untagged")) error("/tags", "the tag 'Untagged' is required");
   }
 
   void layers(const json& root) {

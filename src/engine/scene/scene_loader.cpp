@@ -115,7 +115,7 @@ class Loader {
       if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end())
         error(json_pointer_join(p, it.key()), fmt::format("unknown key '{}' in an object", it.key()));
     }
-    std::string id, name = "GameObject";
+    std::string id, name = "Object";  // neither a name nor an id given
     if (auto it = j.find("id"); it != j.end()) {
       if (!it->is_string() || it->get<std::string>().empty()) {
         error(p + "/id", "the id must be a non-empty text");

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 #include "engine/core/project_settings.h"
 #include "engine/core/scene_object.h"
@@ -13,29 +12,16 @@
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/primitive_colliders.h"
 #include "engine/render/renderer.h"
+#include "engine/viewer/viewer_hooks.h"
 
 namespace engine {
 
 glm::vec4 collider_color(World& world, int layer) {
-  std::string_view name;
-  if (const ProjectSettings* s = world.find_service<ProjectSettings>(); s && layer >= 0 && layer < 32) {
-    name = s->layers[size_t(layer)];
-  }
-  struct Entry {
-    std::string_view layer;
-    glm::vec4 color;
-  };
-  static constexpr Entry kColors[] = {
-      {"Player", {0.45f, 0.6f, 0.9f, 1}},  {"NPC", {0.85f, 0.45f, 0.35f, 1}},
-      {"Enemies", {0.85f, 0.3f, 0.3f, 1}}, {"Friends", {0.4f, 0.8f, 0.45f, 1}},
-      {"Water", {0.2f, 0.4f, 0.8f, 0.55f}}, {"Doors", {0.6f, 0.45f, 0.3f, 1}},
-      {"Props", {0.75f, 0.7f, 0.55f, 1}},  {"Glass", {0.7f, 0.85f, 0.9f, 0.35f}},
-      {"Ladders", {0.65f, 0.55f, 0.35f, 1}},
-  };
-  for (const Entry& e : kColors) {
-    if (e.layer == name) return e.color;
-  }
-  return {0.68f, 0.68f, 0.66f, 1};
+  static constexpr glm::vec4 kNeutral{0.68f, 0.68f, 0.66f, 1};
+  const ProjectSettings* settings = world.find_service<ProjectSettings>();
+  const ViewerHooks* hooks = world.find_service<ViewerHooks>();
+  if (!settings || !hooks || layer < 0 || layer >= 32) return kNeutral;
+  return hooks->layer_color(settings->layers[size_t(layer)]).value_or(kNeutral);
 }
 
 namespace {

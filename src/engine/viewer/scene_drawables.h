@@ -31,7 +31,8 @@ struct Drawable {
 
 std::vector<Drawable> gather_drawables(World& world);
 
-// The colour solid colliders are drawn in, by their layer's name ("NPC", "Water", ...).
+// The colour solid colliders on `layer` are drawn in: the one the viewer hooks give its name,
+// else a neutral grey.
 glm::vec4 collider_color(World& world, int layer);
 
 }  // namespace engine

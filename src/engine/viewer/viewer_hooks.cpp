@@ -43,4 +43,10 @@ void ViewerHooks::close_modal(World& world) const {
   if (s && s->can_close && modal_.close) modal_.close(world);
 }
 
+std::optional<glm::vec4> ViewerHooks::layer_color(std::string_view layer) const {
+  const auto it = layer_colors_.find(layer);
+  if (it == layer_colors_.end()) return std::nullopt;
+  return it->second;
+}
+
 }  // namespace engine

@@ -9,10 +9,16 @@
 //   full-screen advert) is up and what it shows, and one told when its close button is
 //   clicked. While it is up the viewer draws it over everything, frees the mouse and keeps
 //   the game's input and buttons from seeing clicks and keys.
+// - Layer colours: what solid colliders are drawn in, by their layer's name; the game names
+//   its layers, so it picks their colours too.
+#include <glm/vec4.hpp>
+
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -63,6 +69,11 @@ class ViewerHooks : public WorldService {
   // The close button was clicked: forwarded to the hook when the screen allows closing.
   void close_modal(World& world) const;
 
+  // A layer named `layer` is drawn in `color` (replacing any colour it had).
+  void set_layer_color(std::string layer, glm::vec4 color) { layer_colors_[std::move(layer)] = color; }
+  // Nothing for a layer without a colour of its own.
+  std::optional<glm::vec4> layer_color(std::string_view layer) const;
+
  private:
   struct Overlay {
     OverlayId id;
@@ -72,6 +83,7 @@ class ViewerHooks : public WorldService {
   std::vector<Overlay> overlays_;
   OverlayId next_id_ = 1;
   ModalHook modal_;
+  std::map<std::string, glm::vec4, std::less<>> layer_colors_;
 };
 
 }  // namespace engine

@@ -38,8 +38,8 @@ class AdManager : public engine::Component {
 
   std::shared_ptr<platform::BannerView> bannerView;       // made by RequestBanner
   std::shared_ptr<platform::InterstitialAd> interstitial;  // the last one that loaded
-  std::string bannerID = "ca-app-pub-3940256099942544/6300978111";
-  std::string interstitialID = "ca-app-pub-3940256099942544/1033173712";
+  std::string bannerID = "sim/banner";
+  std::string interstitialID = "sim/interstitial";
   int32_t Counter = 0;        // deaths counted towards the next interstitial; wraps, never traps
   int32_t TargetCounter = 3;  // counted deaths that show an interstitial
   engine::Ref<engine::Text> TextObject;  // shows Counter; optional
@@ -47,7 +47,7 @@ class AdManager : public engine::Component {
   bool EnableCounter = false;  // death counting on (the level's PlayerRevive decides)
   bool AdWait = false;         // an interstitial was requested and not shown yet
   bool RewardAdWait = false;   // a rewarded advert was requested and not shown yet
-  std::string RewardID = "ca-app-pub-3940256099942544/5224354917";
+  std::string RewardID = "sim/rewarded";
   std::shared_ptr<platform::RewardedAd> _rewardedAd;   // the last one that loaded
   std::shared_ptr<platform::ConsentForm> _consentForm;  // the last consent form loaded
 

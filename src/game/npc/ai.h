@@ -30,6 +30,7 @@
 #include "engine/physics/physics.h"
 #include "game/kit/damage.h"
 #include "game/kit/npc_orders.h"
+#include "game/npc/npc_search_mask.h"
 
 namespace engine {
 class Animator;
@@ -207,7 +208,7 @@ class AI : public NpcOrders {
   bool heardTarget = false;
   bool damaged = false;
   engine::LayerMask searchMask{0};
-  engine::LayerMask AiSearchMask = engine::kNpcSearchMaskDefault;
+  engine::LayerMask AiSearchMask = kNpcSearchMaskDefault;
 
   // ---- link traversal and animation controllers ----
   bool EnableCollisionWithPlayer = false;

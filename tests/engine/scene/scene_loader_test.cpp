@@ -185,6 +185,17 @@ TEST_F(SceneLoaderTest, FieldsReferencesAssetsAndEventListsLoad) {
   EXPECT_FALSE(tw.by_id("t")->active_self());
 }
 
+// An object's name is the one given, else its id, else "Object", as a new object's in code.
+TEST_F(SceneLoaderTest, AnUnnamedObjectIsNamedByItsIdOrElseObject) {
+  const auto errors = tw.load(scene(R"({"id": "lamp"}, {"components": [{"type": "LoaderTarget"}]})"));
+  ASSERT_TRUE(errors.empty()) << errors.front().text();
+  EXPECT_EQ(tw.by_id("lamp")->name(), "lamp");
+  const auto& objects = tw.world().objects();
+  ASSERT_EQ(objects.size(), 2u);
+  EXPECT_EQ(objects[1]->name(), "Object");
+  EXPECT_EQ(tw.world().create_object().name(), "Object");
+}
+
 TEST_F(SceneLoaderTest, TemplatesAreCopiedWithTheirInnerReferencesAndOverrides) {
   const auto errors = tw.load(scene(R"(
     {"id": "a", "template": "guard", "position": [5, 0, 0]},

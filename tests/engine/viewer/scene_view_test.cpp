@@ -12,6 +12,7 @@
 #include "engine/viewer/camera_view.h"
 #include "engine/viewer/scene_drawables.h"
 #include "engine/viewer/scene_lights.h"
+#include "engine/viewer/viewer_hooks.h"
 #include "support/test_world.h"
 
 using namespace engine;
@@ -49,8 +50,12 @@ TEST(SceneDrawables, RenderersAndSolidCollidersEachOnce) {
   // Radius 0.5 x 2 (the larger of x and z), height 4 x 1.5: the cylinder is 6 - 2 long.
   EXPECT_FLOAT_EQ(d[2].scale.x, 1.0f);
   EXPECT_FLOAT_EQ(d[2].cap, 2.0f);
-  EXPECT_EQ(d[2].color, collider_color(tw.world(), 12));
-  EXPECT_NE(collider_color(tw.world(), 12), collider_color(tw.world(), 0));
+  EXPECT_EQ(d[2].color, glm::vec4(0.68f, 0.68f, 0.66f, 1));  // no colour given for its layer
+  // The game colours its layers by name (the test world calls layer 12 "NPC").
+  ViewerHooks::install(tw.world()).set_layer_color("NPC", {1, 0.5f, 0, 1});
+  EXPECT_EQ(gather_drawables(tw.world())[2].color, glm::vec4(1, 0.5f, 0, 1));
+  EXPECT_EQ(collider_color(tw.world(), 0), glm::vec4(0.68f, 0.68f, 0.66f, 1));
+  EXPECT_EQ(collider_color(tw.world(), 40), glm::vec4(0.68f, 0.68f, 0.66f, 1));
 
   // Without its renderer, the crate shows its collider.
   crate.get_component<Renderer>()->set_enabled(false);

@@ -9,10 +9,10 @@ TEST(AdsDescribe, EveryTypeListsItsFieldsWithTheirDefaults) {
   const std::vector<testing::DescribedType> table = {
       {"AdManager",
        {{"AdManagerComponent", "none"}, {"bannerView", "\"none\""}, {"interstitial", "\"none\""},
-        {"bannerID", "\"ca-app-pub-3940256099942544/6300978111\""},
-        {"interstitialID", "\"ca-app-pub-3940256099942544/1033173712\""}, {"Counter", "0"}, {"TargetCounter", "3"},
+        {"bannerID", "\"sim/banner\""},
+        {"interstitialID", "\"sim/interstitial\""}, {"Counter", "0"}, {"TargetCounter", "3"},
         {"TextObject", "none"}, {"CounterToZero", "false"}, {"EnableCounter", "false"}, {"AdWait", "false"},
-        {"RewardAdWait", "false"}, {"RewardID", "\"ca-app-pub-3940256099942544/5224354917\""},
+        {"RewardAdWait", "false"}, {"RewardID", "\"sim/rewarded\""},
         {"_rewardedAd", "\"none\""}, {"_consentForm", "\"none\""}},
        {"ShowInterstitial", "RequestInterstitial", "LoadRewardedAd", "ShowRewardedAd", "IncreaseCounter",
         "DecreaseCounter", "RequestBanner", "DestroyBanner", "ChangeAdWait", "ChangeRewardAdWait"}},

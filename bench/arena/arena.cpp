@@ -1,4 +1,6 @@
-#include "game/perf/arena.h"
+#include "bench/arena/arena.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
@@ -6,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/math/random.h"
@@ -18,12 +21,17 @@
 #include "game/npc/npc_actors.h"
 #include "game/npc/npc_registry.h"
 
-namespace game::perf {
+namespace bench {
 
 namespace {
 
 using engine::SceneObject;
 using engine::Vec3;
+using game::AI;
+using game::KitNpcOptions;
+using game::KitPlayerOptions;
+using game::NpcRegistry;
+using game::WaypointGroup;
 
 constexpr int kWallsLayer = 10;
 constexpr float kCell = 12.0f;         // m; blocks stand one to a cell at most
@@ -81,6 +89,7 @@ Vec3 Footprints::clear(Vec3 p) const {
 }
 
 Arena build_arena(engine::World& world, const ArenaOptions& options) {
+  engine::LogCapture log;
   Arena a;
   a.world = &world;
   a.nav = world.find_service<engine::Navigation>();
@@ -112,11 +121,15 @@ Arena build_arena(engine::World& world, const ArenaOptions& options) {
     a.nav->bake();
     a.bake_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
   }
+  if (!a.nav || !a.nav->has_mesh()) {
+    a.setup_errors.push_back(fmt::format("the arena's navmesh did not bake ({:.0f} m floor, cells of {} m)", a.side,
+                                         options.nav_cell_size));
+  }
 
   KitPlayerOptions po;
   // The player stands in the middle of the fight and must outlast any run.
   po.hit_points = 1e30f;
-  a.player = build_kit_player(world, po).player;
+  a.player = game::build_kit_player(world, po).player;
   SceneObject& manager = world.create_object("NPC Manager");
   a.registry = &manager.add_component<NpcRegistry>();
 
@@ -141,7 +154,7 @@ Arena build_arena(engine::World& world, const ArenaOptions& options) {
     route_centres.push_back(c);
   }
 
-  const auto anims = npc_animator_parameters();
+  const auto anims = game::npc_animator_parameters();
   for (int i = 0; i < npcs; ++i) {
     const int r = i / per_route;
     const Vec3 around = footprints.clear(route_centres[size_t(r)] + Vec3(rng.range_f(-6, 6), 0, rng.range_f(-6, 6)));
@@ -158,8 +171,13 @@ Arena build_arena(engine::World& world, const ArenaOptions& options) {
         ai.firstWaypoint = 1 + i % 4;
       }
     };
-    a.npcs.push_back(build_kit_npc(world, o).ai);
+    a.npcs.push_back(game::build_kit_npc(world, o).ai);
   }
+  std::vector<std::string> logged;
+  for (const engine::LogLine& l : log.lines()) {
+    if (l.level == engine::LogLevel::Error) logged.push_back(l.text);
+  }
+  a.setup_errors.insert(a.setup_errors.begin(), logged.begin(), logged.end());
   return a;
 }
 
@@ -168,7 +186,7 @@ engine::SceneObject& make_npc_template(engine::World& world, int32_t faction) {
   o.name = "NPC template " + std::to_string(faction);
   o.activate = false;
   o.configure = [faction](AI& ai) { ai.factionNum = faction; };
-  return *build_kit_npc(world, o).object;
+  return *game::build_kit_npc(world, o).object;
 }
 
 std::vector<AgentJob> agent_jobs(const Arena& arena, int count, uint64_t seed) {
@@ -185,4 +203,4 @@ std::vector<AgentJob> agent_jobs(const Arena& arena, int count, uint64_t seed) {
   return jobs;
 }
 
-}  // namespace game::perf
+}  // namespace bench

@@ -16,9 +16,10 @@
 #include <numeric>
 #include <optional>
 
-#include "apps/game/bench.h"
-#include "apps/game/bench_probe.h"
-#include "apps/game/commands.h"
+#include "bench/arena/arena.h"
+#include "bench/command/bench.h"
+#include "bench/command/bench_probe.h"
+#include "bench/yardstick/nav_crowd_peer.h"
 #include "engine/core/heap_pages.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -26,7 +27,6 @@
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
 #include "engine/nav/nav_agent.h"
-#include "engine/nav/nav_crowd_peer.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics.h"
 #include "engine/runtime/engine_setup.h"
@@ -34,9 +34,8 @@
 #include "game/game_setup.h"
 #include "game/npc/ai.h"
 #include "game/npc/npc_registry.h"
-#include "game/perf/arena.h"
 
-namespace app {
+namespace bench {
 
 namespace {
 
@@ -105,6 +104,19 @@ uint64_t world_digest(engine::World& world, const std::vector<engine::LogLine>& 
   return d.h;
 }
 
+// The set-up's problems: the error lines of its log, then the arena's own findings that are not
+// among them (a navmesh that did not bake), each once.
+void add_setup_errors(std::vector<std::string>& out, const std::vector<engine::LogLine>& log,
+                      const std::vector<std::string>& found) {
+  auto add = [&](const std::string& text) {
+    if (std::find(out.begin(), out.end(), text) == out.end()) out.push_back(text);
+  };
+  for (const engine::LogLine& l : log) {
+    if (l.level == engine::LogLevel::Error) add(l.text);
+  }
+  for (const std::string& text : found) add(text);
+}
+
 struct CountResult {
   int npcs = 0;
   int alive = 0;
@@ -116,6 +128,7 @@ struct CountResult {
   double large_pages_ms = 0, large_pages_mib = 0;  // moving the heap into large pages after set-up
   float side = 0;
   int errors = 0, warnings = 0;
+  std::vector<std::string> setup_errors;  // what made the arena unfit to measure (then nothing is)
   uint64_t digest = 0;
   double registry_naive_us = 0, registry_indexed_us = 0;
   int registry_searches = 0, registry_mismatches = 0;
@@ -197,7 +210,7 @@ struct CountRun {
   CountResult r;
   ScratchFolder scratch;
   std::unique_ptr<engine::World> world;
-  game::perf::Arena arena;
+  Arena arena;
   SectionTimer timer;
   std::vector<double> frame_ms;
   std::vector<engine::LogLine> log;  // the lines written while this arena ran
@@ -221,14 +234,18 @@ void start_count(const BenchOptions& options, int npcs, CountRun& run) {
     const auto setup_began = Clock::now();
     run.world = std::make_unique<engine::World>();
     engine::World& world = *run.world;
-    if (!install(world, options, run.scratch.path)) return;
-    game::perf::ArenaOptions ao;
+    if (!install(world, options, run.scratch.path)) {
+      r.setup_errors.push_back("the engine or the game did not install");
+      return;
+    }
+    ArenaOptions ao;
     ao.npcs = npcs;
     ao.seed = options.seed;
     const size_t heap_before = heap_in_use();
-    run.arena = game::perf::build_arena(world, ao);
+    run.arena = build_arena(world, ao);
     r.side = run.arena.side;
     r.bake_ms = run.arena.bake_ms;
+    if (!run.arena.ok()) return;
     const float dt = float(1.0 / options.fps);
     // Spawning, the blind second after it and the first attacks' wait are behind us after this.
     const int warm = int(std::lround(options.warmup_seconds * options.fps));
@@ -243,6 +260,12 @@ void start_count(const BenchOptions& options, int npcs, CountRun& run) {
     run.frame_ms.reserve(size_t(options.frames));
     run.ok = true;
   });
+  // Every error logged so far is the set-up's, and makes the figures meaningless.
+  add_setup_errors(r.setup_errors, run.log, run.arena.setup_errors);
+  if (!r.setup_errors.empty()) {
+    run.ok = false;
+    run.world.reset();
+  }
 }
 
 // The next `frames` measured frames of an arena (out of line, so that a profiler can single
@@ -265,12 +288,11 @@ void start_count(const BenchOptions& options, int npcs, CountRun& run) {
 // The figures of an arena whose frames are all measured; the arena goes.
 CountResult finish_count(const BenchOptions& options, CountRun& run, bool compare) {
   CountResult& r = run.r;
-  if (!run.ok || run.frame_ms.empty()) return r;
-  run.logged([&] {
+  if (run.ok && !run.frame_ms.empty()) run.logged([&] {
     engine::World& world = *run.world;
     const std::vector<double>& frame_ms = run.frame_ms;
     const SectionTimer& timer = run.timer;
-    const game::perf::Arena& arena = run.arena;
+    const Arena& arena = run.arena;
     const double n = double(frame_ms.size());
     r.mean = std::accumulate(frame_ms.begin(), frame_ms.end(), 0.0) / n;
     std::vector<double> sorted = frame_ms;
@@ -292,6 +314,7 @@ CountResult finish_count(const BenchOptions& options, CountRun& run, bool compar
     if (compare) compare_registry(*arena.registry, r, options.registry_rounds);
     run.world.reset();
   });
+  run.world.reset();
   for (const engine::LogLine& l : run.log) {
     r.errors += l.level == engine::LogLevel::Error ? 1 : 0;
     r.warnings += l.level == engine::LogLevel::Warning ? 1 : 0;
@@ -303,6 +326,7 @@ struct AgentsResult {
   int agents = 0;
   double ours_ms = 0, crowd_ms = 0, crowd_plain_ms = 0;
   double ours_arrived = 0, crowd_arrived = 0, crowd_plain_arrived = 0;
+  std::vector<std::string> setup_errors;  // as a count's: then nothing is measured
 };
 
 // Agents walking back and forth between two points of the arena's mesh, theirs and ours. One
@@ -313,14 +337,17 @@ AgentsResult compare_agents(const BenchOptions& options, int count) {
   ScratchFolder scratch;
   engine::LogCapture log;
   engine::World world;
-  if (!install(world, options, scratch.path)) return out;
-  game::perf::ArenaOptions ao;
+  if (!install(world, options, scratch.path)) {
+    out.setup_errors.push_back("the engine or the game did not install");
+    return out;
+  }
+  ArenaOptions ao;
   ao.npcs = 0;
   ao.area_per_npc = 100;
   ao.min_side = std::sqrt(float(count) * ao.area_per_npc);
   ao.seed = options.seed;
-  game::perf::Arena arena = game::perf::build_arena(world, ao);
-  const std::vector<game::perf::AgentJob> jobs = game::perf::agent_jobs(arena, count, options.seed + 7);
+  Arena arena = build_arena(world, ao);
+  const std::vector<AgentJob> jobs = agent_jobs(arena, count, options.seed + 7);
   const float dt = float(1.0 / options.fps);
   world.time().fixed_delta = dt;
   const int frames = options.agent_frames;
@@ -333,6 +360,8 @@ AgentsResult compare_agents(const BenchOptions& options, int count) {
     agents.push_back(&o.add_component<engine::NavAgent>());
   }
   world.step(dt);  // on the mesh
+  add_setup_errors(out.setup_errors, log.lines(), arena.setup_errors);
+  if (!out.setup_errors.empty()) return out;
   std::vector<bool> heading_to(jobs.size(), true);
   for (size_t i = 0; i < jobs.size(); ++i) agents[i]->set_destination(jobs[i].to);
   SectionTimer timer;
@@ -357,10 +386,10 @@ AgentsResult compare_agents(const BenchOptions& options, int count) {
   out.ours_ms = (timer.service_ms(arena.nav) + retarget_ms) / frames;
   out.ours_arrived = double(turns) / double(std::max<size_t>(jobs.size(), 1));
 
-  std::vector<engine::CrowdJob> crowd_jobs;
+  std::vector<CrowdJob> crowd_jobs;
   for (const auto& j : jobs) crowd_jobs.push_back({j.from, j.to});
-  engine::CrowdPeerResult with_avoidance = engine::run_crowd_peer(*arena.nav, crowd_jobs, frames, dt, kTurnAround, true);
-  engine::CrowdPeerResult plain = engine::run_crowd_peer(*arena.nav, crowd_jobs, frames, dt, kTurnAround, false);
+  CrowdPeerResult with_avoidance = run_crowd_peer(*arena.nav, crowd_jobs, frames, dt, kTurnAround, true);
+  CrowdPeerResult plain = run_crowd_peer(*arena.nav, crowd_jobs, frames, dt, kTurnAround, false);
   out.crowd_ms = with_avoidance.ms_per_frame;
   out.crowd_arrived = with_avoidance.turns_per_agent;
   out.crowd_plain_ms = plain.ms_per_frame;
@@ -387,6 +416,7 @@ struct DemoResult {
   HeadlessRun headless;  // the median run
   std::vector<std::pair<std::string, double>> load_ms;
   std::vector<std::pair<std::string, double>> bake_ms;
+  std::vector<std::string> setup_errors;  // why the demo was not measured, or what its loads logged
 };
 
 // The demo levels: the scenes of the build list after the menu (build index 1 on), or every
@@ -444,16 +474,20 @@ bool run_level(const BenchOptions& options, const std::string& level, const std:
 }
 
 bool run_demo(const BenchOptions& options, DemoResult& out) {
+  auto fail = [&](std::string why) {
+    out.setup_errors.push_back(std::move(why));
+    return false;
+  };
   std::vector<std::string> levels;
   {
     ScratchFolder scratch;
     engine::LogCapture log;
     engine::World world;
-    if (!install(world, options, scratch.path)) return false;
+    if (!install(world, options, scratch.path)) return fail("the engine or the game did not install");
     levels = demo_levels(world.service<engine::SceneManager>());
   }
   if (!options.demo_level.empty()) levels.insert(levels.begin(), options.demo_level);
-  if (levels.empty()) return false;
+  if (levels.empty()) return fail("the build list names no level");
 
   // Load time: a fresh world each, so nothing is cached from the level before.
   for (const std::string& level : levels) {
@@ -463,17 +497,20 @@ bool run_demo(const BenchOptions& options, DemoResult& out) {
       ScratchFolder scratch;
       engine::LogCapture log;
       engine::World world;
-      if (!install(world, options, scratch.path)) return false;
+      if (!install(world, options, scratch.path)) return fail("the engine or the game did not install");
       auto& nav = world.service<engine::Navigation>();
       const auto t = Clock::now();
       if (!world.service<engine::SceneManager>().load_now(level)) {
         std::cerr << "game bench: the level '" << level << "' does not load\n";
-        return false;
+        add_setup_errors(out.setup_errors, log.lines(), {});
+        return fail(fmt::format("the level '{}' does not load", level));
       }
       times.push_back(ms_since(t));
       const auto b = Clock::now();
       nav.bake();
       bakes.push_back(ms_since(b));
+      add_setup_errors(out.setup_errors, log.lines(), {});
+      if (!out.setup_errors.empty()) return false;
     }
     std::sort(times.begin(), times.end());
     std::sort(bakes.begin(), bakes.end());
@@ -500,14 +537,16 @@ bool run_demo(const BenchOptions& options, DemoResult& out) {
     script = engine::InputScript::load(out.input, errors);
     if (!script) {
       for (const auto& e : errors) std::cerr << e << "\n";
-      return false;
+      return fail(fmt::format("the input script '{}' does not load", out.input));
     }
   }
   // The level's run is short (tens of milliseconds): the median of a few runs.
   std::vector<HeadlessRun> runs;
   for (int k = 0; k < std::max(options.demo_repeats, 1); ++k) {
     HeadlessRun run;
-    if (!run_level(options, out.level, script, from_menu, run)) return false;
+    if (!run_level(options, out.level, script, from_menu, run)) {
+      return fail(fmt::format("the headless run of '{}' did not start", out.level));
+    }
     runs.push_back(std::move(run));
   }
   std::sort(runs.begin(), runs.end(), [](const HeadlessRun& a, const HeadlessRun& b) { return a.speedup() < b.speedup(); });
@@ -516,13 +555,13 @@ bool run_demo(const BenchOptions& options, DemoResult& out) {
 }
 }  // namespace
 
-int bench_command(const BenchOptions& options) {
+BenchStatus bench_command(const BenchOptions& options) {
   engine::LogSinkOptions quiet;
   quiet.console = false;
   engine::configure_log(quiet);
   if (options.counts.empty()) {
     std::cerr << "game bench: --counts lists no NPC count\n";
-    return kExitBadInput;
+    return BenchStatus::BadInput;
   }
   const auto began = Clock::now();
   std::vector<CountResult> results;
@@ -543,6 +582,10 @@ int bench_command(const BenchOptions& options) {
       results.push_back(finish_count(options, *runs[i], options.counts[i] == largest));
       runs[i].reset();
       const CountResult& r = results.back();
+      if (!r.setup_errors.empty()) {
+        std::cerr << fmt::format("  {:>5} NPCs: not measured, the set-up failed: {}\n", r.npcs, r.setup_errors.front());
+        continue;
+      }
       std::cerr << fmt::format("  {:>5} NPCs: {:.3f} ms/frame (p99 {:.3f}), {} alive, set-up {:.0f} ms\n", r.npcs,
                                r.mean, r.p99, r.alive, r.setup_ms);
     }
@@ -612,6 +655,9 @@ int bench_command(const BenchOptions& options) {
   j["arena_bake_ms"] = column([](const CountResult& r) { return r.bake_ms; });
   j["state_digest"] = column([](const CountResult& r) { return fmt::format("{:016x}", r.digest); });
   j["log_errors"] = column([](const CountResult& r) { return r.errors; });
+  j["setup_errors"] = column([](const CountResult& r) { return r.setup_errors; });
+  j["agents_setup_errors"] = agents.setup_errors;
+  j["demo_setup_errors"] = demo.setup_errors;
   j["frames"] = options.frames;
   j["fps"] = options.fps;
   j["seed"] = options.seed;
@@ -622,11 +668,11 @@ int bench_command(const BenchOptions& options) {
     f << j.dump(2) << "\n";
     if (!f) {
       std::cerr << "game bench: cannot write '" << options.json << "'\n";
-      return kExitFailed;
+      return BenchStatus::Failed;
     }
   }
   std::cout << bench_table(j);
-  return kExitOk;
+  return bench_failures(j).empty() ? BenchStatus::Ok : BenchStatus::Failed;
 }
 
-}  // namespace app
+}  // namespace bench

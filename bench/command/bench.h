@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace bench {
 
 struct BenchOptions {
   std::string json;                            // --json FILE: where the figures go (none: table only)
@@ -27,9 +27,18 @@ struct BenchOptions {
   std::string content_dir;
 };
 
-int bench_command(const BenchOptions& options);
+enum class BenchStatus {
+  Ok,
+  BadInput,  // the options ask for nothing to measure
+  Failed,    // a set-up went wrong (the table says which) or the figures could not be written
+};
+BenchStatus bench_command(const BenchOptions& options);
 
-// The short table of the figures in `j` (as bench_command writes them).
+// One line for each set-up that went wrong in the figures `j` (as bench_command writes them):
+// what it was and the first thing it logged. Empty when every set-up was sound.
+std::vector<std::string> bench_failures(const nlohmann::ordered_json& j);
+
+// The short table of the figures in `j`, ending with the failures when there are any.
 std::string bench_table(const nlohmann::ordered_json& j);
 
-}  // namespace app
+}  // namespace bench

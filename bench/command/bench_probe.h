@@ -7,7 +7,7 @@
 
 #include "engine/core/frame_probe.h"
 
-namespace app {
+namespace bench {
 
 class SectionTimer : public engine::FrameProbe {
  public:
@@ -53,4 +53,4 @@ class SectionTimer : public engine::FrameProbe {
   bool open_ = false;
 };
 
-}  // namespace app
+}  // namespace bench

@@ -10,6 +10,7 @@
 // Everything is drawn from the seed: the same options build the same level.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/vec4.hpp>
@@ -24,11 +25,11 @@ class World;
 }  // namespace engine
 
 namespace game {
-
 class AI;
 class NpcRegistry;
+}  // namespace game
 
-namespace perf {
+namespace bench {
 
 struct ArenaOptions {
   int npcs = 100;               // [Limit: >= 0]
@@ -63,13 +64,17 @@ struct Arena {
   engine::Navigation* nav = nullptr;
   engine::Physics* physics = nullptr;
   engine::SceneObject* player = nullptr;
-  NpcRegistry* registry = nullptr;
-  std::vector<AI*> npcs;       // in creation order (the registry's order once they started)
+  game::NpcRegistry* registry = nullptr;
+  std::vector<game::AI*> npcs;       // in creation order (the registry's order once they started)
   float side = 0;              // m; the floor is [-side/2, side/2] on x and z
   int blocks = 0;
   int routes = 0;
   double bake_ms = 0;
   std::shared_ptr<Footprints> footprints;
+  // What went wrong while it was built: the error lines logged, and a navmesh that did not
+  // bake (nobody could move, so nothing measured in it means anything).
+  std::vector<std::string> setup_errors;
+  bool ok() const { return setup_errors.empty(); }
 };
 
 // Builds the level into a world that has the engine and the game installed (the services of a
@@ -88,5 +93,4 @@ struct AgentJob {
 };
 std::vector<AgentJob> agent_jobs(const Arena& arena, int count, uint64_t seed);
 
-}  // namespace perf
-}  // namespace game
+}  // namespace bench

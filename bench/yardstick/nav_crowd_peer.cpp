@@ -1,15 +1,15 @@
-#include "engine/nav/nav_crowd_peer.h"
+#include "bench/yardstick/nav_crowd_peer.h"
 
 #include <DetourCrowd.h>
+#include <glm/gtc/type_ptr.hpp>
 
 #include <chrono>
 #include <cmath>
 #include <memory>
 
-#include "engine/nav/nav_detail.h"
 #include "engine/nav/navigation.h"
 
-namespace engine {
+namespace bench {
 
 namespace {
 struct CrowdDeleter {
@@ -21,13 +21,13 @@ constexpr float kSpeed = 3.5f;
 constexpr float kAcceleration = 8.0f;
 }  // namespace
 
-CrowdPeerResult run_crowd_peer(const Navigation& nav, const std::vector<CrowdJob>& jobs, int frames, float dt,
+CrowdPeerResult run_crowd_peer(const engine::Navigation& nav, const std::vector<CrowdJob>& jobs, int frames, float dt,
                                float turn_around, bool avoidance) {
   CrowdPeerResult out;
-  const NavMeshData* m = nav.mesh_data();
-  if (!m || jobs.empty() || frames <= 0) return out;
+  dtNavMesh* mesh = nav.detour_mesh();
+  if (!mesh || jobs.empty() || frames <= 0) return out;
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
-  if (!crowd->init(int(jobs.size()), kRadius, m->mesh.get())) return out;
+  if (!crowd->init(int(jobs.size()), kRadius, mesh)) return out;
 
   dtCrowdAgentParams params{};
   params.radius = kRadius;
@@ -47,7 +47,7 @@ CrowdPeerResult run_crowd_peer(const Navigation& nav, const std::vector<CrowdJob
   auto request = [&](int id, const glm::vec3& goal) {
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusSucceed(query->findNearestPoly(ptr(goal), extents, filter, &ref, nearest)) && ref) {
+    if (dtStatusSucceed(query->findNearestPoly(glm::value_ptr(goal), extents, filter, &ref, nearest)) && ref) {
       crowd->requestMoveTarget(id, ref, nearest);
     }
   };
@@ -58,7 +58,7 @@ CrowdPeerResult run_crowd_peer(const Navigation& nav, const std::vector<CrowdJob
   };
   std::vector<Walker> walkers;
   for (const CrowdJob& j : jobs) {
-    const int id = crowd->addAgent(ptr(j.from), &params);
+    const int id = crowd->addAgent(glm::value_ptr(j.from), &params);
     if (id < 0) continue;
     walkers.push_back({id, &j, true});
     request(id, j.to);
@@ -87,4 +87,4 @@ CrowdPeerResult run_crowd_peer(const Navigation& nav, const std::vector<CrowdJob
   return out;
 }
 
-}  // namespace engine
+}  // namespace bench

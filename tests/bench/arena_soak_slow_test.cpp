@@ -33,10 +33,10 @@
 #include "game/kit/waypoint_group.h"
 #include "game/npc/ai.h"
 #include "game/npc/ai_calls_change.h"
+#include "bench/arena/arena.h"
 #include "game/npc/damage_receiver.h"
 #include "game/npc/npc_registry.h"
 #include "game/npc/npc_spawner.h"
-#include "game/perf/arena.h"
 
 namespace {
 
@@ -159,11 +159,11 @@ class Soak {
     const bool engine_ok = engine::install_engine(world, options, errors);
     EXPECT_TRUE(engine_ok) << (errors.empty() ? "" : errors.front().text());
     EXPECT_TRUE(game::install_game(world));
-    game::perf::ArenaOptions ao;
+    bench::ArenaOptions ao;
     ao.npcs = kNpcs;
-    arena = game::perf::build_arena(world, ao);
-    templates_[0] = &game::perf::make_npc_template(world, 2);
-    templates_[1] = &game::perf::make_npc_template(world, 3);
+    arena = bench::build_arena(world, ao);
+    templates_[0] = &bench::make_npc_template(world, 2);
+    templates_[1] = &bench::make_npc_template(world, 3);
 
     // A spawner for every route, and the level script's command lists.
     for (int r = 0; r < arena.routes; ++r) {
@@ -212,7 +212,7 @@ class Soak {
 
   engine::LogCapture log;
   engine::World world;
-  game::perf::Arena arena;
+  bench::Arena arena;
   int deaths = 0, respawns = 0, disables = 0, stops = 0, route_changes = 0;
 
  private:

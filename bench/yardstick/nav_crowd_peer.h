@@ -1,15 +1,17 @@
 #pragma once
 // Detour's crowd on a navigation service's mesh, as a yardstick for what our agents cost: its
 // agents walk back and forth between the two points of their jobs, turning round within
-// `turn_around` of each end, one crowd update per frame. For benchmarks only; the game's
-// agents are NavAgent.
+// `turn_around` of each end, one crowd update per frame. The game's agents are NavAgent;
+// this is only what they are measured against.
 #include <glm/vec3.hpp>
 
 #include <vector>
 
 namespace engine {
-
 class Navigation;
+}  // namespace engine
+
+namespace bench {
 
 struct CrowdJob {
   glm::vec3 from{0, 0, 0};
@@ -24,7 +26,7 @@ struct CrowdPeerResult {
 
 // `avoidance`: with the crowd's obstacle avoidance and separation (how it is normally run);
 // without, it only follows its paths, as our agents do. Zeros without a mesh.
-CrowdPeerResult run_crowd_peer(const Navigation& nav, const std::vector<CrowdJob>& jobs, int frames, float dt,
+CrowdPeerResult run_crowd_peer(const engine::Navigation& nav, const std::vector<CrowdJob>& jobs, int frames, float dt,
                                float turn_around, bool avoidance);
 
-}  // namespace engine
+}  // namespace bench

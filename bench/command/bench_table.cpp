@@ -2,15 +2,35 @@
 // figures, each beside the number it must beat.
 #include <fmt/format.h>
 
-#include "apps/game/bench.h"
+#include "bench/command/bench.h"
 
-namespace app {
+namespace bench {
 
 namespace {
 
 double num(const nlohmann::ordered_json& v) { return v.is_number() ? v.get<double>() : 0.0; }
 
+// "what: the first problem (and n more)", when `errors` lists any.
+void add_failure(std::vector<std::string>& out, const std::string& what, const nlohmann::ordered_json& errors) {
+  if (!errors.is_array() || errors.empty()) return;
+  std::string line = what + ": " + errors[0].get<std::string>();
+  if (errors.size() > 1) line += fmt::format(" (and {} more)", errors.size() - 1);
+  out.push_back(std::move(line));
+}
+
 }  // namespace
+
+std::vector<std::string> bench_failures(const nlohmann::ordered_json& j) {
+  std::vector<std::string> out;
+  const auto& counts = j["npc_counts"];
+  const auto& by_count = j.contains("setup_errors") ? j["setup_errors"] : nlohmann::ordered_json::array();
+  for (size_t i = 0; i < counts.size() && i < by_count.size(); ++i) {
+    add_failure(out, fmt::format("{} NPCs", counts[i].get<int>()), by_count[i]);
+  }
+  if (j.contains("agents_setup_errors")) add_failure(out, "agents compared with the crowd", j["agents_setup_errors"]);
+  if (j.contains("demo_setup_errors")) add_failure(out, "demo levels", j["demo_setup_errors"]);
+  return out;
+}
 
 std::string bench_table(const nlohmann::ordered_json& j) {
   std::string out;
@@ -18,7 +38,12 @@ std::string bench_table(const nlohmann::ordered_json& j) {
                      "nav", "routines", "comps", "alive", "neighbours");
   const auto& counts = j["npc_counts"];
   const auto& phases = j["phase_ms"];
+  const auto& setup_errors = j.contains("setup_errors") ? j["setup_errors"] : nlohmann::ordered_json::array();
   for (size_t i = 0; i < counts.size(); ++i) {
+    if (i < setup_errors.size() && !setup_errors[i].empty()) {
+      out += fmt::format("{:>6} not measured: its set-up failed (see below)\n", counts[i].get<int>());
+      continue;
+    }
     out += fmt::format("{:>6} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>7} {:>10.1f}\n",
                        counts[i].get<int>(), num(j["ms_per_frame_mean"][i]), num(j["ms_per_frame_p99"][i]),
                        num(phases["physics"][i]), num(phases["navigation"][i]), num(phases["routines"][i]),
@@ -60,7 +85,12 @@ std::string bench_table(const nlohmann::ordered_json& j) {
     }
   }
   out += fmt::format("bench took {:.1f} s\n", num(j["bench_seconds"]));
+  const std::vector<std::string> failures = bench_failures(j);
+  if (!failures.empty()) {
+    out += "\nFAILED: a set-up went wrong, so the figures it gave measure nothing:\n";
+    for (const std::string& f : failures) out += "  " + f + "\n";
+  }
   return out;
 }
 
-}  // namespace app
+}  // namespace bench
