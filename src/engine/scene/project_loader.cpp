@@ -249,6 +249,10 @@ class Reader {
     if (!a.is_object() || !a.contains("name") || !a["name"].is_string()) return error(p, "an axis needs a \"name\"");
     AxisSetting s;
     s.name = a["name"].get<std::string>();
+    // Read only as a text: the library's value() throws on any other type.
+    if (auto it = a.find("source"); it != a.end() && !it->is_string()) {
+      return error(p + "/source", "an axis source is a text (keys, mouse x, mouse y, mouse wheel)");
+    }
     const std::string source = a.value("source", std::string("keys"));
     if (source == "keys") {
       s.source = AxisSetting::Source::Keys;
