@@ -129,14 +129,13 @@ void fail(const char* check, const char* file, int line, std::string_view detail
 
 #include <nlohmann/json.hpp>
 
-#include "engine/scene/json_text.h"
+#include "engine/io/json_reader.h"
 
 namespace fuzz {
 
 std::string pointer_problem(std::string_view text, const std::vector<std::string>& pointers) {
   nlohmann::json doc;
-  std::string why;
-  if (!engine::parse_json_text(text, doc, why)) return {};
+  if (engine::parse_json(text, doc)) return {};
   for (const std::string& p : pointers) {
     if (p.empty()) continue;
     try {

@@ -229,21 +229,21 @@ TEST(GameBrokenContent, OneBrokenFileOfEachFormatIsNamedWithItsPointer) {
          write_text(content / "assets/npc.json", R"({"parameters": [], "layers": 0})");
          return validate_user_of(content, "Animator", "controller", "animator", "assets/npc.json");
        },
-       "Uses.json:/objects/0/components/0/controller/animator: assets/npc.json at /layers: the layer count is a "
+       "Uses.json:/objects/0/components/0/controller/animator: assets/npc.json:/layers: the layer count is a "
        "whole number from 1 to 32, found 0"},
       {"material",
        [](const fs::path& content) {
          write_text(content / "assets/wall.json", R"({"colors": {"_EmissionColor": [1, 2, 1]}})");
          return validate_user_of(content, "Renderer", "shared_material", "material", "assets/wall.json");
        },
-       "Uses.json:/objects/0/components/0/shared_material/material: assets/wall.json at /colors/_EmissionColor/1: a "
+       "Uses.json:/objects/0/components/0/shared_material/material: assets/wall.json:/colors/_EmissionColor/1: a "
        "colour channel is a number in 0..1, found 2"},
       {"mixer",
        [](const fs::path& content) {
          write_text(content / "assets/music.mixer.json", R"({"groups": ["Music"], "snapshots": {"Up": {"Drums": 1}}})");
          return validate_user_of(content, "AudioSource", "output", "mixer_group", "assets/music.mixer.json#Music");
        },
-       "Uses.json:/objects/0/components/0/output/mixer_group: assets/music.mixer.json at /snapshots/Up/Drums: no "
+       "Uses.json:/objects/0/components/0/output/mixer_group: assets/music.mixer.json:/snapshots/Up/Drums: no "
        "group of that name in \"groups\""},
       {"sound clip",
        [](const fs::path& content) {

@@ -87,7 +87,7 @@ TEST(FuzzFindings, NumbersTooLargeForADoubleAreReportedWithTheirPlace) {
       {"mixer", mixer, R"({"groupx": 1e400, "snapshots": {}})",
        "audio/bad.mixer.json: not JSON: line 1, column 12: number overflow parsing '1e400'"},
       {"input script", input_script, R"({"at": 1e400rame": 2,"colors""x"})",
-       "bad-input.json: not JSON: number overflow parsing '1e400'"},
+       "bad-input.json: not JSON: line 1, column 8: number overflow parsing '1e400'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
@@ -117,7 +117,7 @@ TEST(FuzzFindings, NumbersOutsideTheirFieldsTypeAreRefused) {
        R"({"format": 1, "build_list": ["A"], "navigation_areas": [{"index": 1, "name": "Far", "cost": 1e39}]})",
        "project.json:/navigation_areas/0/cost: the cost is a number above 0 (and within the float range)"},
       {"material", material, R"({"floats": {"_Metallic": 1e39}})",
-       "materials/bad.json at /floats/_Metallic: a float property is a finite number, found 1e+39"},
+       "materials/bad.json:/floats/_Metallic: a float property is a finite number, found 1e+39"},
       {"input script", input_script, R"({"format": 1, "events": [{"at": 0, "mouse": [1e39, 0]}]})",
        "bad-input.json:/events/0/mouse: must be [dx, dy] in pixels, not [1e+39,0]"},
       {"input script", input_script, R"({"format": 1, "events": [{"at": 0, "axis": "Horizontal", "value": -1e39}]})",
@@ -141,7 +141,7 @@ TEST(FuzzFindings, APreferencesFileWithANumberTooLargeForADoubleIsKeptAsideAsDam
   engine::Preferences prefs(folder);
   EXPECT_FALSE(prefs.has_key("format"));
   ASSERT_EQ(log.count_level(engine::LogLevel::Error), 1);
-  EXPECT_NE(log.lines().front().text.find("is damaged: not valid JSON (number overflow parsing '2e400')"),
+  EXPECT_NE(log.lines().front().text.find("is damaged: not valid JSON (line 3, column 13: number overflow parsing '2e400')"),
             std::string::npos)
       << log.lines().front().text;
   EXPECT_EQ(read_text(folder.file(engine::Preferences::kCorruptFileName)), damaged);

@@ -16,6 +16,17 @@ using nlohmann::json;
 
 using Reader = AssetProblem;
 
+constexpr std::string_view kSetKeys[] = {"parameters", "layers"};
+const JsonObjectRule kSetRule{"a parameter set holds an object with \"parameters\" and \"layers\"", kSetKeys,
+                              [](std::string_view) {
+                                return std::string("unknown member (a parameter set has \"parameters\" and \"layers\")");
+                              }};
+constexpr std::string_view kParameterKeys[] = {"name", "type", "default"};
+const JsonObjectRule kParameterRule{
+    "expected an object such as {\"name\": \"speed\", \"type\": \"float\"}", kParameterKeys, [](std::string_view) {
+      return std::string("unknown member (a parameter has \"name\", \"type\" and \"default\")");
+    }};
+
 bool parse_type(std::string_view s, AnimatorParameterType& out) {
   for (auto t : {AnimatorParameterType::Int, AnimatorParameterType::Float, AnimatorParameterType::Bool,
                  AnimatorParameterType::Trigger}) {
@@ -85,20 +96,9 @@ std::shared_ptr<AnimatorParameterSet> AnimatorParameterSet::parse(std::string_vi
                                                                   std::string& error) {
   Reader r{where, error};
   json doc;
-  std::string why;
-  if (!parse_json_text(text, doc, why)) {
-    r.fail("", why);
+  if (auto problems = read_json_object(text, doc, kSetRule); !problems.empty()) {
+    r.fail(problems.front());
     return nullptr;
-  }
-  if (!doc.is_object()) {
-    r.fail("", "a parameter set holds an object with \"parameters\" and \"layers\"");
-    return nullptr;
-  }
-  for (const auto& [key, value] : doc.items()) {
-    if (key != "parameters" && key != "layers") {
-      r.fail("/" + key, "unknown member (a parameter set has \"parameters\" and \"layers\")");
-      return nullptr;
-    }
   }
   int layers = 1;
   if (auto it = doc.find("layers"); it != doc.end()) {
@@ -118,17 +118,11 @@ std::shared_ptr<AnimatorParameterSet> AnimatorParameterSet::parse(std::string_vi
     for (size_t i = 0; i < list->size(); ++i) {
       const json& entry = (*list)[i];
       const std::string pointer = "/parameters/" + std::to_string(i);
-      if (!entry.is_object()) {
-        r.fail(pointer, "expected an object such as {\"name\": \"speed\", \"type\": \"float\"}");
+      if (auto problems = object_problems(entry, pointer, kParameterRule); !problems.empty()) {
+        r.fail(problems.front());
         return nullptr;
       }
       AnimatorParameter p;
-      for (const auto& [key, value] : entry.items()) {
-        if (key != "name" && key != "type" && key != "default") {
-          r.fail(pointer + "/" + key, "unknown member (a parameter has \"name\", \"type\" and \"default\")");
-          return nullptr;
-        }
-      }
       const auto name = entry.find("name");
       if (name == entry.end() || !name->is_string() || name->get<std::string>().empty()) {
         r.fail(pointer + "/name", "a parameter needs a non-empty name");

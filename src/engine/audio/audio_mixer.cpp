@@ -14,6 +14,12 @@ namespace {
 // Snapshot order matters (the first is the mix at load), so the file is read in order.
 using Json = nlohmann::ordered_json;
 
+constexpr std::string_view kMixerKeys[] = {"groups", "snapshots"};
+const JsonObjectRule kMixerRule{"a mixer file holds an object with \"groups\" and \"snapshots\"", kMixerKeys,
+                                [](std::string_view) {
+                                  return std::string("unknown member (a mixer has \"groups\" and \"snapshots\")");
+                                }};
+
 bool fail(std::string& error, const std::string& where, const std::string& pointer, const std::string& what) {
   error = located_error(where, pointer, what);
   return false;
@@ -27,22 +33,11 @@ void AudioMixerSnapshot::transition_to(float seconds) { mixer_->begin_transition
 
 std::shared_ptr<AudioMixer> AudioMixer::parse(std::string_view text, const std::string& where, std::string& error) {
   Json doc;
-  std::string why;
-  if (!parse_json_text(text, doc, why)) {
-    fail(error, where, "", why);
+  if (auto problems = read_json_object(text, doc, kMixerRule); !problems.empty()) {
+    fail(error, where, problems.front().pointer, problems.front().message);
     return nullptr;
   }
   auto mixer = std::make_shared<AudioMixer>();
-  if (!doc.is_object()) {
-    fail(error, where, "", "a mixer file holds an object with \"groups\" and \"snapshots\"");
-    return nullptr;
-  }
-  for (const auto& [key, value] : doc.items()) {
-    if (key != "groups" && key != "snapshots") {
-      fail(error, where, "/" + key, "unknown member (a mixer has \"groups\" and \"snapshots\")");
-      return nullptr;
-    }
-  }
   const auto groups = doc.find("groups");
   if (groups == doc.end() || !groups->is_array() || groups->empty()) {
     fail(error, where, "/groups", "expected a list of one or more group names");
@@ -71,7 +66,7 @@ std::shared_ptr<AudioMixer> AudioMixer::parse(std::string_view text, const std::
     return nullptr;
   }
   for (const auto& [name, volumes] : snapshots->items()) {
-    const std::string pointer = "/snapshots/" + name;
+    const std::string pointer = json_pointer_join("/snapshots", name);
     if (!volumes.is_object()) {
       fail(error, where, pointer, "expected an object of group volumes such as {\"Music\": 1}");
       return nullptr;
@@ -83,11 +78,11 @@ std::shared_ptr<AudioMixer> AudioMixer::parse(std::string_view text, const std::
     for (const auto& [group_name, volume] : volumes.items()) {
       const AudioMixerGroup* group = mixer->find_group(group_name);
       if (!group) {
-        fail(error, where, pointer + "/" + group_name, "no group of that name in \"groups\"");
+        fail(error, where, json_pointer_join(pointer, group_name), "no group of that name in \"groups\"");
         return nullptr;
       }
       if (!volume.is_number() || !(volume.get<double>() >= 0.0 && volume.get<double>() <= 1.0)) {
-        fail(error, where, pointer + "/" + group_name, "a volume is a number in 0..1, found " + volume.dump());
+        fail(error, where, json_pointer_join(pointer, group_name), "a volume is a number in 0..1, found " + volume.dump());
         return nullptr;
       }
       snapshot->volumes_[size_t(group->index())] = volume.get<float>();

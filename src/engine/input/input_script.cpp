@@ -13,7 +13,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/io/atomic_file.h"
-#include "engine/scene/json_text.h"
+#include "engine/io/json_reader.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
 
@@ -43,8 +43,26 @@ constexpr std::array<ActionName, 11> kActions{{
     {"click", Action::Click},
     {"wait_scene", Action::WaitScene},
 }};
+constexpr std::string_view kScriptKeys[] = {"format", "events", "comment"};
 constexpr std::string_view kActionList =
     "key_down, key_up, tap, button_down, button_up, tap_button, axis, mouse, scroll, click, wait_scene";
+
+const JsonObjectRule kScriptRule{
+    "an input script is a JSON object with \"format\" and \"events\"", kScriptKeys, [](std::string_view key) {
+      return fmt::format("unknown member '{}'; a script has \"format\", \"events\" and may have \"comment\"", key);
+    }};
+
+// An event's members: its time, its action (one of kActions) and what goes with them.
+const std::vector<std::string_view> kEventKeys = [] {
+  std::vector<std::string_view> keys{"at", "frame", "value", "comment"};
+  for (const ActionName& a : kActions) keys.push_back(a.name);
+  return keys;
+}();
+const JsonObjectRule kEventRule{
+    "an event must be an object such as {\"at\": 1.5, \"tap\": \"space\"}", kEventKeys, [](std::string_view key) {
+      return fmt::format("unknown member '{}'; an event has \"at\" or \"frame\", one of {}, and may have \"comment\"",
+                         key, kActionList);
+    }};
 
 const ActionName* find_action(std::string_view name) {
   for (const ActionName& a : kActions) {
@@ -81,17 +99,8 @@ class Parser {
   bool ok() const { return ok_; }
 
   void root(const json& doc, std::vector<InputScriptEvent>& out) {
-    if (!doc.is_object()) {
-      error("", "an input script is a JSON object with \"version\" and \"events\"");
-      return;
-    }
-    for (const auto& [key, value] : doc.items()) {
-      if (key != "format" && key != "events" && key != "comment") {
-        error("/" + escaped(key), fmt::format("unknown member '{}'; a script has \"version\", \"events\" and may "
-                                              "have \"comment\"",
-                                              key));
-      }
-    }
+    for (const JsonProblem& p : object_problems(doc, "", kScriptRule)) error(p.pointer, p.message);
+    if (!doc.is_object()) return;
     comment(doc, "");
     if (!doc.contains("format")) {
       error("", fmt::format("missing \"format\" (this reader knows format {})", kVersion));
@@ -111,41 +120,19 @@ class Parser {
   }
 
  private:
-  static std::string escaped(const std::string& key) {
-    std::string s;
-    for (char c : key) {
-      if (c == '~') {
-        s += "~0";
-      } else if (c == '/') {
-        s += "~1";
-      } else {
-        s += c;
-      }
-    }
-    return s;
-  }
-
   void comment(const json& obj, const std::string& pointer) {
     if (obj.contains("comment") && !obj["comment"].is_string()) error(pointer + "/comment", "must be text");
   }
 
   void event(const json& e, const std::string& p, std::vector<InputScriptEvent>& out) {
-    if (!e.is_object()) {
-      error(p, "an event must be an object such as {\"at\": 1.5, \"tap\": \"space\"}");
-      return;
-    }
     const size_t errors_before = errors_.size();
+    for (const JsonProblem& problem : object_problems(e, p, kEventRule)) error(problem.pointer, problem.message);
+    if (!e.is_object()) return;
     InputScriptEvent ev;
     ev.where = file_ + ":" + p;
     std::vector<const ActionName*> actions;
     for (const auto& [key, value] : e.items()) {
-      if (const ActionName* a = find_action(key)) {
-        actions.push_back(a);
-      } else if (key != "at" && key != "frame" && key != "value" && key != "comment") {
-        error(p + "/" + escaped(key),
-              fmt::format("unknown member '{}'; an event has \"at\" or \"frame\", one of {}, and may have \"comment\"",
-                          key, kActionList));
-      }
+      if (const ActionName* a = find_action(key)) actions.push_back(a);
     }
     comment(e, p);
 
@@ -282,21 +269,9 @@ bool usable(const SceneObject& o) { return o.active_in_hierarchy() && !o.hidden(
 std::optional<InputScript> InputScript::parse(std::string_view text, std::string_view file,
                                               std::vector<std::string>& errors) {
   Parser parser(file, errors);
-  if (std::string deep = json_depth_problem(text); !deep.empty()) {
-    parser.error("", deep);
-    return std::nullopt;
-  }
   json doc;
-  try {
-    doc = json::parse(text.begin(), text.end());
-  } catch (const json::exception& e) {
-    // Syntax errors and numbers too large for a double ("1e400") alike.
-    // The library's text starts with its own tag in brackets; the rest says where and what.
-    std::string what = e.what();
-    if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos) {
-      what = what.substr(close + 2);
-    }
-    parser.error("", "not JSON: " + what);
+  if (auto problem = parse_json(text, doc, {.comments = false})) {
+    parser.error(problem->pointer, problem->message);
     return std::nullopt;
   }
   InputScript script;

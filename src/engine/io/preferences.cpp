@@ -9,7 +9,7 @@
 #include "engine/io/atomic_file.h"
 #include "engine/io/checksum.h"
 #include "engine/io/data_folder.h"
-#include "engine/scene/json_text.h"
+#include "engine/io/json_reader.h"
 
 namespace engine {
 namespace {
@@ -25,13 +25,15 @@ constexpr const char* kFloat = "float";
 constexpr const char* kString = "string";
 constexpr const char* kChecksum = "checksum";  // of the entries written compactly; absent in a hand-written file
 
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest is for people.
-std::string readable(const json::exception& e) {
-  std::string text = e.what();
-  if (auto pos = text.find("] "); text.rfind("[json.exception.", 0) == 0 && pos != std::string::npos) {
-    text.erase(0, pos + 2);
-  }
-  return text;
+constexpr std::string_view kFileKeys[] = {"format", "entries", kChecksum};
+const JsonObjectRule kFileRule{"", kFileKeys,
+                               [](std::string_view key) { return fmt::format("unknown member \"{}\"", key); }};
+
+// A file that cannot be read as JSON, worded as the store's log lines word a damaged file.
+std::string read_problem(const JsonProblem& p) {
+  constexpr std::string_view kSyntax = "not JSON: ";
+  if (p.message.rfind(kSyntax, 0) == 0) return fmt::format("not valid JSON ({})", p.message.substr(kSyntax.size()));
+  return p.pointer.empty() ? p.message : p.pointer + ": " + p.message;
 }
 
 // JSON holds UTF-8 only; nlohmann refuses to write anything else.
@@ -105,9 +107,7 @@ std::string shape_problem(const json& doc) {
   if (entries == doc.end()) return "\"entries\" is missing";
   if (!entries->is_object()) return fmt::format("\"entries\" is {} instead of an object", entries->type_name());
   // A name damaged on disk reads as an unknown member: a lost checksum is not taken for none.
-  for (const auto& [key, value] : doc.items()) {
-    if (key != "format" && key != "entries" && key != kChecksum) return fmt::format("unknown member \"{}\"", key);
-  }
+  if (auto unknown = object_problems(doc, "", kFileRule); !unknown.empty()) return unknown.front().message;
   if (auto sum = doc.find(kChecksum); sum != doc.end()) {
     if (!sum->is_string() || sum->get<std::string>() != checksum_text(entries->dump())) {
       return "the checksum does not match the entries";
@@ -126,26 +126,24 @@ template <typename OnDropped>
 Parsed parse_file(const std::string& bytes, OnDropped dropped) {
   using Value = std::variant<std::int32_t, float, std::string>;
   Parsed out;
-  try {
-    out.problem = json_depth_problem(bytes);
-    const json doc = out.problem.empty() ? json::parse(bytes) : json();
-    if (out.problem.empty()) out.problem = shape_problem(doc);
-    if (out.problem.empty()) {
-      int bad_entries = 0;
-      for (const auto& [key, entry] : doc.at("entries").items()) {
-        std::string why;
-        if (auto value = parse_entry<Value>(entry, &why)) {
-          out.values.emplace(key, std::move(*value));
-        } else {
-          dropped(key, why);
-          ++bad_entries;
-        }
+  json doc;
+  if (auto problem = parse_json(bytes, doc, {.comments = false})) {
+    out.problem = read_problem(*problem);
+    return out;
+  }
+  out.problem = shape_problem(doc);
+  if (out.problem.empty()) {
+    int bad_entries = 0;
+    for (const auto& [key, entry] : doc.at("entries").items()) {
+      std::string why;
+      if (auto value = parse_entry<Value>(entry, &why)) {
+        out.values.emplace(key, std::move(*value));
+      } else {
+        dropped(key, why);
+        ++bad_entries;
       }
-      if (bad_entries > 0) out.problem = fmt::format("{} bad entr{}", bad_entries, bad_entries == 1 ? "y" : "ies");
     }
-  } catch (const json::exception& e) {
-    // Syntax errors and numbers too large for a double ("1e400") alike.
-    out.problem = fmt::format("not valid JSON ({})", readable(e));
+    if (bad_entries > 0) out.problem = fmt::format("{} bad entr{}", bad_entries, bad_entries == 1 ? "y" : "ies");
   }
   return out;
 }

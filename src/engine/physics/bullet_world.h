@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -23,6 +24,15 @@ class Component;
 inline btVector3 to_bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 inline glm::vec3 to_glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion to_bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+
+constexpr float kMinShapeExtent = 0.001f;  // shapes never get thinner than this
+
+// A capsule along the y axis of a world radius and total height (both caps included): the
+// capsule colliders' shape and the character mover's sweeps and overlap probes alike.
+inline btCapsuleShape upright_capsule(float radius, float height) {
+  const float r = std::max(radius, kMinShapeExtent);
+  return btCapsuleShape(r, std::max(0.0f, height - 2 * r));
+}
 
 // The collision world's record of one registered collider.
 struct alignas(64) PhysicsEntry {
@@ -120,6 +130,7 @@ struct Physics::Impl {
   void file(PhysicsEntry& e);
   void unfile(PhysicsEntry& e);
   bool chain_unchanged(const PhysicsEntry& e) const;
+  // `scale`: the placement's (absolute) scale, or a mesh's signed one.
   void rebuild_shape(PhysicsEntry& e, const glm::vec3& scale);
 };
 

@@ -35,11 +35,7 @@ Collider::~Collider() {
   if (physics_) physics_->remove(*this);
 }
 
-void Collider::set_center(const glm::vec3& center) {
-  if (center == center_) return;
-  center_ = center;
-  shape_changed();
-}
+void Collider::set_center(const glm::vec3& center) { set_shape_field(center_, center); }
 
 int Collider::layer() const { return object().layer(); }
 

@@ -77,6 +77,14 @@ class Collider : public Component {
   void on_destroy() override;
   // Subclasses call this when a field that shapes the collider changes.
   void shape_changed();
+  // Every setter of a field that shapes the collider: a new value rebuilds the shape, the same
+  // one does nothing.
+  template <typename T>
+  void set_shape_field(T& field, const T& value) {
+    if (value == field) return;
+    field = value;
+    shape_changed();
+  }
 
  private:
   friend class Physics;

@@ -24,7 +24,6 @@ namespace engine {
 
 namespace {
 
-constexpr float kMinExtent = 0.001f;  // shapes never get thinner than this
 constexpr float kBoxMargin = 0.04f;   // Bullet's default, kept inside the box
 constexpr float kBodySkin = 0.005f;   // a thrown body stops this short of what it hits
 
@@ -110,7 +109,7 @@ void Physics::Impl::rebuild_shape(PhysicsEntry& e, const glm::vec3& scale) {
     case ColliderShape::Kind::Box: {
       const glm::vec3 size(checked(owner, c, "size.x", s.size.x), checked(owner, c, "size.y", s.size.y),
                            checked(owner, c, "size.z", s.size.z));
-      const glm::vec3 half = glm::max(0.5f * size * scale, glm::vec3(kMinExtent));
+      const glm::vec3 half = glm::max(detail::world_box_half_extents(size, scale), glm::vec3(kMinShapeExtent));
       auto box = std::make_unique<btBoxShape>(to_bt(half));
       // The margin sits inside the box; thin boxes get a thinner one.
       box->setMargin(std::min(kBoxMargin, 0.5f * std::min({half.x, half.y, half.z})));
@@ -119,13 +118,13 @@ void Physics::Impl::rebuild_shape(PhysicsEntry& e, const glm::vec3& scale) {
     }
     case ColliderShape::Kind::Sphere: {
       const float r = detail::world_sphere_radius(checked(owner, c, "radius", s.radius), scale);
-      e.shape = std::make_unique<btSphereShape>(std::max(r, kMinExtent));
+      e.shape = std::make_unique<btSphereShape>(std::max(r, kMinShapeExtent));
       break;
     }
     case ColliderShape::Kind::Capsule: {
-      const float r = std::max(detail::world_capsule_radius(checked(owner, c, "radius", s.radius), scale), kMinExtent);
+      const float r = detail::world_capsule_radius(checked(owner, c, "radius", s.radius), scale);
       const float h = detail::world_capsule_height(checked(owner, c, "height", s.height), scale);
-      e.shape = std::make_unique<btCapsuleShape>(r, std::max(0.0f, h - 2 * r));
+      e.shape = std::make_unique<btCapsuleShape>(upright_capsule(r, h));
       break;
     }
     case ColliderShape::Kind::Mesh: {
@@ -135,10 +134,9 @@ void Physics::Impl::rebuild_shape(PhysicsEntry& e, const glm::vec3& scale) {
         return;
       }
       if (s.triangles->empty()) return;  // nothing to collide with
-      // Baked with the signed scale, so a mirrored object mirrors its mesh.
-      const glm::vec3 signed_scale = c.transform().lossy_scale();
+      // Baked with the signed scale (what a mesh is given), so a mirrored object mirrors its mesh.
       for (const glm::vec3& v : *s.vertices) {
-        const glm::vec3 w = v * signed_scale;
+        const glm::vec3 w = v * scale;
         e.mesh_vertices.insert(e.mesh_vertices.end(), {w.x, w.y, w.z});
       }
       e.mesh_indices.assign(s.triangles->begin(), s.triangles->end());

@@ -126,10 +126,6 @@ struct Contacts : btCollisionWorld::ContactResultCallback {
   btVector3 out{0, 0, 0};
 };
 
-btCapsuleShape upright_capsule(float radius, float height) {
-  return btCapsuleShape(std::max(radius, 0.001f), std::max(0.0f, height - 2 * radius));
-}
-
 // The mover's sweep. Upright boxes, nearly all it meets, are cast here in closed form with
 // Bullet's own stepping (capsule_box.h); any other shape goes on to Bullet's convex cast. The
 // candidates and their order are Bullet's broadphase's either way.

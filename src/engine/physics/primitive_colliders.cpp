@@ -13,6 +13,9 @@ namespace detail {
 
 float usable_size(float value) { return std::isfinite(value) && value > 0 ? value : 0.0f; }
 
+glm::vec3 world_box_half_extents(const glm::vec3& size, const glm::vec3& scale) {
+  return 0.5f * glm::vec3(usable_size(size.x), usable_size(size.y), usable_size(size.z)) * scale;
+}
 float world_sphere_radius(float radius, const glm::vec3& scale) {
   return usable_size(radius) * std::max({scale.x, scale.y, scale.z});
 }
@@ -65,11 +68,7 @@ void append_capsule_triangles(const glm::vec3& center, const glm::quat& rotation
 
 void BoxCollider::describe(TypeInfo<BoxCollider>& t) { t.property("size", &BoxCollider::size, &BoxCollider::set_size); }
 
-void BoxCollider::set_size(const glm::vec3& size) {
-  if (size == size_) return;
-  size_ = size;
-  shape_changed();
-}
+void BoxCollider::set_size(const glm::vec3& size) { set_shape_field(size_, size); }
 
 ColliderShape BoxCollider::shape() const {
   ColliderShape s;
@@ -80,9 +79,7 @@ ColliderShape BoxCollider::shape() const {
 
 void BoxCollider::append_world_triangles(std::vector<glm::vec3>& vertices, std::vector<int32_t>& indices) const {
   const ColliderPlacement p = world_placement();
-  const glm::vec3 half = 0.5f * p.scale *
-                         glm::vec3(detail::usable_size(size_.x), detail::usable_size(size_.y),
-                                   detail::usable_size(size_.z));
+  const glm::vec3 half = detail::world_box_half_extents(size_, p.scale);
   for (int axis = 0; axis < 3; ++axis) {
     const int u = (axis + 1) % 3, v = (axis + 2) % 3;  // cross(e_u, e_v) = e_axis
     for (float sign : {1.0f, -1.0f}) {
@@ -110,11 +107,7 @@ void SphereCollider::describe(TypeInfo<SphereCollider>& t) {
   t.property("radius", &SphereCollider::radius, &SphereCollider::set_radius).min(0);
 }
 
-void SphereCollider::set_radius(float radius) {
-  if (radius == radius_) return;
-  radius_ = radius;
-  shape_changed();
-}
+void SphereCollider::set_radius(float radius) { set_shape_field(radius_, radius); }
 
 ColliderShape SphereCollider::shape() const {
   ColliderShape s;
@@ -138,17 +131,9 @@ void CapsuleCollider::describe(TypeInfo<CapsuleCollider>& t) {
       .min(0);
 }
 
-void CapsuleCollider::set_radius(float radius) {
-  if (radius == radius_) return;
-  radius_ = radius;
-  shape_changed();
-}
+void CapsuleCollider::set_radius(float radius) { set_shape_field(radius_, radius); }
 
-void CapsuleCollider::set_height(float height) {
-  if (height == height_) return;
-  height_ = height;
-  shape_changed();
-}
+void CapsuleCollider::set_height(float height) { set_shape_field(height_, height); }
 
 ColliderShape CapsuleCollider::shape() const {
   ColliderShape s;

@@ -66,7 +66,8 @@ float usable_size(float value);
 // The world-space surface of a capsule (a sphere when height <= 2 * radius).
 void append_capsule_triangles(const glm::vec3& center, const glm::quat& rotation, float radius, float height,
                               std::vector<glm::vec3>& vertices, std::vector<int32_t>& indices);
-// Effective world sizes, shared by the physics world and the triangle output.
+// Effective world sizes, shared by the physics world, the triangle output and the viewer.
+glm::vec3 world_box_half_extents(const glm::vec3& size, const glm::vec3& scale);
 float world_sphere_radius(float radius, const glm::vec3& scale);
 float world_capsule_radius(float radius, const glm::vec3& scale);
 float world_capsule_height(float height, const glm::vec3& scale);

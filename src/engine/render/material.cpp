@@ -16,6 +16,13 @@ using nlohmann::json;
 
 using Reader = AssetProblem;
 
+constexpr std::string_view kMaterialKeys[] = {"shader", "color", "colors", "floats"};
+const JsonObjectRule kMaterialRule{
+    "a material holds an object with \"shader\", \"color\", \"colors\" and \"floats\"", kMaterialKeys,
+    [](std::string_view) {
+      return std::string("unknown member (a material has \"shader\", \"color\", \"colors\" and \"floats\")");
+    }};
+
 bool read_color(const json& value, glm::vec4& out, Reader& r, const std::string& pointer) {
   if (!value.is_array() || value.size() < 3 || value.size() > 4) {
     return r.fail(pointer, "a colour is a list of 3 or 4 numbers in 0..1, found " + value.dump());
@@ -78,20 +85,9 @@ float Material::get_float(std::string_view property) const {
 std::shared_ptr<Material> Material::parse(std::string_view text, const std::string& where, std::string& error) {
   Reader r{where, error};
   json doc;
-  std::string why;
-  if (!parse_json_text(text, doc, why)) {
-    r.fail("", why);
+  if (auto problems = read_json_object(text, doc, kMaterialRule); !problems.empty()) {
+    r.fail(problems.front());
     return nullptr;
-  }
-  if (!doc.is_object()) {
-    r.fail("", "a material holds an object with \"shader\", \"color\", \"colors\" and \"floats\"");
-    return nullptr;
-  }
-  for (const auto& [key, value] : doc.items()) {
-    if (key != "shader" && key != "color" && key != "colors" && key != "floats") {
-      r.fail("/" + key, "unknown member (a material has \"shader\", \"color\", \"colors\" and \"floats\")");
-      return nullptr;
-    }
   }
   const Shader* shader = &Shader::standard();
   if (auto it = doc.find("shader"); it != doc.end()) {
@@ -116,7 +112,7 @@ std::shared_ptr<Material> Material::parse(std::string_view text, const std::stri
       return nullptr;
     }
     for (const auto& [property, value] : it->items()) {
-      const std::string pointer = "/colors/" + property;
+      const std::string pointer = json_pointer_join("/colors", property);
       glm::vec4 c;
       if (!check_property(*shader, property, ShaderPropertyType::Color, r, pointer) ||
           !read_color(value, c, r, pointer)) {
@@ -131,7 +127,7 @@ std::shared_ptr<Material> Material::parse(std::string_view text, const std::stri
       return nullptr;
     }
     for (const auto& [property, value] : it->items()) {
-      const std::string pointer = "/floats/" + property;
+      const std::string pointer = json_pointer_join("/floats", property);
       if (!check_property(*shader, property, ShaderPropertyType::Float, r, pointer)) return nullptr;
       if (!value.is_number() || !std::isfinite(value.get<double>()) ||
           std::fabs(value.get<double>()) > double(std::numeric_limits<float>::max())) {

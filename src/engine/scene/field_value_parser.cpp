@@ -20,6 +20,14 @@ namespace engine {
 
 using json = nlohmann::json;
 
+namespace {
+constexpr std::string_view kEventEntryKeys[] = {"target", "op", "arg"};
+// Entries that are not objects are refused before this rule is asked.
+const JsonObjectRule kEventEntryRule{"", kEventEntryKeys, [](std::string_view key) {
+                                       return fmt::format("unknown key '{}' in an event entry", key);
+                                     }};
+}  // namespace
+
 FieldValueParser::FieldValueParser(World& world, const std::string& file, LoadErrors& errors, const IdMap& ids)
     : world_(world),
       settings_(world.find_service<ProjectSettings>()),
@@ -310,11 +318,9 @@ bool FieldValueParser::parse_event_list(const json& j, const std::string& p, Fie
       ok = false;
       continue;
     }
-    for (auto it = e.begin(); it != e.end(); ++it) {
-      if (it.key() != "target" && it.key() != "op" && it.key() != "arg") {
-        error(json_pointer_join(ep, it.key()), fmt::format("unknown key '{}' in an event entry", it.key()));
-        ok = false;
-      }
+    for (JsonProblem& problem : object_problems(e, ep, kEventEntryRule)) {
+      error(problem.pointer, std::move(problem.message));
+      ok = false;
     }
     const json& target = e["target"];
     const std::string op = e["op"].get<std::string>();

@@ -6,13 +6,19 @@
 #include <limits>
 
 #include "engine/io/atomic_file.h"
-#include "engine/scene/json_text.h"
+#include "engine/io/json_reader.h"
 
 namespace engine {
 namespace {
 
 using json = nlohmann::json;
 const std::string kFile = "project.json";
+constexpr std::string_view kRootKeys[] = {
+    "format", "application_id", "build_list", "levels_total", "tags", "layers", "navigation_areas",
+    "quality_levels", "default_quality_level", "target_dpi", "advert_units", "physics_step",
+    "queries_hit_triggers", "input", "navigation"};
+const JsonObjectRule kRootRule{"project settings are a JSON object", kRootKeys,
+                               [](std::string_view key) { return fmt::format("unknown key '{}'", key); }};
 
 class Reader {
  public:
@@ -20,16 +26,9 @@ class Reader {
       : dir_(content_dir), out_(out), errors_(errors) {}
 
   void read(const json& root) {
-    if (!root.is_object()) return error("", "project settings are a JSON object");
+    if (!root.is_object()) return error("", std::string(kRootRule.not_object));
     if (!root.contains("format") || root["format"] != 1) error("/format", "missing or unsupported format (expected 1)");
-    static const std::vector<std::string> known = {
-        "format", "application_id", "build_list", "levels_total", "tags", "layers", "navigation_areas",
-        "quality_levels", "default_quality_level", "target_dpi", "advert_units", "physics_step",
-        "queries_hit_triggers", "input", "navigation"};
-    for (auto it = root.begin(); it != root.end(); ++it) {
-      if (std::find(known.begin(), known.end(), it.key()) == known.end())
-        error(json_pointer_join("", it.key()), fmt::format("unknown key '{}'", it.key()));
-    }
+    for (JsonProblem& p : object_problems(root, "", kRootRule)) error(p.pointer, std::move(p.message));
     text(root, "application_id", out_.application_id);
     build_list(root);
     integer(root, "levels_total", out_.levels_total, 1, 100000);
@@ -264,6 +263,10 @@ class Reader {
     if (!a.is_object() || !a.contains("name") || !a["name"].is_string()) return error(p, "an axis needs a \"name\"");
     AxisSetting s;
     s.name = a["name"].get<std::string>();
+    // Read only as a text: the library's value() throws on any other type.
+    if (auto it = a.find("source"); it != a.end() && !it->is_string()) {
+      return error(p + "/source", "an axis source is a text (keys, mouse x, mouse y, mouse wheel)");
+    }
     const std::string source = a.value("source", std::string("keys"));
     if (source == "keys") {
       s.source = AxisSetting::Source::Keys;
@@ -309,9 +312,8 @@ bool parse_project_settings(std::string_view text, const std::string& content_di
                             LoadErrors& errors) {
   const size_t before = errors.size();
   json root;
-  std::string why;
-  if (!parse_json_text(text, root, why)) {
-    errors.push_back({kFile, "", why});
+  if (auto problem = parse_json(text, root)) {
+    errors.push_back({kFile, problem->pointer, problem->message});
     return false;
   }
   Reader(content_dir, out, errors).read(root);

@@ -15,7 +15,7 @@
 #include "engine/io/atomic_file.h"
 #include "engine/math/quat.h"
 #include "engine/scene/field_value_parser.h"
-#include "engine/scene/json_text.h"
+#include "engine/io/json_reader.h"
 
 namespace engine {
 namespace {
@@ -51,10 +51,15 @@ struct PendingParent {
   std::string pointer;
 };
 
-const std::vector<std::string_view> kObjectKeys = {"id",       "name",       "tag",      "layer",
-                                                   "active",   "position",   "rotation", "scale",
-                                                   "template", "components", "children", "parent",
-                                                   "parts"};
+constexpr std::string_view kRootKeys[] = {"format", "objects"};
+const JsonObjectRule kRootRule{"a scene file holds a JSON object with \"format\" and \"objects\"", kRootKeys,
+                               [](std::string_view key) { return fmt::format("unknown key '{}'", key); }};
+constexpr std::string_view kObjectKeys[] = {"id",       "name",     "tag",   "layer",    "active",     "position",
+                                            "rotation", "scale",    "template", "components", "children", "parent",
+                                            "parts"};
+const JsonObjectRule kObjectRule{"an object entry must be a JSON object", kObjectKeys, [](std::string_view key) {
+                                   return fmt::format("unknown key '{}' in an object", key);
+                                 }};
 
 class Loader {
  public:
@@ -68,17 +73,14 @@ class Loader {
   std::vector<SceneObject*> created;
 
   void load_root(const json& root) {
-    if (!root.is_object()) return error("", "a scene file holds a JSON object with \"format\" and \"objects\"");
+    report(object_problems(root, "", kRootRule));
+    if (!root.is_object()) return;
     auto format = root.find("format");
     if (format == root.end() || !format->is_number_integer()) {
       error("/format", fmt::format("missing format version (expected {})", kSceneFormatVersion));
     } else if (format->get<int64_t>() != kSceneFormatVersion) {
       return error("/format", fmt::format("format version {} is not supported (expected {})", format->dump(),
                                           kSceneFormatVersion));
-    }
-    for (auto it = root.begin(); it != root.end(); ++it) {
-      if (it.key() != "format" && it.key() != "objects")
-        error(json_pointer_join("", it.key()), fmt::format("unknown key '{}'", it.key()));
     }
     auto objects = root.find("objects");
     if (objects == root.end() || !objects->is_array()) return error("/objects", "expected a list of objects");
@@ -106,15 +108,15 @@ class Loader {
   void error(const std::string& pointer, std::string message) {
     errors_.push_back({file_, pointer, std::move(message)});
   }
+  void report(std::vector<JsonProblem> problems) {
+    for (JsonProblem& p : problems) error(p.pointer, std::move(p.message));
+  }
 
   // ---------------------------------------------------------------- objects
 
   void load_object(const json& j, const std::string& p, Transform* parent) {
-    if (!j.is_object()) return error(p, "an object entry must be a JSON object");
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      if (std::find(kObjectKeys.begin(), kObjectKeys.end(), it.key()) == kObjectKeys.end())
-        error(json_pointer_join(p, it.key()), fmt::format("unknown key '{}' in an object", it.key()));
-    }
+    report(object_problems(j, p, kObjectRule));
+    if (!j.is_object()) return;
     std::string id, name = "Object";  // neither a name nor an id given
     if (auto it = j.find("id"); it != j.end()) {
       if (!it->is_string() || it->get<std::string>().empty()) {
@@ -457,10 +459,9 @@ LoadedObjects load_parsed(World& world, const json& root, const std::string& fil
 
 LoadedObjects load_scene_text(World& world, std::string_view text, const std::string& file_label) {
   json root;
-  std::string why;
-  if (!parse_json_text(text, root, why)) {
+  if (auto problem = parse_json(text, root)) {
     LoadedObjects result;
-    result.errors.push_back({file_label, "", why});
+    result.errors.push_back({file_label, problem->pointer, problem->message});
     return result;
   }
   return load_parsed(world, root, file_label);
@@ -506,8 +507,8 @@ SceneObject* find_template(World& world, std::string_view name, LoadErrors& erro
     return nullptr;
   }
   json root;
-  if (!parse_json_text(*text, root, why)) {
-    errors.push_back({label, "", why});
+  if (auto problem = parse_json(*text, root)) {
+    errors.push_back({label, problem->pointer, problem->message});
     return nullptr;
   }
   store.loading.emplace_back(name);

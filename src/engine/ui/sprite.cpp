@@ -4,14 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-// The one translation unit that compiles stb_image; kept static so that no other library's
-// copy can clash with it.
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#define STBI_NO_LINEAR
-#define STBI_NO_HDR
-#include <stb_image.h>
+#include "engine/io/png_file.h"
 
 namespace engine {
 
@@ -25,11 +18,12 @@ std::shared_ptr<Sprite> load_sprite(const std::string& full_path, const std::str
   static constexpr std::array<unsigned char, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   std::array<unsigned char, 8> head{};
   const size_t got = std::fread(head.data(), 1, head.size(), f);
-  int w = 0, h = 0, channels = 0;
-  int ok = 0;
+  int w = 0, h = 0;
+  std::string why;
+  bool ok = false;
   if (got == head.size() && head == kSignature) {
     std::rewind(f);
-    ok = stbi_info_from_file(f, &w, &h, &channels);
+    ok = read_png_size(f, w, h, why);
   }
   std::fclose(f);
   if (got != head.size() || head != kSignature) {
@@ -37,8 +31,7 @@ std::shared_ptr<Sprite> load_sprite(const std::string& full_path, const std::str
     return nullptr;
   }
   if (!ok || w <= 0 || h <= 0) {
-    const char* why = stbi_failure_reason();
-    error = "sprite '" + relative_path + "' is a damaged PNG image (" + (why ? why : "unreadable header") + ")";
+    error = "sprite '" + relative_path + "' is a damaged PNG image (" + (ok ? "no pixels" : why) + ")";
     return nullptr;
   }
   auto sprite = std::make_shared<Sprite>();

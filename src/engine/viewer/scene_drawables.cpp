@@ -70,14 +70,13 @@ void add_collider(World& world, Collider& c, std::vector<Drawable>& out) {
   Drawable d;
   const ColliderPlacement p = c.world_placement();
   const ColliderShape shape = c.shape();
-  const glm::vec3 s = abs3(p.scale);
   d.position = p.position;
   d.rotation = p.rotation;
   d.color = collider_color(world, c.layer());
   switch (shape.kind) {
     case ColliderShape::Kind::Box:
       d.shape = Drawable::Shape::Box;
-      d.scale = glm::max(shape.size, glm::vec3(0)) * s * 0.5f;
+      d.scale = detail::world_box_half_extents(shape.size, p.scale);
       break;
     case ColliderShape::Kind::Sphere:
       d.shape = Drawable::Shape::Sphere;

@@ -37,6 +37,24 @@ std::string form_text(const std::shared_ptr<platform::ConsentForm>& form) {
 
 std::string error_text(const std::optional<platform::AdError>& error) { return error ? error->message : ""; }
 
+// The network's answer to an advert load, for either kind: the advert goes into the manager's
+// field, a failure is logged. The two kinds' lines differ only in how they name the advert
+// (`failed_name` and `loaded_name` are the texts the game logs).
+template <typename Ad>
+auto keep_loaded_advert(engine::Ref<AdManager> self, std::shared_ptr<Ad> AdManager::*field,
+                        std::string_view failed_name, std::string_view loaded_name) {
+  return [self, field, failed_name, loaded_name](std::shared_ptr<Ad> ad, std::optional<platform::AdError> error) {
+    AdManager* m = self.get();
+    if (!m) return;
+    if (!ad || error) {
+      engine::log_error(fmt::format("{} failed to load an ad with error : {}", failed_name, error_text(error)));
+      return;
+    }
+    engine::log_info(fmt::format("{} loaded with response : {}", loaded_name, ad->response_info().text()));
+    m->*field = std::move(ad);
+  };
+}
+
 }  // namespace
 
 void AdManager::describe(engine::TypeInfo<AdManager>& t) {
@@ -165,19 +183,9 @@ void AdManager::RequestInterstitial() {
   if (!net) return;
   // The old advert stays in the field, destroyed, until a new one loads: it is not ready.
   if (interstitial) interstitial->destroy();
-  engine::Ref<AdManager> self(this);
-  platform::InterstitialAd::load(
-      *net, interstitialID, platform::AdRequest{}, *this,
-      [self](std::shared_ptr<platform::InterstitialAd> ad, std::optional<platform::AdError> error) {
-        AdManager* m = self.get();
-        if (!m) return;
-        if (!ad || error) {
-          engine::log_error("interstitial ad failed to load an ad with error : " + error_text(error));
-          return;
-        }
-        engine::log_info("Interstitial ad loaded with response : " + ad->response_info().text());
-        m->interstitial = std::move(ad);
-      });
+  platform::InterstitialAd::load(*net, interstitialID, platform::AdRequest{}, *this,
+                                 keep_loaded_advert(engine::Ref<AdManager>(this), &AdManager::interstitial,
+                                                    "interstitial ad", "Interstitial ad"));
 }
 
 void AdManager::ShowInterstitial() {
@@ -198,19 +206,9 @@ void AdManager::LoadRewardedAd() {
   engine::log_info("Loading the rewarded ad.");
   platform::AdNetwork* net = network();
   if (!net) return;
-  engine::Ref<AdManager> self(this);
-  platform::RewardedAd::load(
-      *net, RewardID, platform::AdRequest{}, *this,
-      [self](std::shared_ptr<platform::RewardedAd> ad, std::optional<platform::AdError> error) {
-        AdManager* m = self.get();
-        if (!m) return;
-        if (!ad || error) {
-          engine::log_error("Rewarded ad failed to load an ad with error : " + error_text(error));
-          return;
-        }
-        engine::log_info("Rewarded ad loaded with response : " + ad->response_info().text());
-        m->_rewardedAd = std::move(ad);
-      });
+  platform::RewardedAd::load(*net, RewardID, platform::AdRequest{}, *this,
+                             keep_loaded_advert(engine::Ref<AdManager>(this), &AdManager::_rewardedAd,
+                                                "Rewarded ad", "Rewarded ad"));
 }
 
 void AdManager::ShowRewardedAd() {

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/checksum.h"
-#include "engine/scene/json_text.h"
+#include "engine/io/json_reader.h"
 
 namespace platform {
 namespace {
@@ -174,13 +174,14 @@ std::optional<SavedGame> decode_saved_game(std::string_view bytes, std::string& 
     why = fmt::format("the file is {} bytes, over the limit of {}", bytes.size(), kMaxSaveFileBytes);
     return std::nullopt;
   }
-  if (std::string deep = engine::json_depth_problem(bytes); !deep.empty()) {
-    why = deep;  // the checksum's writer would overflow the stack on it
-    return std::nullopt;
-  }
-  const json file = json::parse(bytes, nullptr, /*allow_exceptions=*/false);
-  if (file.is_discarded()) {
-    why = "not valid JSON (damaged or cut short)";
+  json file;
+  if (auto problem = engine::parse_json(bytes, file, {.comments = false})) {
+    // Too deep a file is named as such: the checksum's writer would overflow the stack on it.
+    if (problem->message.rfind("not JSON", 0) == 0) {
+      why = "not valid JSON (damaged or cut short)";
+    } else {
+      why = problem->pointer.empty() ? problem->message : problem->pointer + ": " + problem->message;
+    }
     return std::nullopt;
   }
   Reader r{why};

@@ -200,18 +200,18 @@ TEST(AnimatorParameterFile, BadDataSaysWhatAndWhere) {
   };
   const Case cases[] = {
       {"[1]", "a.json: a parameter set holds an object with \"parameters\" and \"layers\""},
-      {"{\"params\": []}", "a.json at /params: unknown member (a parameter set has \"parameters\" and \"layers\")"},
-      {"{\"layers\": 0}", "a.json at /layers: the layer count is a whole number from 1 to 32, found 0"},
-      {"{\"parameters\": {}}", "a.json at /parameters: expected a list of parameters"},
-      {R"({"parameters": [{"type": "int"}]})", "a.json at /parameters/0/name: a parameter needs a non-empty name"},
-      {R"({"parameters": [{"name": "a", "type": "double"}]})", "a.json at /parameters/0/type: the type is one of int, float, bool, trigger, found \"double\""},
-      {R"({"parameters": [{"name": "a"}]})", "a.json at /parameters/0/type: the type is one of int, float, bool, trigger"},
-      {R"({"parameters": [{"name": "a", "type": "int"}, {"name": "a", "type": "bool"}]})", "a.json at /parameters/1/name: parameter 'a' is listed twice"},
-      {R"({"parameters": [{"name": "a", "type": "int", "default": 1.5}]})", "a.json at /parameters/0/default: an int default is a whole number in the 32-bit range, found 1.5"},
-      {R"({"parameters": [{"name": "a", "type": "int", "default": 3000000000}]})", "a.json at /parameters/0/default: an int default is a whole number in the 32-bit range, found 3000000000"},
-      {R"({"parameters": [{"name": "a", "type": "float", "default": "x"}]})", "a.json at /parameters/0/default: a float default is a finite number, found \"x\""},
-      {R"({"parameters": [{"name": "a", "type": "trigger", "default": 1}]})", "a.json at /parameters/0/default: a trigger default is true or false, found 1"},
-      {R"({"parameters": [{"name": "a", "type": "bool", "value": true}]})", "a.json at /parameters/0/value: unknown member (a parameter has \"name\", \"type\" and \"default\")"},
+      {"{\"params\": []}", "a.json:/params: unknown member (a parameter set has \"parameters\" and \"layers\")"},
+      {"{\"layers\": 0}", "a.json:/layers: the layer count is a whole number from 1 to 32, found 0"},
+      {"{\"parameters\": {}}", "a.json:/parameters: expected a list of parameters"},
+      {R"({"parameters": [{"type": "int"}]})", "a.json:/parameters/0/name: a parameter needs a non-empty name"},
+      {R"({"parameters": [{"name": "a", "type": "double"}]})", "a.json:/parameters/0/type: the type is one of int, float, bool, trigger, found \"double\""},
+      {R"({"parameters": [{"name": "a"}]})", "a.json:/parameters/0/type: the type is one of int, float, bool, trigger"},
+      {R"({"parameters": [{"name": "a", "type": "int"}, {"name": "a", "type": "bool"}]})", "a.json:/parameters/1/name: parameter 'a' is listed twice"},
+      {R"({"parameters": [{"name": "a", "type": "int", "default": 1.5}]})", "a.json:/parameters/0/default: an int default is a whole number in the 32-bit range, found 1.5"},
+      {R"({"parameters": [{"name": "a", "type": "int", "default": 3000000000}]})", "a.json:/parameters/0/default: an int default is a whole number in the 32-bit range, found 3000000000"},
+      {R"({"parameters": [{"name": "a", "type": "float", "default": "x"}]})", "a.json:/parameters/0/default: a float default is a finite number, found \"x\""},
+      {R"({"parameters": [{"name": "a", "type": "trigger", "default": 1}]})", "a.json:/parameters/0/default: a trigger default is true or false, found 1"},
+      {R"({"parameters": [{"name": "a", "type": "bool", "value": true}]})", "a.json:/parameters/0/value: unknown member (a parameter has \"name\", \"type\" and \"default\")"},
   };
   for (const Case& c : cases) {
     std::string error;

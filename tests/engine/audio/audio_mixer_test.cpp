@@ -45,15 +45,15 @@ TEST(AudioMixerFile, BadDataSaysWhatAndWhere) {
   const Case cases[] = {
       {"{", "m.json: not JSON: line 1"},
       {"[]", "m.json: a mixer file holds an object with \"groups\" and \"snapshots\""},
-      {R"({"groups": [], "snapshots": {"A": {}}})", "m.json at /groups: expected a list of one or more group names"},
-      {R"({"groups": ["A", 3], "snapshots": {"S": {}}})", "m.json at /groups/1: a group name is a non-empty text, found 3"},
-      {R"({"groups": ["A", "A"], "snapshots": {"S": {}}})", "m.json at /groups/1: group 'A' is listed twice"},
-      {R"({"groups": ["A"]})", "m.json at /snapshots: expected an object of one or more snapshots, name to group volumes"},
-      {R"({"groups": ["A"], "snapshots": {"S": 1}})", "m.json at /snapshots/S: expected an object of group volumes such as {\"Music\": 1}"},
-      {R"({"groups": ["A"], "snapshots": {"S": {"B": 1}}})", "m.json at /snapshots/S/B: no group of that name in \"groups\""},
-      {R"({"groups": ["A"], "snapshots": {"S": {"A": 1.5}}})", "m.json at /snapshots/S/A: a volume is a number in 0..1, found 1.5"},
-      {R"({"groups": ["A"], "snapshots": {"S": {"A": "loud"}}})", "m.json at /snapshots/S/A: a volume is a number in 0..1, found \"loud\""},
-      {R"({"groups": ["A"], "snapshots": {"S": {}}, "master": 1})", "m.json at /master: unknown member (a mixer has \"groups\" and \"snapshots\")"},
+      {R"({"groups": [], "snapshots": {"A": {}}})", "m.json:/groups: expected a list of one or more group names"},
+      {R"({"groups": ["A", 3], "snapshots": {"S": {}}})", "m.json:/groups/1: a group name is a non-empty text, found 3"},
+      {R"({"groups": ["A", "A"], "snapshots": {"S": {}}})", "m.json:/groups/1: group 'A' is listed twice"},
+      {R"({"groups": ["A"]})", "m.json:/snapshots: expected an object of one or more snapshots, name to group volumes"},
+      {R"({"groups": ["A"], "snapshots": {"S": 1}})", "m.json:/snapshots/S: expected an object of group volumes such as {\"Music\": 1}"},
+      {R"({"groups": ["A"], "snapshots": {"S": {"B": 1}}})", "m.json:/snapshots/S/B: no group of that name in \"groups\""},
+      {R"({"groups": ["A"], "snapshots": {"S": {"A": 1.5}}})", "m.json:/snapshots/S/A: a volume is a number in 0..1, found 1.5"},
+      {R"({"groups": ["A"], "snapshots": {"S": {"A": "loud"}}})", "m.json:/snapshots/S/A: a volume is a number in 0..1, found \"loud\""},
+      {R"({"groups": ["A"], "snapshots": {"S": {}}, "master": 1})", "m.json:/master: unknown member (a mixer has \"groups\" and \"snapshots\")"},
   };
   for (const Case& c : cases) {
     std::string error;

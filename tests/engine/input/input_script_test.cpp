@@ -26,8 +26,8 @@ TEST(InputScript, ErrorsNameTheFileAndTheJsonPointer) {
     std::string error;  // the start of one of the lines reported
   };
   const std::vector<Row> rows{
-      {"{\"version\": 1,", "s.json: not JSON: parse error at line 1, column 15"},
-      {"[]", "s.json: an input script is a JSON object with \"version\" and \"events\""},
+      {"{\"format\": 1,", "s.json: not JSON: line 1, column 14: syntax error"},
+      {"[]", "s.json: an input script is a JSON object with \"format\" and \"events\""},
       {R"({"events": []})", "s.json: missing \"format\" (this reader knows format 1)"},
       {R"({"format": 2, "events": []})", "s.json:/format: format 2 is not known; this reader knows format 1"},
       {R"({"format": 1})", "s.json: missing \"events\""},

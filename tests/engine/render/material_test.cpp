@@ -67,15 +67,15 @@ TEST(MaterialFile, BadDataSaysWhatAndWhere) {
   };
   const Case cases[] = {
       {"[]", "m.json: a material holds an object with \"shader\", \"color\", \"colors\" and \"floats\""},
-      {R"({"shader": "Toon"})", "m.json at /shader: no shader named \"Toon\""},
-      {R"({"colour": [1, 1, 1]})", "m.json at /colour: unknown member (a material has \"shader\", \"color\", \"colors\" and \"floats\")"},
-      {R"({"color": [1, 1]})", "m.json at /color: a colour is a list of 3 or 4 numbers in 0..1, found [1,1]"},
-      {R"({"color": [1, 2, 1]})", "m.json at /color/1: a colour channel is a number in 0..1, found 2"},
-      {R"({"colors": {"_Emission": [1, 1, 1]}})", "m.json at /colors/_Emission: shader 'Standard' has no property '_Emission'"},
-      {R"({"colors": {"_Metallic": [1, 1, 1]}})", "m.json at /colors/_Metallic: property '_Metallic' of shader 'Standard' is a float"},
-      {R"({"floats": {"_EmissionColor": 1}})", "m.json at /floats/_EmissionColor: property '_EmissionColor' of shader 'Standard' is a colour"},
-      {R"({"floats": {"_Metallic": "shiny"}})", "m.json at /floats/_Metallic: a float property is a finite number, found \"shiny\""},
-      {R"({"floats": [0]})", "m.json at /floats: expected an object of float properties such as {\"_Metallic\": 0}"},
+      {R"({"shader": "Toon"})", "m.json:/shader: no shader named \"Toon\""},
+      {R"({"colour": [1, 1, 1]})", "m.json:/colour: unknown member (a material has \"shader\", \"color\", \"colors\" and \"floats\")"},
+      {R"({"color": [1, 1]})", "m.json:/color: a colour is a list of 3 or 4 numbers in 0..1, found [1,1]"},
+      {R"({"color": [1, 2, 1]})", "m.json:/color/1: a colour channel is a number in 0..1, found 2"},
+      {R"({"colors": {"_Emission": [1, 1, 1]}})", "m.json:/colors/_Emission: shader 'Standard' has no property '_Emission'"},
+      {R"({"colors": {"_Metallic": [1, 1, 1]}})", "m.json:/colors/_Metallic: property '_Metallic' of shader 'Standard' is a float"},
+      {R"({"floats": {"_EmissionColor": 1}})", "m.json:/floats/_EmissionColor: property '_EmissionColor' of shader 'Standard' is a colour"},
+      {R"({"floats": {"_Metallic": "shiny"}})", "m.json:/floats/_Metallic: a float property is a finite number, found \"shiny\""},
+      {R"({"floats": [0]})", "m.json:/floats: expected an object of float properties such as {\"_Metallic\": 0}"},
   };
   for (const Case& c : cases) {
     std::string error;

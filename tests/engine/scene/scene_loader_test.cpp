@@ -349,4 +349,12 @@ TEST(ProjectSettingsFile, BuildListNamesScenesThatExist) {
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0].text(), "project.json:/build_list/0: unknown scene 'NoSuchScene': there is no scenes/NoSuchScene.json");
   EXPECT_EQ(errors[1].pointer, "/build_list/1");
+
+  // An axis source that is not a text ended the game with the JSON library's exception.
+  errors.clear();
+  EXPECT_FALSE(parse_project_settings(
+      R"({"format": 1, "input": {"axes": [{"name": "Horizontal", "source": 1}]}})", dir, s, errors));
+  ASSERT_EQ(errors.size(), 2u);  // the missing build list, then the source
+  EXPECT_EQ(errors[1].text(),
+            "project.json:/input/axes/0/source: an axis source is a text (keys, mouse x, mouse y, mouse wheel)");
 }

@@ -269,6 +269,12 @@ TEST(SaveFile, RefusesValuesItCannotWriteAndShapesItDoesNotKnow) {
     EXPECT_FALSE(decode_saved_game(text, why)) << text;
   }
   EXPECT_FALSE(decode_saved_game(std::string(kMaxSaveFileBytes + 1, ' '), why));
+
+  // A key given twice was read as its last copy, checksum and all; it is refused by name.
+  std::string twice = good;
+  twice.insert(twice.find("\"scene\""), "\"scene\": \"Level1\", ");
+  EXPECT_FALSE(decode_saved_game(twice, why)) << twice;
+  EXPECT_EQ(why, "/payload/scene: duplicate key 'scene'");
 }
 
 // A dead player is never saved, and a slot that holds one anyway (written by hand or by an
