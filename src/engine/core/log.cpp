@@ -37,6 +37,7 @@ std::string_view to_string(LogLevel level) {
     case LogLevel::Info: return "info";
     case LogLevel::Warning: return "warning";
     case LogLevel::Error: return "error";
+    case LogLevel::Trace: return "trace";
   }
   return "info";
 }
@@ -44,10 +45,12 @@ std::string_view to_string(LogLevel level) {
 void log_line(LogLevel level, std::string_view text) {
   auto& l = logger();
   if (!l->sinks().empty()) {
+    // A trace's text starts with its kind: "trace audio: ...".
+    const std::string_view sep = level == LogLevel::Trace ? " " : ": ";
     if (clock()) {
-      l->log(spdlog::level::info, "[{:9.3f}] {}: {}", clock()(), to_string(level), text);
+      l->log(spdlog::level::info, "[{:9.3f}] {}{}{}", clock()(), to_string(level), sep, text);
     } else {
-      l->log(spdlog::level::info, "{}: {}", to_string(level), text);
+      l->log(spdlog::level::info, "{}{}{}", to_string(level), sep, text);
     }
   }
   for (LogCapture* c : captures()) c->lines_.push_back({level, std::string(text)});

@@ -179,7 +179,7 @@ struct Viewer::Impl {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
-  bool screenshot_run() const { return !options.screenshot.empty(); }
+  bool screenshot_run() const { return !options.screenshot.empty() || !options.screenshot_dir.empty(); }
 
   void forward(const SDL_Event& e) {
     if (sdl) sdl->handle_event(e);
@@ -364,6 +364,14 @@ struct Viewer::Impl {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   }
 
+  void write_picture(const std::string& file, ViewerResult& result) {
+    std::string why;
+    if (!write_png(file, offscreen.read(), why)) {
+      result.ok = false;
+      result.error = "cannot write the screenshot '" + file + "': " + why;
+    }
+  }
+
   void present() {
     if (screenshot_run()) {
       int dw = 0, dh = 0;
@@ -382,10 +390,16 @@ Viewer::~Viewer() = default;
 
 std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, std::string& error) {
   const ForeignAllocations foreign;
-  if (!display_available()) {
+  // Pictures need no display: SDL's offscreen driver gives a GL context through EGL (Mesa's
+  // surfaceless or device platform), and the frame is drawn into the same offscreen target
+  // by the same code as in a window.
+  const bool pictures = !options.screenshot.empty() || !options.screenshot_dir.empty();
+  const bool no_display = !display_available();
+  if (no_display && !pictures) {
     error = "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return nullptr;
   }
+  if (no_display) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (options.width < 64 || options.width > 8192 || options.height < 64 || options.height > 8192) {
     error = "the window size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
             " is outside 64..8192 on a side";
@@ -398,7 +412,7 @@ std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, std::string& 
   // When the display named does not answer, SDL falls back to drivers whose windows nobody
   // sees (offscreen); that is no window for a person to play in.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if (driver != "x11" && driver != "wayland") {
+  if (driver != "x11" && driver != "wayland" && !(no_display && driver == "offscreen")) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     error = "SDL cannot start its video on the display (it offers only its '" + driver + "' driver)";
     return nullptr;
@@ -412,7 +426,7 @@ std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, std::string& 
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL;
-  if (options.screenshot.empty()) flags |= SDL_WINDOW_RESIZABLE;
+  if (!pictures) flags |= SDL_WINDOW_RESIZABLE;
   s->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                options.height, flags);
   if (!s->window) {
@@ -425,8 +439,8 @@ std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, std::string& 
     return nullptr;
   }
   SDL_GL_MakeCurrent(s->window, s->gl);
-  s->vsync = options.screenshot.empty() && SDL_GL_SetSwapInterval(1) == 0;
-  if (!options.screenshot.empty()) SDL_GL_SetSwapInterval(0);
+  s->vsync = !pictures && SDL_GL_SetSwapInterval(1) == 0;
+  if (pictures) SDL_GL_SetSwapInterval(0);
   log_infof("Viewer: OpenGL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
@@ -453,7 +467,7 @@ std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, std::string& 
   }
   s->scene = SceneRenderer::create(error);
   if (!s->scene) return nullptr;
-  if (!options.screenshot.empty() && !s->offscreen.create(options.width, options.height, error)) return nullptr;
+  if (pictures && !s->offscreen.create(options.width, options.height, error)) return nullptr;
   return std::unique_ptr<Viewer>(new Viewer(std::move(s)));
 }
 
@@ -519,11 +533,11 @@ ViewerResult Viewer::run(World& world, const ViewerLimits& limits) {
       SDL_SetWindowTitle(s.window, (s.options.title + " - " + titled_scene).c_str());
     }
     s.render(world, hooks);
-    if (s.screenshot_run() && limit_reached()) {
-      std::string why;
-      if (!write_png(s.options.screenshot, s.offscreen.read(), why)) {
-        result.ok = false;
-        result.error = "cannot write the screenshot '" + s.options.screenshot + "': " + why;
+    if (!s.options.screenshot.empty() && limit_reached()) s.write_picture(s.options.screenshot, result);
+    if (!s.options.screenshot_dir.empty()) {
+      const auto& at = s.options.screenshot_frames;
+      if (std::find(at.begin(), at.end(), result.frames) != at.end()) {
+        s.write_picture(s.options.screenshot_dir + "/frame-" + std::to_string(result.frames) + ".png", result);
       }
     }
     s.present();
