@@ -5,6 +5,7 @@
 #include "engine/nav/nav_agent.h"
 #include "game/kit/npc_registry.h"
 #include "game/npc/ai.h"
+#include "game/npc/npc_trace.h"
 
 namespace game {
 
@@ -58,6 +59,7 @@ void DamageReceiver::turn_on_attacker(AI& ai, const DamageInfo& info) {
   if (ai.damaged || ai.huntPlayer || !(hitPoints < 0.65f * initial_hit_points()) || info.is_explosion) return;
   if (info.by_player) {
     if (ai.ignoreFriendlyFire) return;
+    trace_npc_target(ai, ai.playerTransform.get(), "hit");
     ai.target = ai.playerTransform;
     ai.targetEyeHeight = ai.player_eye_height();
     ai.TargetAIComponent = nullptr;
@@ -67,6 +69,7 @@ void DamageReceiver::turn_on_attacker(AI& ai, const DamageInfo& info) {
   }
   AI* other = attacker->get_component<AI>();
   if (other && other != &ai && other->factionNum != ai.factionNum) {
+    trace_npc_target(ai, &other->transform(), "hit");
     ai.target = &other->transform();
     ai.TargetAIComponent = other;
     ai.targetEyeHeight = other->eyeHeight;

@@ -12,6 +12,7 @@
 #include "engine/math/vector.h"
 #include "engine/nav/nav_agent.h"
 #include "game/kit/npc_attack.h"
+#include "game/npc/npc_trace.h"
 
 namespace game {
 
@@ -80,6 +81,7 @@ engine::Routine AI::AttackTarget() {
         co_return;
       }
       InitializeAnim();
+      trace_npc_target(*this, player, "ordered");
       target = player;
       speedAmt = runSpeed;
       TravelToPoint(player->position());
@@ -95,6 +97,7 @@ engine::Routine AI::AttackTarget() {
         SearchTarget();
       }
       if (a > attackRangeAmt) {
+        trace_npc_target(*this, nullptr, "out of range");
         target = nullptr;
         speedAmt = walkSpeed;
         co_return;
@@ -162,6 +165,7 @@ engine::Routine AI::AttackTarget() {
         speedAmt = 0;
         SetSpeed(0);
         if (engine::NavAgent* ag = agent.get()) ag->set_stopped(true);
+        trace_npc_target(*this, nullptr, "lost");
         target = nullptr;
         co_return;
       }
