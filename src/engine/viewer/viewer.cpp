@@ -23,6 +23,7 @@
 #include "engine/viewer/builtin_overlay.h"
 #include "engine/viewer/camera_view.h"
 #include "engine/viewer/gl.h"
+#include "engine/viewer/inspector.h"
 #include "engine/viewer/png_io.h"
 #include "engine/viewer/scene_renderer.h"
 #include "engine/viewer/ui_layout.h"
@@ -154,6 +155,10 @@ struct Viewer::Impl {
   // Per run.
   SdlInputSource* sdl = nullptr;
   PauseControl pause;
+  Inspector inspector;      // F2; while shown the game gets no input and a click selects
+  bool step_pending = false;  // F3 while paused: run one frame, then pause again
+  CameraView last_view;     // what the last frame was drawn from, for picking
+  World* stepped = nullptr;  // the world being run, for picking
   bool overlay_shown = false;
   bool blocked = false;        // the game sees no input (paused or a modal screen)
   bool captured = false;
@@ -216,8 +221,13 @@ struct Viewer::Impl {
       forward(e);
       return;
     }
-    if (blocked) return;
     const glm::vec2 at{float(e.button.x), float(e.button.y)};
+    if (inspector.shown() && down && index == 0 && stepped && !ImGui::GetIO().WantCaptureMouse) {
+      const ImVec2 size = ImGui::GetIO().DisplaySize;
+      inspector.pick(*stepped, last_view, at, {size.x, size.y});
+      return;
+    }
+    if (blocked) return;
     if (!captured) {
       if (ImGui::GetIO().WantCaptureMouse) return;  // on one of the viewer's panels
       if (index == 0) {
@@ -250,11 +260,18 @@ struct Viewer::Impl {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
           const SDL_Keycode k = e.key.keysym.sym;
-          if (k == SDLK_p || k == SDLK_ESCAPE || k == SDLK_F1) {
+          if (k == SDLK_p || k == SDLK_ESCAPE || k == SDLK_F1 || k == SDLK_F2 || k == SDLK_F3) {
             // The viewer's own keys; the game never sees them.
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
               if (k == SDLK_F1) {
                 overlay_shown = !overlay_shown;
+              } else if (k == SDLK_F2) {
+                inspector.toggle();
+              } else if (k == SDLK_F3) {
+                if (pause.paused() && !modal) {
+                  step_pending = true;
+                  pause.resume(world.time());
+                }
               } else if (!modal) {
                 pause.toggle(world.time());
               }
@@ -325,6 +342,7 @@ struct Viewer::Impl {
     }
     if (w <= 0 || h <= 0) return;  // minimised
     const CameraView view = choose_view(world);
+    last_view = view;
     const SceneStats scene_stats = scene->draw(world, view, w, h);
     stats.view_source = view.source;
     stats.eye = view.position;
@@ -352,6 +370,9 @@ struct Viewer::Impl {
     const Button* hovered = nullptr;
     if (!captured && !blocked && !io.WantCaptureMouse) hovered = ui_frame.button_at({io.MousePos.x, io.MousePos.y});
     ui->paint(ui_frame, hovered);
+    DebugDraw inspected;
+    inspector.draw(world, hooks, inspected);
+    scene->draw_lines(inspected, view, w, h);
     if (overlay_shown) {
       const glm::mat4 vp = view.projection(display.x / std::max(display.y, 1.0f)) * view.view();
       draw_debug_panel(debug, vp, display, panel_font);
@@ -499,6 +520,7 @@ ViewerResult Viewer::run(World& world, const ViewerLimits& limits) {
     return (limits.frames && result.frames >= *limits.frames) ||
            (limits.seconds && world.time().time + 1e-9 >= *limits.seconds) || (app && app->quit_requested());
   };
+  s.stepped = &world;
   while (!limit_reached()) {
     const uint64_t frame_start = SDL_GetPerformanceCounter();
     bool closed = false;
@@ -513,7 +535,7 @@ ViewerResult Viewer::run(World& world, const ViewerLimits& limits) {
     // What the person chose on last frame's panels takes effect before this frame runs.
     if (s.actions.resume) s.pause.resume(world.time());
     if (s.actions.close_modal) hooks.close_modal(world);
-    s.set_blocked(s.pause.paused() || s.modal.has_value());
+    s.set_blocked(s.pause.paused() || s.modal.has_value() || s.inspector.shown());
 
     float dt = s.options.fixed_frame_time;
     if (!s.screenshot_run()) {
@@ -523,9 +545,13 @@ ViewerResult Viewer::run(World& world, const ViewerLimits& limits) {
     }
     world.step(dt);
     ++result.frames;
+    if (s.step_pending) {
+      s.step_pending = false;
+      s.pause.pause(world.time());
+    }
     s.stats.frame_time = dt;
     s.modal = hooks.modal_screen(world);
-    s.set_blocked(s.pause.paused() || s.modal.has_value());
+    s.set_blocked(s.pause.paused() || s.modal.has_value() || s.inspector.shown());
     const ForeignAllocations foreign;
     s.apply_pointer(world);
     if (scenes && scenes->active_scene_name() != titled_scene) {
@@ -554,6 +580,7 @@ ViewerResult Viewer::run(World& world, const ViewerLimits& limits) {
   if (s.captured) SDL_SetRelativeMouseMode(SDL_FALSE);
   s.captured = false;
   s.sdl = nullptr;  // the Input service keeps the source; it holds nothing of the window
+  s.stepped = nullptr;
   return result;
 }
 
