@@ -15,7 +15,9 @@ constexpr int kExitBadInput = 2;  // bad arguments, content or files
 struct RunOptions {
   std::string scene;  // empty: build index 0
   bool headless = false;           // --headless: no window even when a display is there
-  std::string screenshot;          // PNG of the last frame (window runs only)
+  std::string screenshot;          // PNG of the last frame (drawn offscreen; no display needed)
+  std::string screenshots_dir;     // --screenshots DIR: PNGs of the frames of --at
+  std::vector<int64_t> screenshot_at;  // --at F1,F2,...: frames, 1 for the first [Limit: 1..2^40]
   int window_width = 1280;         // --window WxH [Limit: 64..8192 each]
   int window_height = 720;
   bool debug_overlay = false;      // --debug-overlay: the window starts with it shown
@@ -31,6 +33,11 @@ struct RunOptions {
   std::string log_file;
   std::string content_dir;
   std::string ads;  // the simulated advert network's behaviour (see platform/ads/ad_settings.h)
+  std::string trace;     // --trace KINDS: comma-separated trace kinds, or "all"
+  int trace_every = 0;   // --trace-every N: continuous changes also every N frames [Limit: 0..2^31-1]
+  std::vector<std::string> watches;  // --watch PATH:Type.field[,...], may be given again
+  int watch_every = 1;   // --watch-every N [Limit: 1..2^31-1]
+  std::string watch_file;  // --watch-file FILE: JSON lines instead of the log
 };
 
 int run_command(const RunOptions& options);

@@ -20,6 +20,12 @@ int main(int argc, char** argv) {
   auto* headless = run_cmd->add_flag("--headless", run.headless, "no window, no audio device");
   auto* shot = run_cmd->add_option("--screenshot", run.screenshot, "write a PNG of the last frame (--frames N: frame N; default 1 frame)");
   shot->excludes(headless);
+  auto* shots = run_cmd->add_option("--screenshots", run.screenshots_dir, "write PNGs of the frames of --at into this folder");
+  auto* at = run_cmd->add_option("--at", run.screenshot_at, "frames for --screenshots, e.g. 1,60,120")
+                 ->delimiter(',')
+                 ->check(app::whole_check(1, int64_t(1) << 40, "a frame number"));
+  shots->needs(at)->excludes(headless);
+  at->needs(shots);
   std::string window_size;
   run_cmd->add_option("--window", window_size, "window size in pixels, WxH (default 1280x720)")
       ->check(CLI::Validator(app::check_window_size, "WxH"))
@@ -45,6 +51,16 @@ int main(int argc, char** argv) {
   run_cmd->add_option("--log-file", run.log_file, "write the log, alone, to this file");
   run_cmd->add_option("--ads", run.ads,
                       "simulated adverts, e.g. fill=1,latency=0.5,early_close=0,consent=required,form=1");
+
+  run_cmd->add_option("--trace", run.trace,
+                      "log what the run does: comma-separated kinds (audio, text, active, anim, tags, lights, camera, npc) or all");
+  run_cmd->add_option("--trace-every", run.trace_every, "also write continuous changes every N frames while they last")
+      ->check(app::whole_check(1, std::numeric_limits<int32_t>::max(), "a frame count"));
+
+  run_cmd->add_option("--watch", run.watches, "write fields every N frames: PATH:Type.field[,...], e.g. 'Level/Player:Transform.position'");
+  run_cmd->add_option("--watch-every", run.watch_every, "frames between watched values (default 1)")
+      ->check(app::whole_check(1, std::numeric_limits<int32_t>::max(), "a frame count"));
+  run_cmd->add_option("--watch-file", run.watch_file, "write watched values to this file as JSON lines");
 
   std::vector<std::string> targets;
   CLI::App* validate_cmd = cli.add_subcommand("validate", "check scenes and templates (default: all of them)");

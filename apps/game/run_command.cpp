@@ -4,17 +4,23 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 
 #include "apps/game/commands.h"
 #include "engine/app/application.h"
 #include "engine/core/log.h"
+#include "engine/core/trace.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
 #include "engine/core/project_settings.h"
 #include "engine/runtime/engine_setup.h"
+#include "engine/runtime/trace_observer.h"
+#include "engine/runtime/watch.h"
 #include "engine/scene/project_loader.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/viewer/viewer.h"
@@ -31,19 +37,22 @@ namespace {
 // set when a window was required (a screenshot) and none could be opened.
 std::unique_ptr<engine::Viewer> open_viewer(const RunOptions& options, bool& failed) {
   failed = false;
-  const bool wanted = !options.headless && (engine::display_available() || !options.screenshot.empty());
+  const bool pictures = !options.screenshot.empty() || !options.screenshots_dir.empty();
+  const bool wanted = !options.headless && (engine::display_available() || pictures);
   if (!wanted) return nullptr;
   engine::ViewerOptions vo;
   vo.width = options.window_width;
   vo.height = options.window_height;
   vo.screenshot = options.screenshot;
+  vo.screenshot_dir = options.screenshots_dir;
+  vo.screenshot_frames = options.screenshot_at;
   vo.debug_overlay = options.debug_overlay;
   vo.fixed_frame_time = float(1.0 / options.fps);
   std::string why;
   auto viewer = engine::Viewer::open(vo, why);
   if (viewer) return viewer;
-  if (!options.screenshot.empty()) {
-    std::cerr << "game run: a screenshot needs a window, and none can be opened: " << why << "\n";
+  if (pictures) {
+    std::cerr << "game run: a screenshot cannot be drawn: " << why << "\n";
     failed = true;
   } else {
     std::cerr << "game run: no window (" << why << "); running headless\n";
@@ -80,12 +89,50 @@ int run_command(const RunOptions& options) {
       return kExitBadInput;
     }
   }
+  uint32_t trace_mask = 0;
+  if (!options.trace.empty()) {
+    std::string trace_error;
+    auto mask = engine::parse_trace_kinds(options.trace, trace_error);
+    if (!mask) {
+      std::cerr << "game run: --trace: " << trace_error << "\n";
+      return kExitBadInput;
+    }
+    trace_mask = *mask;
+  }
+  std::vector<engine::WatchSpec> watches;
+  for (const std::string& list : options.watches) {
+    std::string watch_error;
+    auto specs = engine::parse_watches(list, watch_error);
+    if (!specs) {
+      std::cerr << "game run: --watch: " << watch_error << "\n";
+      return kExitBadInput;
+    }
+    watches.insert(watches.end(), specs->begin(), specs->end());
+  }
+  if (!watches.empty()) {
+    engine::register_engine_modules();
+    game::register_game_types();
+    const auto problems = engine::check_watch_fields(watches);
+    for (const auto& p : problems) std::cerr << "game run: " << p << "\n";
+    if (!problems.empty()) return kExitBadInput;
+  } else if (!options.watch_file.empty()) {
+    std::cerr << "game run: --watch-file needs a --watch\n";
+    return kExitBadInput;
+  }
   std::optional<engine::InputScript> script;
   if (!options.input_file.empty()) {
     std::vector<std::string> script_errors;
     script = engine::InputScript::load(options.input_file, script_errors);
     if (!script) {
       for (const auto& e : script_errors) std::cerr << e << "\n";
+      return kExitBadInput;
+    }
+  }
+  if (!options.screenshots_dir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.screenshots_dir, ec);
+    if (ec || !std::filesystem::is_directory(options.screenshots_dir)) {
+      std::cerr << "game run: --screenshots: '" << options.screenshots_dir << "' is not a folder that can be made\n";
       return kExitBadInput;
     }
   }
@@ -98,6 +145,7 @@ int run_command(const RunOptions& options) {
     return kExitBadInput;
   }
   engine::LogCapture counts;  // for the summary
+  engine::TraceScope tracing(trace_mask, options.trace_every);
   int code = kExitOk;
   std::string scene;
   int64_t frames_run = 0;
@@ -121,6 +169,8 @@ int run_command(const RunOptions& options) {
       return kExitBadInput;
     }
     game::install_game(world, platform_options);
+    // Last, so that it sees each frame after every service has done its work.
+    if (trace_mask) world.add_service(std::make_unique<engine::TraceObserver>());
     if (script) {
       world.service<engine::Input>().set_source(std::make_unique<engine::InputScriptPlayer>(std::move(*script)));
     }
@@ -135,6 +185,25 @@ int run_command(const RunOptions& options) {
       engine::set_log_clock({});
       return kExitBadInput;
     }
+    if (!watches.empty()) {
+      // Paths are checked against the start scene; after a load they are looked up again.
+      const auto problems = engine::check_watch_paths(world, watches);
+      for (const auto& p : problems) std::cerr << "game run: " << p << "\n";
+      std::unique_ptr<std::ofstream> file;
+      if (problems.empty() && !options.watch_file.empty()) {
+        file = std::make_unique<std::ofstream>(options.watch_file, std::ios::trunc);
+        if (!*file) {
+          std::cerr << "game run: cannot write the watch file '" << options.watch_file << "'\n";
+          engine::set_log_clock({});
+          return kExitBadInput;
+        }
+      }
+      if (!problems.empty()) {
+        engine::set_log_clock({});
+        return kExitBadInput;
+      }
+      world.add_service(std::make_unique<engine::Watcher>(watches, options.watch_every, std::move(file)));
+    }
     bool no_window = false;
     std::unique_ptr<engine::Viewer> viewer = open_viewer(options, no_window);
     if (no_window) {
@@ -147,6 +216,9 @@ int run_command(const RunOptions& options) {
       limits.frames = options.frames;
       limits.seconds = options.seconds;
       if (!options.screenshot.empty() && !limits.frames && !limits.seconds) limits.frames = 1;
+      if (!options.screenshot_at.empty() && !limits.frames && !limits.seconds) {
+        limits.frames = *std::max_element(options.screenshot_at.begin(), options.screenshot_at.end());
+      }
       const engine::ViewerResult r = viewer->run(world, limits);
       frames_run = r.frames;
       if (!r.ok) {

@@ -10,6 +10,8 @@
 #include "game/kit/kit_save.h"
 #include "game/kit/register_kit_types.h"
 #include "game/levels/register_levels_types.h"
+#include "game/npc/npc_inspector.h"
+#include "game/npc/npc_trace.h"
 #include "game/npc/register_npc_types.h"
 #include "game/player/register_player_types.h"
 #include "game/player/register_revive_types.h"
@@ -55,6 +57,8 @@ bool install_game(engine::World& world, const platform::PlatformOptions& options
   if (!platform::install_platform(world, options)) return false;
   install_kit_save_hooks(world);
   install_layer_colors(world);
+  install_npc_trace(world);
+  install_npc_inspector(world);
   return true;
 }
 

@@ -133,13 +133,10 @@ TEST(ViewerWindow, BadWindowRequestsAreRefusedClearly) {
       << small.out;
   EXPECT_EQ(run_game("", "run MainMenu --window 800by600 --frames 1").code, 2);
   EXPECT_EQ(run_game("", "run MainMenu --headless --screenshot " + shot).code, 2);
-  // Without a display a screenshot cannot be had, and the run says so instead of pretending.
+  // Without a display the picture is drawn offscreen all the same (see headless_picture_e2e_test).
   const Result none = run_game("", "run MainMenu --frames 1 --screenshot " + shot);
-  EXPECT_EQ(none.code, 1);
-  EXPECT_NE(none.out.find("a screenshot needs a window, and none can be opened: there is no display"),
-            std::string::npos)
-      << none.out;
-  EXPECT_FALSE(fs::exists(shot));
+  EXPECT_EQ(none.code, 0) << none.out;
+  EXPECT_TRUE(fs::exists(shot));
   // A display that does not answer gives no window either: the run says so and goes on headless.
   const Result gone = run_game(":987", "run MainMenu --frames 3");
   EXPECT_EQ(gone.code, 0) << gone.out;

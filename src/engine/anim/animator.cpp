@@ -3,6 +3,7 @@
 #include "engine/math/smooth.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/trace.h"
 
 namespace engine {
 
@@ -12,6 +13,10 @@ void Animator::describe(TypeInfo<Animator>& t) {
 
 void Animator::set_controller(std::shared_ptr<AnimatorParameterSet> controller) {
   if (controller == controller_) return;  // the same set again keeps its values
+  if (started() && !object().hidden()) {
+    trace_object(TraceKind::Anim, object(),
+                 controller ? fmt::format("animator swapped to '{}'", controller->path) : "animator removed");
+  }
   controller_ = std::move(controller);
   values_.clear();
   layer_weights_.clear();
@@ -103,7 +108,10 @@ bool Animator::get_bool(std::string_view name) const {
 }
 
 void Animator::set_trigger(std::string_view name) {
-  if (Value* v = slot(name, AnimatorParameterType::Trigger)) v->b = true;
+  if (Value* v = slot(name, AnimatorParameterType::Trigger)) {
+    v->b = true;
+    trace_object(TraceKind::Anim, object(), fmt::format("trigger '{}'", name));
+  }
 }
 
 void Animator::reset_trigger(std::string_view name) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/io/atomic_file.h"
+#include "engine/core/trace.h"
 #include "engine/scene/json_text.h"
 
 namespace engine {
@@ -29,7 +30,10 @@ bool fail(std::string& error, const std::string& where, const std::string& point
 
 float AudioMixerGroup::volume() const { return mixer_->group_volume(index_); }
 
-void AudioMixerSnapshot::transition_to(float seconds) { mixer_->begin_transition(*this, seconds); }
+void AudioMixerSnapshot::transition_to(float seconds) {
+  tracef(TraceKind::Audio, "mixer '{}' to snapshot '{}' over {:.4g} s", mixer_->path, name_, seconds);
+  mixer_->begin_transition(*this, seconds);
+}
 
 std::shared_ptr<AudioMixer> AudioMixer::parse(std::string_view text, const std::string& where, std::string& error) {
   Json doc;

@@ -6,6 +6,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/trace.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -13,6 +14,18 @@ namespace {
 
 constexpr float kMaxPitch = 3.0f;
 constexpr double kLevelWindow = 1.0 / 30.0;  // about two frames: long enough for a steady lip-sync reading
+
+std::string clip_name(const std::shared_ptr<AudioClip>& clip) {
+  if (!clip) return "none";
+  return fmt::format("'{}'", clip->path.empty() ? "(made in code)" : clip->path);
+}
+
+void trace_voice(const AudioSource& s, std::string_view what, const std::shared_ptr<AudioClip>& clip, float scale) {
+  if (!trace_on(TraceKind::Audio)) return;
+  trace_object(TraceKind::Audio, s.object(),
+               fmt::format("{} {} vol {:.4g} pitch {:.4g}{}", what, clip_name(clip), s.volume * scale, s.pitch,
+                           what == "play" && s.loop ? " loop" : ""));
+}
 
 float unit_gain(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }  // 0..1; NaN reads as 0
 
@@ -39,6 +52,7 @@ void AudioSource::describe(TypeInfo<AudioSource>& t) {
 
 void AudioSource::set_clip(std::shared_ptr<AudioClip> clip) {
   if (clip == clip_) return;
+  if (started()) trace_object(TraceKind::Audio, object(), "clip " + clip_name(clip));
   clip_ = std::move(clip);
   main_.reset();
 }
@@ -79,6 +93,7 @@ void AudioSource::play() {
     main_.reset();
   } else {
     main_ = make_voice(clip_, 1.0f);
+    trace_voice(*this, "play", clip_, 1.0f);
   }
   if (has_voices()) track();
 }
@@ -86,15 +101,19 @@ void AudioSource::play() {
 void AudioSource::play_once(const std::shared_ptr<AudioClip>& clip, float volume_scale) {
   if (!clip || !can_play()) return;
   one_shots_.push_back(make_voice(clip, volume_scale));
+  trace_voice(*this, "play-once", clip, volume_scale);
   track();
 }
 
 void AudioSource::stop() {
+  if (has_voices()) trace_object(TraceKind::Audio, object(), "stop");
   main_.reset();
   one_shots_.clear();
 }
 
 void AudioSource::pause() {
+  const bool sounding = (main_ && !main_->paused) || one_shots_playing() > 0;
+  if (sounding) trace_object(TraceKind::Audio, object(), "pause");
   if (main_) main_->paused = true;
   for (Voice& v : one_shots_) v.paused = true;
 }

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/trace.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -16,6 +17,9 @@ void Component::check_object_live() const {
 
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
+  if (object_->lifecycle_ready_ && !object_->hidden()) {
+    trace_object(TraceKind::Active, *object_, fmt::format("{} {}", type_name(), enabled ? "enabled" : "disabled"));
+  }
   enabled_ = enabled;
   if (!object_->lifecycle_ready_ || !object_->active_in_hierarchy() || destroy_pending_ ||
       object_->destroy_pending())

@@ -76,6 +76,7 @@ std::string_view to_string(LogLevel level) {
     case LogLevel::Info: return "info";
     case LogLevel::Warning: return "warning";
     case LogLevel::Error: return "error";
+    case LogLevel::Trace: return "trace";
   }
   return "info";
 }
@@ -83,11 +84,13 @@ std::string_view to_string(LogLevel level) {
 void log_line(LogLevel level, std::string_view text) {
   auto& l = logger();
   if (!l->sinks().empty()) {
+    // A trace's text starts with its kind: "trace audio: ...".
+    const std::string_view sep = level == LogLevel::Trace ? " " : ": ";
     const std::string line = escape_log_text(text);
     if (clock()) {
-      l->log(spdlog::level::info, "[{:9.3f}] {}: {}", clock()(), to_string(level), line);
+      l->log(spdlog::level::info, "[{:9.3f}] {}{}{}", clock()(), to_string(level), sep, line);
     } else {
-      l->log(spdlog::level::info, "{}: {}", to_string(level), line);
+      l->log(spdlog::level::info, "{}{}{}", to_string(level), sep, line);
     }
   }
   for (LogCapture* c : captures()) c->lines_.push_back({level, std::string(text)});

@@ -11,7 +11,8 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+// Trace lines (engine/core/trace.h) are the optional ones a run asks for with --trace.
+enum class LogLevel { Info, Warning, Error, Trace };
 
 std::string_view to_string(LogLevel level);
 
@@ -44,7 +45,7 @@ void log_errorf(fmt::format_string<Args...> f, Args&&... args) {
 // Captures keep the text as it was given.
 std::string escape_log_text(std::string_view text);
 
-// Sinks. Each line is written as "<level>: <text>".
+// Sinks. Each line is written as "<level>: <text>"; a trace line as "trace <text>".
 struct LogSinkOptions {
   bool console = true;        // standard output
   std::string file;           // empty: none

@@ -1,6 +1,7 @@
 #include "engine/core/scene_object.h"
 
 #include "engine/core/log.h"
+#include "engine/core/trace.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -13,18 +14,24 @@ SceneObject::~SceneObject() {
   while (!components_.empty()) components_.pop_back();
 }
 
-void SceneObject::set_tag(std::string tag) { tag_ = tag.empty() ? "Untagged" : std::move(tag); }
+void SceneObject::set_tag(std::string tag) {
+  if (tag.empty()) tag = "Untagged";
+  if (tag != tag_ && lifecycle_ready_ && !hidden_) trace_object(TraceKind::Tags, *this, fmt::format("tag '{}'", tag));
+  tag_ = std::move(tag);
+}
 
 void SceneObject::set_layer(int layer) {
   if (layer < 0 || layer > 31) {
     log_errorf("Layer {} of '{}' is outside 0..31; kept {}", layer, name_, layer_);
     return;
   }
+  if (layer != layer_ && lifecycle_ready_ && !hidden_) trace_object(TraceKind::Tags, *this, fmt::format("layer {}", layer));
   layer_ = layer;
 }
 
 void SceneObject::set_active(bool active) {
   if (active_self_ == active) return;
+  if (lifecycle_ready_ && !hidden_) trace_object(TraceKind::Active, *this, active ? "activated" : "deactivated");
   active_self_ = active;
   world_->refresh_active(*this);
 }

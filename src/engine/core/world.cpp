@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/trace.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -313,6 +314,7 @@ void World::mark_destroy(SceneObject& o) {
 
 void World::destroy(SceneObject& object) {
   if (object.destroy_pending_) return;
+  if (!unloading_) trace_object(TraceKind::Active, object, "destroyed");  // not every object of a scene that goes
   mark_destroy(object);
   destroy_objects_.push_back(&object);
 }
@@ -324,6 +326,7 @@ void World::destroy(Component& component) {
     return;
   }
   if (component.destroy_pending_ || component.object().destroy_pending_) return;
+  trace_object(TraceKind::Active, component.object(), fmt::format("{} destroyed", component.type_name()));
   component.destroy_pending_ = true;
   component.object_->lookups_.clear();
   scheduler_.end_all(component);

@@ -23,6 +23,7 @@
 #include "engine/viewer/builtin_overlay.h"
 #include "engine/viewer/camera_view.h"
 #include "engine/viewer/gl.h"
+#include "engine/viewer/inspector.h"
 #include "engine/viewer/png_io.h"
 #include "engine/viewer/scene_renderer.h"
 #include "engine/viewer/ui_layout.h"
@@ -154,6 +155,10 @@ struct Viewer::Impl {
   // Per run.
   SdlInputSource* sdl = nullptr;
   PauseControl pause;
+  Inspector inspector;      // F2; while shown the game gets no input and a click selects
+  bool step_pending = false;  // F3 while paused: run one frame, then pause again
+  CameraView last_view;     // what the last frame was drawn from, for picking
+  World* stepped = nullptr;  // the world being run, for picking
   bool overlay_shown = false;
   bool blocked = false;        // the game sees no input (paused or a modal screen)
   bool captured = false;
@@ -179,7 +184,7 @@ struct Viewer::Impl {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
-  bool screenshot_run() const { return !options.screenshot.empty(); }
+  bool screenshot_run() const { return !options.screenshot.empty() || !options.screenshot_dir.empty(); }
 
   void forward(const SDL_Event& e) {
     if (sdl) sdl->handle_event(e);
@@ -216,8 +221,13 @@ struct Viewer::Impl {
       forward(e);
       return;
     }
-    if (blocked) return;
     const glm::vec2 at{float(e.button.x), float(e.button.y)};
+    if (inspector.shown() && down && index == 0 && stepped && !ImGui::GetIO().WantCaptureMouse) {
+      const ImVec2 size = ImGui::GetIO().DisplaySize;
+      inspector.pick(*stepped, last_view, at, {size.x, size.y});
+      return;
+    }
+    if (blocked) return;
     if (!captured) {
       if (ImGui::GetIO().WantCaptureMouse) return;  // on one of the viewer's panels
       if (index == 0) {
@@ -250,11 +260,18 @@ struct Viewer::Impl {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
           const SDL_Keycode k = e.key.keysym.sym;
-          if (k == SDLK_p || k == SDLK_ESCAPE || k == SDLK_F1) {
+          if (k == SDLK_p || k == SDLK_ESCAPE || k == SDLK_F1 || k == SDLK_F2 || k == SDLK_F3) {
             // The viewer's own keys; the game never sees them.
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
               if (k == SDLK_F1) {
                 overlay_shown = !overlay_shown;
+              } else if (k == SDLK_F2) {
+                inspector.toggle();
+              } else if (k == SDLK_F3) {
+                if (pause.paused() && !modal) {
+                  step_pending = true;
+                  pause.resume(world.time());
+                }
               } else if (!modal) {
                 pause.toggle(world.time());
               }
@@ -325,6 +342,7 @@ struct Viewer::Impl {
     }
     if (w <= 0 || h <= 0) return;  // minimised
     const CameraView view = choose_view(world);
+    last_view = view;
     const SceneStats scene_stats = scene->draw(world, view, w, h);
     stats.view_source = view.source;
     stats.eye = view.position;
@@ -352,6 +370,9 @@ struct Viewer::Impl {
     const Button* hovered = nullptr;
     if (!captured && !blocked && !io.WantCaptureMouse) hovered = ui_frame.button_at({io.MousePos.x, io.MousePos.y});
     ui->paint(ui_frame, hovered);
+    DebugDraw inspected;
+    inspector.draw(world, hooks, inspected);
+    scene->draw_lines(inspected, view, w, h);
     if (overlay_shown) {
       const glm::mat4 vp = view.projection(display.x / std::max(display.y, 1.0f)) * view.view();
       draw_debug_panel(debug, vp, display, panel_font);
@@ -362,6 +383,14 @@ struct Viewer::Impl {
     ImGui::Render();
     glViewport(0, 0, w, h);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  }
+
+  void write_picture(const std::string& file, ViewerResult& result) {
+    std::string why;
+    if (!write_png(file, offscreen.read(), why)) {
+      result.ok = false;
+      result.error = "cannot write the screenshot '" + file + "': " + why;
+    }
   }
 
   void present() {
@@ -382,10 +411,16 @@ Viewer::~Viewer() = default;
 
 std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, std::string& error) {
   const ForeignAllocations foreign;
-  if (!display_available()) {
+  // Pictures need no display: SDL's offscreen driver gives a GL context through EGL (Mesa's
+  // surfaceless or device platform), and the frame is drawn into the same offscreen target
+  // by the same code as in a window.
+  const bool pictures = !options.screenshot.empty() || !options.screenshot_dir.empty();
+  const bool no_display = !display_available();
+  if (no_display && !pictures) {
     error = "there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return nullptr;
   }
+  if (no_display) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   if (options.width < 64 || options.width > 8192 || options.height < 64 || options.height > 8192) {
     error = "the window size " + std::to_string(options.width) + "x" + std::to_string(options.height) +
             " is outside 64..8192 on a side";
@@ -398,7 +433,7 @@ std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, std::string& 
   // When the display named does not answer, SDL falls back to drivers whose windows nobody
   // sees (offscreen); that is no window for a person to play in.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if (driver != "x11" && driver != "wayland") {
+  if (driver != "x11" && driver != "wayland" && !(no_display && driver == "offscreen")) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     error = "SDL cannot start its video on the display (it offers only its '" + driver + "' driver)";
     return nullptr;
@@ -412,7 +447,7 @@ std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, std::string& 
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL;
-  if (options.screenshot.empty()) flags |= SDL_WINDOW_RESIZABLE;
+  if (!pictures) flags |= SDL_WINDOW_RESIZABLE;
   s->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                options.height, flags);
   if (!s->window) {
@@ -425,8 +460,8 @@ std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, std::string& 
     return nullptr;
   }
   SDL_GL_MakeCurrent(s->window, s->gl);
-  s->vsync = options.screenshot.empty() && SDL_GL_SetSwapInterval(1) == 0;
-  if (!options.screenshot.empty()) SDL_GL_SetSwapInterval(0);
+  s->vsync = !pictures && SDL_GL_SetSwapInterval(1) == 0;
+  if (pictures) SDL_GL_SetSwapInterval(0);
   log_infof("Viewer: OpenGL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
@@ -453,7 +488,7 @@ std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, std::string& 
   }
   s->scene = SceneRenderer::create(error);
   if (!s->scene) return nullptr;
-  if (!options.screenshot.empty() && !s->offscreen.create(options.width, options.height, error)) return nullptr;
+  if (pictures && !s->offscreen.create(options.width, options.height, error)) return nullptr;
   return std::unique_ptr<Viewer>(new Viewer(std::move(s)));
 }
 
@@ -485,6 +520,7 @@ ViewerResult Viewer::run(World& world, const ViewerLimits& limits) {
     return (limits.frames && result.frames >= *limits.frames) ||
            (limits.seconds && world.time().time + 1e-9 >= *limits.seconds) || (app && app->quit_requested());
   };
+  s.stepped = &world;
   while (!limit_reached()) {
     const uint64_t frame_start = SDL_GetPerformanceCounter();
     bool closed = false;
@@ -499,7 +535,7 @@ ViewerResult Viewer::run(World& world, const ViewerLimits& limits) {
     // What the person chose on last frame's panels takes effect before this frame runs.
     if (s.actions.resume) s.pause.resume(world.time());
     if (s.actions.close_modal) hooks.close_modal(world);
-    s.set_blocked(s.pause.paused() || s.modal.has_value());
+    s.set_blocked(s.pause.paused() || s.modal.has_value() || s.inspector.shown());
 
     float dt = s.options.fixed_frame_time;
     if (!s.screenshot_run()) {
@@ -509,9 +545,13 @@ ViewerResult Viewer::run(World& world, const ViewerLimits& limits) {
     }
     world.step(dt);
     ++result.frames;
+    if (s.step_pending) {
+      s.step_pending = false;
+      s.pause.pause(world.time());
+    }
     s.stats.frame_time = dt;
     s.modal = hooks.modal_screen(world);
-    s.set_blocked(s.pause.paused() || s.modal.has_value());
+    s.set_blocked(s.pause.paused() || s.modal.has_value() || s.inspector.shown());
     const ForeignAllocations foreign;
     s.apply_pointer(world);
     if (scenes && scenes->active_scene_name() != titled_scene) {
@@ -519,11 +559,11 @@ ViewerResult Viewer::run(World& world, const ViewerLimits& limits) {
       SDL_SetWindowTitle(s.window, (s.options.title + " - " + titled_scene).c_str());
     }
     s.render(world, hooks);
-    if (s.screenshot_run() && limit_reached()) {
-      std::string why;
-      if (!write_png(s.options.screenshot, s.offscreen.read(), why)) {
-        result.ok = false;
-        result.error = "cannot write the screenshot '" + s.options.screenshot + "': " + why;
+    if (!s.options.screenshot.empty() && limit_reached()) s.write_picture(s.options.screenshot, result);
+    if (!s.options.screenshot_dir.empty()) {
+      const auto& at = s.options.screenshot_frames;
+      if (std::find(at.begin(), at.end(), result.frames) != at.end()) {
+        s.write_picture(s.options.screenshot_dir + "/frame-" + std::to_string(result.frames) + ".png", result);
       }
     }
     s.present();
@@ -540,6 +580,7 @@ ViewerResult Viewer::run(World& world, const ViewerLimits& limits) {
   if (s.captured) SDL_SetRelativeMouseMode(SDL_FALSE);
   s.captured = false;
   s.sdl = nullptr;  // the Input service keeps the source; it holds nothing of the window
+  s.stepped = nullptr;
   return result;
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -30,6 +31,10 @@ struct ViewerOptions {
   // the window's size). Empty: none. Screenshot runs step by `fixed_frame_time` and never
   // capture the mouse.
   std::string screenshot;
+  // PNGs of these frames (1 for the first) are written into this folder as frame-N.png, the
+  // same way. Empty: none.
+  std::string screenshot_dir;
+  std::vector<int64_t> screenshot_frames;
   float fixed_frame_time = 1.0f / 60.0f;  // used by screenshot runs [Limit: > 0]
 };
 

@@ -27,6 +27,10 @@
 namespace engine {
 
 using OverlayFn = std::function<void(World&, DebugDraw&)>;
+// A panel of the inspector about the selected object: its panel_text lines are shown under the
+// panel's name, its lines and labels are drawn in the world. It writes nothing when the
+// object is not one it knows.
+using InspectorPanelFn = std::function<void(World&, SceneObject& selected, DebugDraw&)>;
 
 // What the modal screen shows this frame.
 struct ModalScreen {
@@ -61,6 +65,16 @@ class ViewerHooks : public WorldService {
   // may remove itself or add others while it runs; those changes apply from the next call.
   void draw_overlays(World& world, DebugDraw& draw) const;
 
+  // Panels of the inspector, in the order they were added (for as long as the world lives).
+  void add_inspector_panel(std::string name, InspectorPanelFn draw) {
+    panels_.push_back({std::move(name), std::move(draw)});
+  }
+  struct InspectorPanel {
+    std::string name;
+    InspectorPanelFn draw;
+  };
+  const std::vector<InspectorPanel>& inspector_panels() const { return panels_; }
+
   // One modal hook at a time: a new one replaces the old; an empty hook clears it.
   void set_modal(ModalHook hook) { modal_ = std::move(hook); }
   void clear_modal() { modal_ = {}; }
@@ -84,6 +98,7 @@ class ViewerHooks : public WorldService {
   OverlayId next_id_ = 1;
   ModalHook modal_;
   std::map<std::string, glm::vec4, std::less<>> layer_colors_;
+  std::vector<InspectorPanel> panels_;
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/nav/nav_agent.h"
 #include "game/npc/damage_receiver.h"
 #include "game/npc/npc_attack.h"
+#include "game/npc/npc_trace.h"
 
 namespace game {
 
@@ -81,6 +82,7 @@ engine::Routine AI::AttackTarget() {
         co_return;
       }
       InitializeAnim();
+      trace_npc_target(*this, player, "ordered");
       target = player;
       speedAmt = runSpeed;
       TravelToPoint(player->position());
@@ -96,6 +98,7 @@ engine::Routine AI::AttackTarget() {
         SearchTarget();
       }
       if (a > attackRangeAmt) {
+        trace_npc_target(*this, nullptr, "out of range");
         target = nullptr;
         speedAmt = walkSpeed;
         co_return;
@@ -163,6 +166,7 @@ engine::Routine AI::AttackTarget() {
         speedAmt = 0;
         SetSpeed(0);
         if (engine::NavAgent* ag = agent.get()) ag->set_stopped(true);
+        trace_npc_target(*this, nullptr, "lost");
         target = nullptr;
         co_return;
       }
@@ -235,6 +239,7 @@ void AI::on_hit(const DamageInfo& info, const DamageReceiver& receiver) {
   if (damaged || huntPlayer || !badly_hurt || info.is_explosion) return;
   if (info.by_player) {
     if (ignoreFriendlyFire) return;
+    trace_npc_target(*this, playerTransform.get(), "hit");
     target = playerTransform;
     targetEyeHeight = player_eye_height();
     TargetAIComponent = nullptr;
@@ -244,6 +249,7 @@ void AI::on_hit(const DamageInfo& info, const DamageReceiver& receiver) {
   }
   AI* other = attacker->get_component<AI>();
   if (other && other != this && other->factionNum != factionNum) {
+    trace_npc_target(*this, &other->transform(), "hit");
     target = &other->transform();
     TargetAIComponent = other;
     targetEyeHeight = other->eyeHeight;

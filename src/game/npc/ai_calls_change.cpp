@@ -2,6 +2,7 @@
 
 #include "engine/nav/nav_agent.h"
 #include "game/npc/ai.h"
+#include "game/npc/npc_trace.h"
 
 namespace game {
 
@@ -46,6 +47,7 @@ void AICallsChange::RemoveWayPoint() { each([](AI& ai) { ai.RemoveWayPoint(); })
 
 void AICallsChange::StopAIAttack() {
   each([](AI& ai) {
+    trace_npc_target(ai, nullptr, "ordered");
     ai.target = nullptr;
     if (!ai.ignoreFriendlyFire) {
       ai.ignoreFriendlyFire = true;

@@ -10,6 +10,7 @@
 #include "game/kit/player_walker.h"
 #include "game/kit/weapon.h"
 #include "game/kit/weapon_manager.h"
+#include "game/npc/npc_trace.h"
 
 namespace game {
 
@@ -35,6 +36,7 @@ void AI::CanSeeTarget() {
     const AI* target_ai = TargetAIComponent.get();
     const engine::Transform* tgt = target.get();
     if ((target_ai && !target_ai->active_and_enabled()) || (tgt && !tgt->object().active_in_hierarchy())) {
+      trace_npc_target(*this, nullptr, "gone");
       target = nullptr;
       TargetAIComponent = nullptr;
       targetVisible = false;
@@ -67,6 +69,7 @@ void AI::CanSeeTarget() {
         targetEyeHeight = 0;
         pursueTarget = true;
       } else {
+        trace_npc_target(*this, player, "heard");
         target = player;
         targetEyeHeight = player_eye;
       }
@@ -76,6 +79,7 @@ void AI::CanSeeTarget() {
     }
 
     if (huntPlayer) {
+      trace_npc_target(*this, player, "ordered");
       target = player;
       targetEyeHeight = player_eye;
     }
@@ -85,10 +89,12 @@ void AI::CanSeeTarget() {
     if (dist < attackRangeAmt && lean) {
       const float lean_amount = std::abs(walker->leanAmt);
       if (dist > 2 && lean_amount > 0.1f && target_is_player() && (attackedTime + 6 > t || heardPlayer)) {
+        trace_npc_target(*this, lean, "seen");
         target = lean;
         targetEyeHeight = 0;
       }
       if ((dist < 2 || lean_amount < 0.1f) && target_is_lean_point()) {
+        trace_npc_target(*this, player, "seen");
         target = player;
         targetEyeHeight = player_eye;
       }

@@ -19,6 +19,7 @@
 #include "game/npc/damage_receiver.h"
 #include "game/npc/npc_attack.h"
 #include "game/npc/npc_registry.h"
+#include "game/npc/npc_trace.h"
 
 namespace game {
 
@@ -282,6 +283,7 @@ engine::Routine AI::SpawnNPC() {
       co_return;
     }
     factionNum = 3;
+    trace_npc_target(*this, player, "ordered");
     target = player;
     targetEyeHeight = player_eye_height();
     lastVisibleTargetPosition = player->position() + player->up() * targetEyeHeight;
@@ -321,6 +323,7 @@ engine::Routine AI::SpawnNPC() {
 }
 
 void AI::ChangeFaction(int32_t factionChange) {
+  trace_npc_target(*this, nullptr, "ordered");
   target = nullptr;
   factionNum = factionChange;
 }

@@ -8,6 +8,7 @@
 #include "engine/math/vector.h"
 #include "game/kit/player_walker.h"
 #include "game/npc/ai.h"
+#include "game/npc/npc_trace.h"
 
 namespace game {
 
@@ -98,12 +99,14 @@ NpcRegistry::Choice NpcRegistry::choose_target(const AI& npc, const Vec3& positi
 void NpcRegistry::find_closest_target(AI& npc, const Vec3& position, float range, int32_t faction) {
   const Choice choice = choose_target(npc, position, range, faction);
   if (choice.player) {
+    trace_npc_target(npc, npc.playerTransform.get(), "seen");
     npc.target = npc.playerTransform.get();
     npc.targetEyeHeight = npc.player_eye_height();
     npc.TargetAIComponent = nullptr;
   } else if (AI* best = choice.npc) {
     npc.TargetAIComponent = best;
     npc.targetEyeHeight = best->eyeHeight;
+    trace_npc_target(npc, &best->transform(), "seen");
     npc.target = &best->transform();
     npc.lastVisibleTargetPosition = best->eye_point();
   }

@@ -293,3 +293,25 @@ TEST_F(ViewerRun, AnInputScriptKeepsDrivingTheGameUnderTheWindow) {
 }
 
 }  // namespace
+
+TEST_F(ViewerRun, F2OpensTheInspectorAndF3StepsAPausedGameByOneFrame) {
+  std::map<uint64_t, double> times;
+  steps->every = [&] { times[tw->time().frame] = tw->time().time; };
+  steps->at[2] = [] { tap(SDLK_p); };
+  steps->at[5] = [] { tap(SDLK_F3); };
+  run(9, false);
+  EXPECT_EQ(times[3], times[2]) << "paused";
+  EXPECT_EQ(times[5], times[3]);
+  EXPECT_GT(times[6], times[5]) << "one frame stepped";
+  EXPECT_EQ(times[9], times[6]) << "and paused again";
+
+  // The scene tree's panel opens at the top left: its title bar, and the objects' active flags
+  // ticked in ImGui's blue.
+  steps->at.clear();
+  run(2);
+  EXPECT_EQ(count_near(picture, {66, 150, 250}, 30, 10, 30, 60, 170), 0);
+  steps->at[tw->time().frame + 1] = [] { tap(SDLK_F2); };
+  run(4);
+  EXPECT_GT(count_near(picture, {41, 74, 122}, 12, 10, 10, 330, 30), 3000) << "the title bar";
+  EXPECT_GT(count_near(picture, {66, 150, 250}, 30, 10, 30, 60, 170), 100) << "the ticked active flags";
+}
