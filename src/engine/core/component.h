@@ -82,15 +82,6 @@ class Component : public Anchored {
   // children are not marked yet: a component may move children it does not own out of the
   // doomed subtree (a platform sets down its rider). Not called when a scene is unloaded.
   virtual void on_destroy_requested() {}
-  // A hint that one of this component's routines will soon be resumed: ask the memory for
-  // what its step reads (__builtin_prefetch), in stages 0, 1, 2 and on (as many as the
-  // scheduler's kHintDistances), a little while apart, so that a stage may follow pointers that
-  // the one before asked for. Changes nothing.
-  virtual void prefetch_for_step(int /*stage*/) const {}
-  // The line of its own fields that this component's routines read first, which the scheduler
-  // asks for along with the component's first line when a routine of it is soon due (asked
-  // once, at the routine's start).
-  virtual const void* step_fields() const { return reinterpret_cast<const char*>(this) + 64; }
 
  private:
   friend class World;

@@ -67,7 +67,7 @@ RoutineHandle Scheduler::start(Component& owner, Routine routine, std::string_vi
   // The cache lines the frame lies on, for the pass to ask for ahead of a resume.
   const auto first_byte = reinterpret_cast<uintptr_t>(h.address());
   const uintptr_t lines = (first_byte + Routine::frame_size(h) - 1) / 64 - first_byte / 64 + 1;
-  whereabouts_.push_back({h.address(), &owner, owner.step_fields(), uint32_t(std::min<uintptr_t>(lines, kFrameLines))});
+  whereabouts_.push_back({h.address(), &owner, uint32_t(std::min<uintptr_t>(lines, kFrameLines))});
   RoutineHandle handle(s, s->generation);
   resume(s);
   return handle;
@@ -224,22 +224,13 @@ void Scheduler::resume_pass() {
   };
   // States, frames and owners lie all over the heap, and a routine's step starts by reading
   // them: fetched only when its turn comes, each step would begin by waiting on memory. A scout
-  // runs ahead, finds the next due routines and asks for their states, frames and owners; a few
-  // routines before its turn the owner is asked, stage by stage, for what the step reads beyond.
-  // It all only hints: a routine guessed wrong about (stopped or woken since) costs a fetch,
-  // never a step.
+  // runs ahead, finds the next due routines and asks for their states, frames and owners.
+  // It only hints: a routine guessed wrong about (stopped or woken since) costs a fetch, never
+  // a step.
   constexpr size_t kAhead = 8;
-  // A hint can only reach routines the scout has already found.
-  static_assert(*std::max_element(kHintDistances.begin(), kHintDistances.end()) < kAhead);
   std::array<size_t, kAhead> ahead{};  // places the scout found due, in order
   size_t first = 0, end = 0;           // ahead[first % kAhead] .. ahead[(end - 1) % kAhead]
   size_t scout = 0;                    // the next place the scout looks at
-  auto hint = [&](size_t k, int stage) {
-    if (first + k >= end) return;
-    const size_t j = ahead[(first + k) % kAhead];
-    const RoutineState* s = live_[j];
-    if (s && !s->done && s->owner == whereabouts_[j].owner) s->owner->prefetch_for_step(stage);
-  };
   for (size_t i = 0; i < n; ++i) {
     // live_ and due_ only grow during the pass (a routine started now is not due before the
     // next frame), so index i stays this routine's place. Gaps are never due.
@@ -255,9 +246,7 @@ void Scheduler::resume_pass() {
         __builtin_prefetch(static_cast<const char*>(w.frame) + 64 * line);
       }
       __builtin_prefetch(w.owner);
-      __builtin_prefetch(w.owner_fields);
     }
-    for (size_t stage = 0; stage < kHintDistances.size(); ++stage) hint(kHintDistances[stage], int(stage));
     RoutineState* s = live_[i];
     if (s && ready(s)) resume(s);
   }

@@ -39,9 +39,6 @@ class Scheduler {
 
   // Resumes every routine whose wait is over, in start order.
   void resume_pass();
-  // How many due routines before its turn an owner is hinted at, stage by stage (see
-  // Component::prefetch_for_step): a stage follows the pointers the one before asked for.
-  static constexpr std::array<size_t, 4> kHintDistances{5, 4, 3, 2};
   // Frees the frames of ended routines; a no-op while a routine is executing.
   void sweep();
 
@@ -93,7 +90,6 @@ class Scheduler {
   struct Whereabouts {
     const void* frame = nullptr;
     const void* owner = nullptr;
-    const void* owner_fields = nullptr;  // Component::step_fields
     uint32_t frame_lines = 0;  // how many cache lines the frame lies on (at most kFrameLines)
   };
   // Most frames lie on one to three lines; the larger ones are rarely resumed.

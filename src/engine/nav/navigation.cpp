@@ -9,6 +9,24 @@
 #include "engine/nav/nav_detail.h"
 
 namespace engine {
+namespace {
+
+// A walk over handles whose targets lie all over the heap: at entry i it asks for what later
+// entries will read, the handles' blocks twelve entries ahead, `first` of the targets eight
+// ahead and `then` four ahead, so that each hint follows pointers the one before brought in.
+// Hints only: it changes nothing.
+template <typename T, typename First, typename Then>
+void prefetch_walk(const std::vector<Ref<T>>& list, size_t i, First first, Then then) {
+  if (i + 12 < list.size()) __builtin_prefetch(list[i + 12].block());
+  if (i + 8 < list.size()) {
+    if (const T* t = list[i + 8].get()) first(*t);
+  }
+  if (i + 4 < list.size()) {
+    if (const T* t = list[i + 4].get()) then(*t);
+  }
+}
+
+}  // namespace
 
 Navigation::Navigation(World& world, NavBakeSettings bake_settings) : settings(bake_settings), world_(world) {}
 

@@ -136,25 +136,12 @@ void NpcSpatialIndex::make_loose(uint32_t slot) {
   loose_.push_back(slot);
 }
 
-namespace {
-
-// The NPCs lie all over the heap: a walk over them asks ahead for the brains (which hold their
-// transforms' addresses), then for the transforms' placement.
-void prefetch_ahead(const std::vector<engine::Ref<AI>>& list, size_t i) {
-  engine::prefetch_walk(
-      list, i, [](const AI& npc) { npc.prefetch_links(); },
-      [](const AI& npc) { npc.transform().prefetch_placement(); });
-}
-
-}  // namespace
-
 void NpcSpatialIndex::rebuild(engine::World& world, const std::vector<engine::Ref<AI>>& list) {
   ++rebuilds_;
   const size_t n = list.size();
   // The same entries as before keep their keys (only the placement is looked at again).
   bool same = !stale_ && dead_ == 0 && slots_.size() == n;
   for (size_t i = 0; same && i < n; ++i) {
-    prefetch_ahead(list, i);
     const AI* npc = list[i].get();
     same = npc == slots_[i].npc && list[i].block() == slots_[i].entry.block() &&
            (!npc || &npc->transform() == slots_[i].transform);
@@ -176,7 +163,6 @@ void NpcSpatialIndex::rebuild(engine::World& world, const std::vector<engine::Re
   float min_x = 0, max_x = 0, min_z = 0, max_z = 0;
   size_t placed = 0;
   for (size_t i = 0; i < n; ++i) {
-    prefetch_ahead(list, i);
     if (!same) mirror(uint32_t(i), list[i]);
     AI* npc = list[i].get();
     if (!npc) continue;
@@ -198,7 +184,6 @@ void NpcSpatialIndex::rebuild(engine::World& world, const std::vector<engine::Re
   // Parents after every entry's own key, so a parent that is an entry too is known as a parent.
   // Parents are looked for again every time: one may have come between while no note was read.
   for (size_t i = 0; i < n; ++i) {
-    prefetch_ahead(list, i);
     if (AI* npc = list[i].get()) watch_chain(npc->transform());
   }
 

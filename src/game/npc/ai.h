@@ -55,10 +55,7 @@ class AI : public engine::Component {
   using Controller = std::shared_ptr<engine::AnimatorParameterSet>;
 
   // ---- read by every step of a turn towards a target ----
-  // Kept together in one cache line of their own: an NPC turns to its target frame after
-  // frame, and a step then reads two lines of its brain (this and the component's first)
-  // instead of three or four.
-  alignas(64) engine::Ref<engine::Transform> myTransform;
+  engine::Ref<engine::Transform> myTransform;
   engine::Ref<engine::Transform> target;
   engine::Ref<AI> TargetAIComponent;  // the target's brain when the target is an NPC
   engine::Ref<engine::NavAgent> agent;
@@ -301,8 +298,6 @@ class AI : public engine::Component {
   void on_enable() override;
   void on_start() override;
   void on_destroy() override;
-  void prefetch_for_step(int stage) const override;
-  const void* step_fields() const override { return &myTransform; }
 
  private:
   // ---- shared helpers ----

@@ -131,35 +131,6 @@ bool AI::turn_step(Vec3& position, float rotationSpeed, bool attacking, std::opt
   return true;
 }
 
-// Most of an NPC's steps are turns towards its target (turn_step above): they read this NPC's
-// transform, the target's transform and the target brain's agent. The fields that lead there
-// the scheduler has asked for already (step_fields).
-void AI::prefetch_for_step(int stage) const {
-  const AI* target_ai = stage >= 1 ? TargetAIComponent.get() : nullptr;
-  switch (stage) {
-    case 0:  // the handles' blocks
-      __builtin_prefetch(myTransform.block());
-      __builtin_prefetch(target.block());
-      __builtin_prefetch(TargetAIComponent.block());
-      break;
-    case 1:  // what the handles lead to (a transform's placement lies past its first line)
-      if (const engine::Transform* t = myTransform.get()) {
-        __builtin_prefetch(t);
-        t->prefetch_placement();
-      }
-      if (const engine::Transform* t = target.get()) t->prefetch_placement();
-      if (target_ai) __builtin_prefetch(&target_ai->agent);
-      break;
-    case 2:  // the target's agent: its handle's block
-      if (target_ai) __builtin_prefetch(target_ai->agent.block());
-      break;
-    default:  // and the agent's flags
-      if (target_ai) {
-        if (const engine::NavAgent* a = target_ai->agent.get()) a->prefetch_links();
-      }
-  }
-}
-
 // ---------------------------------------------------------------- area mask
 
 int32_t AI::ability_area_mask() const {

@@ -93,31 +93,6 @@ class Probe : public Component {
   }
 };
 
-// Records the scheduler's hints ahead of its steps, and its steps.
-class Hinted : public Component {
-  GAME_COMPONENT(Hinted)
-
- public:
-  std::vector<std::string>* log = nullptr;
-  std::string tag;
-  RoutineHandle steps;
-
-  Routine Steps() {
-    for (;;) {
-      log->push_back(tag + ":step");
-      co_await next_frame();
-    }
-  }
-  Routine StopAt(uint64_t frame, Hinted* other) {
-    while (world().time().frame < frame) co_await next_frame();
-    log->push_back(tag + ":stops " + other->tag);
-    other->stop_routine(other->steps);
-  }
-
- protected:
-  void prefetch_for_step(int stage) const override { log->push_back(tag + ":hint" + std::to_string(stage)); }
-};
-
 struct Fixture {
   testing_support::TestWorld tw{0.1f};
   Trace trace;
@@ -464,40 +439,3 @@ TEST(Routines, StartOrderAndStopsHoldWhileManyEnd) {
   EXPECT_EQ(f.tw->scheduler().live_count(), 0);
 }
 
-TEST(Routines, OwnersAreHintedAheadOfTheirStepsOnlyWhileTheirRoutinesRun) {
-  testing_support::TestWorld tw{0.1f};
-  std::vector<std::string> log;
-  std::vector<Hinted*> owners;
-  for (int i = 0; i < 16; ++i) {
-    Hinted& h = tw.make("h" + std::to_string(i)).add_component<Hinted>();
-    h.log = &log;
-    h.tag = (i < 10 ? "h0" : "h") + std::to_string(i);
-    owners.push_back(&h);
-  }
-  // The stopper runs first in each frame; the others step in start order.
-  (void)owners[0]->start_routine(owners[0]->StopAt(3, owners[7]), "Stop");
-  for (Hinted* h : owners) h->steps = h->start_routine(h->Steps(), "Steps");
-  std::map<uint64_t, std::map<std::string, std::vector<std::string>>> seen;  // frame, owner: lines
-  for (int i = 0; i < 4; ++i) {
-    log.clear();
-    tw.frame();
-    for (const std::string& line : log) seen[tw->time().frame][line.substr(0, 3)].push_back(line.substr(4));
-  }
-  std::vector<std::string> hinted_step;
-  for (size_t stage = 0; stage < engine::Scheduler::kHintDistances.size(); ++stage) {
-    hinted_step.push_back("hint" + std::to_string(stage));
-  }
-  hinted_step.push_back("step");
-  // Far enough behind the first due routine, each step is hinted at first, stage by stage.
-  for (uint64_t frame : {1, 2, 4}) {
-    for (const char* tag : {"h06", "h07", "h09", "h12", "h15"}) {
-      if (frame == 4 && std::string(tag) == "h07") continue;
-      SCOPED_TRACE(std::string(tag) + " in frame " + std::to_string(frame));
-      EXPECT_EQ(seen[frame][tag], hinted_step);
-    }
-  }
-  // Stopped by the first step of frame 3, h07 is hinted at no more.
-  EXPECT_EQ(seen[3]["h00"], (std::vector<std::string>{"stops h07", "step"}));
-  EXPECT_TRUE(seen[3]["h07"].empty());
-  EXPECT_TRUE(seen[4]["h07"].empty());
-}
