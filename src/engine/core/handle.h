@@ -20,9 +20,6 @@ struct AnchorBlock {
   Anchored* target = nullptr;
   uint32_t refs = 0;
 };
-// Blocks come from one store, handed out in the order they are first asked for, four to a
-// cache line: the walks over many handles (the navigation's agents, the NPC index, the NPCs'
-// own links) then read a line of blocks rather than a line for each.
 AnchorBlock* make_block(Anchored* target);
 void free_block(AnchorBlock* b);
 inline void retain(AnchorBlock* b) {

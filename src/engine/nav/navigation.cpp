@@ -9,25 +9,6 @@
 #include "engine/nav/nav_detail.h"
 
 namespace engine {
-namespace {
-
-// A walk over handles whose targets lie all over the heap: at entry i it asks for what later
-// entries will read, the handles' blocks twelve entries ahead, `first` of the targets eight
-// ahead and `then` four ahead, so that each hint follows pointers the one before brought in.
-// Hints only: it changes nothing.
-template <typename T, typename First, typename Then>
-void prefetch_walk(const std::vector<Ref<T>>& list, size_t i, First first, Then then) {
-  if (i + 12 < list.size()) __builtin_prefetch(list[i + 12].block());
-  if (i + 8 < list.size()) {
-    if (const T* t = list[i + 8].get()) first(*t);
-  }
-  if (i + 4 < list.size()) {
-    if (const T* t = list[i + 4].get()) then(*t);
-  }
-}
-
-}  // namespace
-
 Navigation::Navigation(World& world, NavBakeSettings bake_settings) : settings(bake_settings), world_(world) {}
 
 Navigation::~Navigation() = default;
@@ -151,9 +132,6 @@ void Navigation::physics_step(World& /*world*/, float dt) {
   // add agents (they go at the end and step in this pass) or remove one (its place empties).
   size_t kept = 0;
   for (size_t i = 0; i < agents_.size(); ++i) {
-    // The agents lie all over the heap: ask for them, then for their states and transforms.
-    prefetch_walk(
-        agents_, i, [](const NavAgent& a) { a.prefetch_fields(); }, [](const NavAgent& a) { a.prefetch_state(); });
     NavAgent* a = agents_[i].get();
     if (!a || !a->active_and_enabled()) {
       if (a && a->listed_at_ == i) a->listed_at_ = NavAgent::kUnlisted;
