@@ -161,7 +161,6 @@ int run_command(const RunOptions& options) {
     eo.device_memory_mb = options.device_memory_mb;
     eo.open_links = options.open_links;
     eo.seed = options.seed;
-    eo.large_pages = true;
     engine::LoadErrors errors;
     if (!engine::install_engine(world, eo, errors)) {
       for (const auto& e : errors) std::cerr << e.text() << "\n";

@@ -20,7 +20,6 @@
 #include "bench/command/bench.h"
 #include "bench/command/bench_probe.h"
 #include "bench/yardstick/nav_crowd_peer.h"
-#include "engine/core/heap_pages.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -70,7 +69,6 @@ bool install(engine::World& world, const BenchOptions& options, const std::strin
   eo.content_dir = options.content_dir;
   eo.data_dir = data_dir;
   eo.seed = options.seed;
-  eo.large_pages = true;
   engine::LoadErrors errors;
   if (!engine::install_engine(world, eo, errors)) {
     for (const auto& e : errors) std::cerr << e.text() << "\n";
@@ -125,7 +123,6 @@ struct CountResult {
   double physics = 0, navigation = 0, routines = 0, components = 0, end_of_frame = 0, other = 0;
   double bytes_per_npc = 0;
   double setup_ms = 0, bake_ms = 0;
-  double large_pages_ms = 0, large_pages_mib = 0;  // moving the heap into large pages after set-up
   float side = 0;
   int errors = 0, warnings = 0;
   std::vector<std::string> setup_errors;  // what made the arena unfit to measure (then nothing is)
@@ -250,10 +247,6 @@ void start_count(const BenchOptions& options, int npcs, CountRun& run) {
     // Spawning, the blind second after it and the first attacks' wait are behind us after this.
     const int warm = int(std::lround(options.warmup_seconds * options.fps));
     for (int i = 0; i < warm; ++i) world.step(dt);
-    // As after a level load in the game.
-    const auto pages_began = Clock::now();
-    r.large_pages_mib = double(engine::back_heap_with_large_pages().collapsed_bytes) / (1 << 20);
-    r.large_pages_ms = ms_since(pages_began);
     r.setup_ms = ms_since(setup_began);
     r.bytes_per_npc = npcs > 0 ? double(heap_in_use() - std::min(heap_in_use(), heap_before)) / npcs : 0;
     run.neighbours_before = mean_neighbours(*run.arena.registry);
@@ -616,8 +609,6 @@ BenchStatus bench_command(const BenchOptions& options) {
   j["bytes_per_npc"] = big.bytes_per_npc;
   j["bytes_per_npc_by_count"] = column([](const CountResult& r) { return r.bytes_per_npc; });
   // The heap moved into large pages after each arena's set-up (the whole heap so far).
-  j["large_pages_mib"] = column([](const CountResult& r) { return r.large_pages_mib; });
-  j["large_pages_ms"] = column([](const CountResult& r) { return r.large_pages_ms; });
   j["registry_naive_us"] = big.registry_naive_us;
   j["registry_indexed_us"] = big.registry_indexed_us;
   j["registry_searches"] = big.registry_searches;

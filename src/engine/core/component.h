@@ -45,9 +45,6 @@ class Component : public Anchored {
 #endif
     return enabled_ && !destroy_pending_ && object_live_;
   }
-  // A hint ahead of a walk over many components: asks for the line that holds the addresses of
-  // its object and transform and the flags active_and_enabled reads.
-  void prefetch_links() const { __builtin_prefetch(&object_live_); }
   bool started() const { return started_; }
   bool destroy_pending() const { return destroy_pending_; }
 

@@ -1,3 +1,8 @@
+// Handles' control blocks come from one store, handed out in the order they are first asked
+// for, four to a cache line: the walks over many handles (the navigation's agents, the NPC
+// index, the NPCs' own links) then read a line of blocks rather than a line for each. Measured
+// against blocks from malloc (interleaved runs of the bench, CPU time, medians of seven): frames
+// 11 % cheaper at 1000 NPCs and 7 % at 5000.
 #include "engine/core/handle.h"
 
 #include <new>

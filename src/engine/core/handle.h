@@ -20,9 +20,6 @@ struct AnchorBlock {
   Anchored* target = nullptr;
   uint32_t refs = 0;
 };
-// Blocks come from one store, handed out in the order they are first asked for, four to a
-// cache line: the walks over many handles (the navigation's agents, the NPC index, the NPCs'
-// own links) then read a line of blocks rather than a line for each.
 AnchorBlock* make_block(Anchored* target);
 void free_block(AnchorBlock* b);
 inline void retain(AnchorBlock* b) {
@@ -101,7 +98,8 @@ class Ref {
   }
   T& operator*() const { return *operator->(); }
   explicit operator bool() const { return get() != nullptr; }
-  // The control block, for prefetching ahead of a walk over many handles (null when empty).
+  // The control block, which tells two handles to one target apart from handles to another (null
+  // when empty).
   const void* block() const { return block_; }
   bool alive() const { return get() != nullptr; }
   void reset() { *this = Ref(); }
@@ -114,21 +112,6 @@ class Ref {
  private:
   detail::AnchorBlock* block_ = nullptr;
 };
-
-// A walk over handles whose targets lie all over the heap: at entry i it asks for what later
-// entries will read, the handles' blocks twelve entries ahead, `first` of the targets eight
-// ahead and `then` four ahead, so that each hint follows pointers the one before brought in.
-// Hints only: it changes nothing.
-template <typename T, typename First, typename Then>
-void prefetch_walk(const std::vector<Ref<T>>& list, size_t i, First first, Then then) {
-  if (i + 12 < list.size()) __builtin_prefetch(list[i + 12].block());
-  if (i + 8 < list.size()) {
-    if (const T* t = list[i + 8].get()) first(*t);
-  }
-  if (i + 4 < list.size()) {
-    if (const T* t = list[i + 4].get()) then(*t);
-  }
-}
 
 // Checked downcast of a handle; empty when the target is gone or of another type.
 template <typename To, typename From>

@@ -41,8 +41,7 @@ class [[nodiscard]] Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept;
-    // Each frame carries its size just before it, so that the scheduler can ask for the whole
-    // frame ahead of a resume (frames run from 50 to a few hundred bytes).
+    // Each frame carries its size just before it (routine_frames.cpp).
     static void* operator new(std::size_t size);
     static void operator delete(void* frame, std::size_t size) noexcept;
   };
@@ -69,9 +68,8 @@ class [[nodiscard]] Routine {
 
 enum class WaitKind : uint8_t { None, Seconds, NextFrame, Routine, Parked };
 
-// Internal bookkeeping of one running routine; owned by the scheduler. What the frame's pass
-// over every routine reads comes first, so that a routine that is not due costs one cache line.
-struct alignas(64) RoutineState {
+// Internal bookkeeping of one running routine; owned by the scheduler.
+struct RoutineState {
   Routine::Handle handle;
   double wake_time = 0;        // game time at which a Seconds wait ends
   uint64_t wait_frame = 0;     // frame in which the wait began

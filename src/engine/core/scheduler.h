@@ -17,7 +17,7 @@ class Component;
 class Scheduler {
  public:
   // `now` and `frame` are read from the world's clock at every check.
-  Scheduler(const double* now, const uint64_t* frame) : now_(now), frame_(frame) {}
+  Scheduler(const double* now, const uint64_t* frame);
   ~Scheduler();
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
@@ -84,15 +84,8 @@ class Scheduler {
   // Beside live_: the pass over waiting routines reads these, four to a cache line, and
   // touches a routine's own state only when it may be due.
   std::vector<Due> due_;
-  // Beside live_ too: where a routine's frame and owner lie, so that the pass can ask for them
-  // a few due routines ahead without reading the routine's state first.
-  struct Whereabouts {
-    const void* frame = nullptr;
-    const void* owner = nullptr;
-    uint32_t frame_lines = 0;  // how many cache lines the frame lies on (at most kFrameLines)
-  };
-  // Most frames lie on one to three lines; the larger ones are rarely resumed.
-  static constexpr uint32_t kFrameLines = 4;
+  // Beside live_ too: what the pass's look-ahead needs of each routine (scheduler.cpp).
+  struct Whereabouts;
   std::vector<Whereabouts> whereabouts_;
   std::vector<RoutineState*> stack_;  // routines executing now, innermost last
   std::vector<RoutineState*> graveyard_;

@@ -78,19 +78,13 @@ class Transform final : public Component {
   // Raised at every change of this transform's own placement or parent (not at its parents'):
   // a routine that holds this transform where it wants it can park on it in between.
   Signal& changes();
-  // A hint ahead of a walk over many transforms: asks for the line that reading this placement
-  // touches.
-  void prefetch_placement() const { __builtin_prefetch(&parent_); }
 
  private:
   friend class World;
   friend class SceneObject;
   std::vector<Transform*> children_;
-  // Placement, parent, change epoch, the watch and the change signal fill one cache line of
-  // their own: reading or changing a placement, or walking up the parents, touches one line of
-  // each transform (transforms are read by every per-frame pass, several times over for an
-  // NPC). An epoch counts world changes one by one, so 63 bits never run out.
-  alignas(64) Transform* parent_ = nullptr;
+  // An epoch counts world changes one by one, so 63 bits never run out.
+  Transform* parent_ = nullptr;
   uint64_t changed_epoch_ : 63 = 0;
   uint64_t watched_ : 1 = 0;
   Vec3 local_position_{0, 0, 0};

@@ -63,10 +63,9 @@ class NavAgent : public Component {
   float height = 2.0f;           // [Limit: >= 0] m
   bool update_rotation = true;   // off: the agent leaves its object's rotation alone
 
-  // Movement settings, read every physics step. They, stopped_, the state's handle and the rest
-  // begin a cache line of their own, so that a resting agent's step reads two lines of the
-  // agent (this and the component's first) and none of its state.
-  alignas(64) float speed = 3.5f;  // [Limit: >= 0] m/s; top speed, also across links
+  // Movement settings, read every physics step. A resting agent's step reads these, stopped_
+  // and the rest, and none of its state.
+  float speed = 3.5f;  // [Limit: >= 0] m/s; top speed, also across links
   float acceleration = 8.0f;       // [Limit: >= 0] m/s²; 0 never gets going
   float stopping_distance = 0.0f;  // [Limit: >= 0] m; comes to rest this far before the destination
   float base_offset = 0.0f;        // m; the object's pivot sits this far above the mesh surface
@@ -151,12 +150,6 @@ class NavAgent : public Component {
   void arrive();
   void face_motion(float dt);
   void write_transform();
-
-  // Hints for the navigation's walk over its agents: the lines a step reads of the agent (its
-  // flags and transform, and the settings' line), then of its state (unless it rests) and its
-  // transform.
-  void prefetch_fields() const;
-  void prefetch_state() const;
 };
 
 }  // namespace engine

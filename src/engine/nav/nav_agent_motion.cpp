@@ -27,17 +27,6 @@ constexpr float kTurnMinSpeed = 0.05f;     // m/s; slower motion does not turn t
 float horizontal_length(const glm::vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 }  // namespace
 
-void NavAgent::prefetch_fields() const {
-  prefetch_links();
-  __builtin_prefetch(&speed);  // the settings' line, which holds stopped_ too
-}
-
-void NavAgent::prefetch_state() const {
-  // What a step reads first fills the state's first line; a resting agent's step reads none of it.
-  if (!rest_.valid) __builtin_prefetch(state_.get());
-  transform().prefetch_placement();
-}
-
 void NavAgent::step(Navigation& nav, float dt) {
   // At rest, every check below would pass and the step along the path would find it still at
   // rest (whatever changes the flags they read ends the rest), so its state is not read at all.

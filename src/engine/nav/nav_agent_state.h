@@ -12,9 +12,9 @@ namespace engine {
 inline constexpr int kAgentMaxPath = 256;  // polygons a path may pass through
 
 // What every step of an agent that is not at rest reads before it does anything (the flags and
-// the last position written) comes first, in the state's first cache line; the corridor and the
-// filter, which only a moving agent reads, come after.
-struct alignas(64) NavAgentState {
+// the last position written) comes first; the corridor and the filter, which only a moving
+// agent reads, come after.
+struct NavAgentState {
   bool filter_dirty = true;  // the mask changed since the filter was made
   bool placed = false;    // on a polygon of the current mesh
   bool has_path = false;  // the corridor leads towards the destination

@@ -9,7 +9,6 @@
 #include "engine/nav/nav_detail.h"
 
 namespace engine {
-
 Navigation::Navigation(World& world, NavBakeSettings bake_settings) : settings(bake_settings), world_(world) {}
 
 Navigation::~Navigation() = default;
@@ -135,9 +134,6 @@ void Navigation::physics_step(World& /*world*/, float dt) {
   // add agents (they go at the end and step in this pass) or remove one (its place empties).
   size_t kept = 0;
   for (size_t i = 0; i < agents_.size(); ++i) {
-    // The agents lie all over the heap: ask for them, then for their states and transforms.
-    prefetch_walk(
-        agents_, i, [](const NavAgent& a) { a.prefetch_fields(); }, [](const NavAgent& a) { a.prefetch_state(); });
     NavAgent* a = agents_[i].get();
     if (!a || !a->active_and_enabled()) {
       if (a && a->listed_at_ == i) a->listed_at_ = NavAgent::kUnlisted;

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "engine/physics/physics.h"
-#include "engine/physics/tree_broadphase.h"
 
 namespace engine {
 
@@ -35,9 +34,8 @@ inline btCapsuleShape upright_capsule(float radius, float height) {
 }
 
 // The collision world's record of one registered collider.
-struct alignas(64) PhysicsEntry {
-  // What the sync reads of a moved entry besides Bullet's object comes first, in one cache line
-  // (the entry starts a line, and so does the object after it).
+struct PhysicsEntry {
+  // What the sync reads of a moved entry besides Bullet's object comes first.
   Collider* collider = nullptr;
   const Transform* transform = nullptr;  // the collider's, kept here for the sync's quick scan
   uint64_t synced_epoch = 0;
@@ -50,7 +48,7 @@ struct alignas(64) PhysicsEntry {
   bool in_world = false;
   bool placement_reported = false;  // a non-finite placement was logged
   bool queued = false;  // on the sync's list of entries to look at
-  alignas(64) btCollisionObject object;
+  btCollisionObject object;
   uint64_t serial = 0;
   uint64_t order = 0;  // registration sequence: the sync updates entries in this order
   // The collider's transform and its parents when the entry was last filed under them.
@@ -81,7 +79,7 @@ struct Physics::Impl {
   btCollisionDispatcher dispatcher{&config};
   // Trigger overlaps come from contact tests, so the broadphase keeps no pair list.
   btNullPairCache pair_cache;
-  TreeBroadphase broadphase{&pair_cache};
+  btDbvtBroadphase broadphase{&pair_cache};
   btCollisionWorld collision_world{&dispatcher, &broadphase, &config};
 
   std::vector<std::unique_ptr<PhysicsEntry>> entries;  // registration order

@@ -90,7 +90,7 @@ class Collider : public Component {
   friend class Physics;
   // What placing the shape reads begins a cache line, and a shape's own fields follow it: a
   // moved collider is read on two lines, this and the component's first.
-  alignas(64) glm::vec3 center_{0, 0, 0};
+  glm::vec3 center_{0, 0, 0};
   bool is_trigger_ = false;
   uint64_t serial_;
   Physics* physics_ = nullptr;     // set while registered

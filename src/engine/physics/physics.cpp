@@ -12,7 +12,6 @@
 #include "engine/core/log.h"
 #include "engine/core/project_settings.h"
 #include "engine/core/scene_object.h"
-#include "engine/physics/bullet_memory.h"
 #include "engine/physics/bullet_world.h"
 #include "engine/physics/capsule_box.h"
 #include "engine/physics/character_mover.h"
@@ -65,7 +64,6 @@ std::pair<uint64_t, uint64_t> pair_key(const Collider& a, const Collider& b) {
 // ---------------------------------------------------------------- impl
 
 Physics::Impl::Impl(World& w) : world(w) {
-  (void)bullet_memory_installed();  // names the store, so that it is linked in wherever physics is
   // Moving or adding a proxy would otherwise search both trees for the pairs it now makes,
   // only for the null pair cache to drop them. The searches only read the trees, so skipping
   // them leaves the trees, and every query's hits and their order, as they were.
@@ -411,9 +409,6 @@ void Physics::sync() {
   } else {
     const size_t n = m.entries.size();
     for (size_t i = 0; i < n; ++i) {
-      // Entries and transforms lie all over the heap: ask for them a few entries ahead.
-      if (i + 8 < n) __builtin_prefetch(m.entries[i + 8].get());
-      if (i + 4 < n) __builtin_prefetch(m.entries[i + 4]->transform);
       auto& e = m.entries[i];
       const bool moved = e->shape_dirty || e->transform->changed_since(e->synced_epoch);
       // A new parent touches the transform, so only a moved entry can have one.

@@ -68,7 +68,7 @@ bool install_engine(World& world, const EngineOptions& options, LoadErrors& erro
   Physics::install(world);
   UserInterface::install(world);
   world.add_service(std::make_unique<Audio>());  // headless: no device until the viewer opens one
-  world.add_service(std::make_unique<SceneManager>(world)).set_large_pages_after_load(options.large_pages);
+  world.add_service(std::make_unique<SceneManager>(world));
   return true;
 }
 

@@ -18,7 +18,6 @@ struct EngineOptions {
   std::optional<int32_t> device_memory_mb; // report this instead of the system's memory
   bool open_links = false;                 // hand http(s) links to the desktop
   uint64_t seed = 1;                       // the random source's seed
-  bool large_pages = false;                // move the heap into large pages after each scene load
 };
 
 // Returns false, with the problems, when the project settings cannot be read; the world is

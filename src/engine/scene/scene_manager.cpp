@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "engine/core/assets.h"
-#include "engine/core/heap_pages.h"
 #include "engine/core/log.h"
 #include "engine/core/project_settings.h"
 #include "engine/scene/scene_loader.h"
@@ -77,7 +76,6 @@ bool SceneManager::load_now(std::string_view name, LoadErrors* errors, const Aft
   for (WorldService* s : world_.services()) s->scene_objects_created(world_);
   log_infof("Scene '{}' loaded (build index {}, {} objects)", name, active_index_, loaded.objects.size());
   world_.run_creation(loaded.objects);
-  if (large_pages_after_load_) back_heap_with_large_pages();
   if (after) after(world_);
   return true;
 }

@@ -42,10 +42,6 @@ class SceneManager : public WorldService {
   // Carries out the pending load (the world calls it at the end of the frame).
   void apply_pending();
 
-  // After each load, move the heap into large pages (engine/core/heap_pages.h): the game and
-  // its tools turn it on; tests, which load many small scenes, leave it off.
-  void set_large_pages_after_load(bool on) { large_pages_after_load_ = on; }
-
  private:
   struct Request {
     std::string name;
@@ -55,7 +51,6 @@ class SceneManager : public WorldService {
   std::optional<Request> pending_;
   std::string active_name_;
   int active_index_ = -1;
-  bool large_pages_after_load_ = false;
   uint64_t generation_ = 0;
 };
 

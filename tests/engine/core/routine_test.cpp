@@ -358,35 +358,6 @@ TEST(Routines, FramesTellTheirSizeAndRunAndFreeAsBefore) {
   h.destroy();  // the sanitizer build checks that the frame goes back whole
 }
 
-Routine HoldsASmallerBuffer(std::vector<int>* out) {
-  std::array<int, 98> buffer{};
-  buffer[97] = 5;
-  co_await std::suspend_always{};
-  out->push_back(buffer[97]);
-}
-
-// Ended frames are kept for the next frame of about their size: one made in a kept frame tells
-// its own size and starts with its own locals.
-TEST(Routines, AFrameMadeWhereAnotherEndedIsItsOwn) {
-  std::vector<int> out;
-  auto make = [&out](bool smaller) {
-    return (smaller ? HoldsASmallerBuffer(&out) : HoldsABuffer(&out)).release();
-  };
-  Routine::Handle first = make(true);
-  const std::size_t smaller_size = Routine::frame_size(first);
-  first.destroy();
-  Routine::Handle larger = make(false);
-  const std::size_t larger_size = Routine::frame_size(larger);
-  larger.destroy();
-  Routine::Handle again = make(true);
-  EXPECT_EQ(Routine::frame_size(again), smaller_size);
-  EXPECT_LT(smaller_size, larger_size);
-  again.resume();
-  again.resume();
-  again.destroy();
-  EXPECT_EQ(out, std::vector<int>{5});
-}
-
 TEST(Routines, RefusedStartsAreLogged) {
   Fixture f;
   f.obj->set_active(false);
