@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "engine/core/trace.h"
-#include "game/kit/damage_receiver.h"
+#include "game/npc/damage_receiver.h"
 #include "game/kit/waypoint_group.h"
 #include "game/npc/ai.h"
 
