@@ -4,6 +4,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/model/gltf_reader.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/skinned_mesh.h"
@@ -23,6 +24,11 @@ void register_render_types() {
       std::string(AssetTraits<Material>::kKind),
       [](const std::string& full, const std::string& relative, std::string& error) -> std::shared_ptr<void> {
         return Material::load(full, relative, error);
+      });
+  AssetKinds::instance().add(
+      std::string(AssetTraits<Model>::kKind),
+      [](const std::string& full, const std::string& relative, std::string& error) -> std::shared_ptr<void> {
+        return read_model_file(full, relative, error);
       });
 }
 
