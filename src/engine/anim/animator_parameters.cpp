@@ -95,8 +95,9 @@ std::shared_ptr<AnimatorParameterSet> AnimatorParameterSet::parse(std::string_vi
     return nullptr;
   }
   for (const auto& [key, value] : doc.items()) {
-    if (key != "parameters" && key != "layers") {
-      r.fail("/" + key, "unknown member (a parameter set has \"parameters\" and \"layers\")");
+    if (key != "parameters" && key != "layers" && key != "states" && key != "anyState") {
+      r.fail("/" + key,
+             "unknown member (a parameter set has \"parameters\", \"layers\", \"states\" and \"anyState\")");
       return nullptr;
     }
   }
@@ -153,7 +154,11 @@ std::shared_ptr<AnimatorParameterSet> AnimatorParameterSet::parse(std::string_vi
       parameters.push_back(std::move(p));
     }
   }
-  return std::make_shared<AnimatorParameterSet>(std::move(parameters), layers);
+  AnimatorStates states;
+  if (!parse_animator_states(doc, parameters, layers, r, states)) return nullptr;
+  auto set = std::make_shared<AnimatorParameterSet>(std::move(parameters), layers);
+  set->set_states(std::move(states));
+  return set;
 }
 
 std::shared_ptr<AnimatorParameterSet> AnimatorParameterSet::load(const std::string& full_path,

@@ -200,10 +200,15 @@ bool convert_meshes(const tinygltf::Model& m, Model& out, std::string& why) {
             std::to_string(kMaxMorphTargets);
       return false;
     }
-    const tinygltf::Value& names = src.extras.Get("targetNames");
+    // extras may hold anything; tinygltf asserts when asked for a key of a non-object.
+    static const tinygltf::Value kNone;
+    const tinygltf::Value& names =
+        src.extras.IsObject() && src.extras.Has("targetNames") ? src.extras.Get("targetNames") : kNone;
     for (size_t t = 0; t < morphs; ++t) {
       std::string name = "target" + std::to_string(t);
-      if (names.IsArray() && t < names.ArrayLen() && names.Get(int(t)).IsString()) name = names.Get(int(t)).Get<std::string>();
+      if (names.IsArray() && t < names.ArrayLen() && names.Get(int(t)).IsString()) {
+        name = names.Get(int(t)).Get<std::string>();
+      }
       mesh.morph_names.push_back(std::move(name));
     }
     if (!src.weights.empty() && src.weights.size() != morphs) {

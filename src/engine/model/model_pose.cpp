@@ -45,16 +45,12 @@ void sample(const AnimationChannel& ch, float t, float* out) {
         const float a = ch.values[k * w + c];
         out[c] = last ? a : a + (ch.values[(k + 1) * w + c] - a) * u;
       }
-      // Rotations take the short way round.
+      // Rotations turn at an even rate (slerp), the short way round.
       if (ch.path == ChannelPath::Rotation && !last) {
-        float dot = 0;
-        for (size_t c = 0; c < 4; ++c) dot += ch.values[k * w + c] * ch.values[(k + 1) * w + c];
-        if (dot < 0) {
-          for (size_t c = 0; c < 4; ++c) {
-            const float a = ch.values[k * w + c];
-            out[c] = a + (-ch.values[(k + 1) * w + c] - a) * u;
-          }
-        }
+        const float* a = &ch.values[k * w];
+        const float* b = &ch.values[(k + 1) * w];
+        const Quat q = glm::slerp(Quat(a[3], a[0], a[1], a[2]), Quat(b[3], b[0], b[1], b[2]), u);
+        out[0] = q.x, out[1] = q.y, out[2] = q.z, out[3] = q.w;
       }
       return;
     case Interpolation::CubicSpline: {

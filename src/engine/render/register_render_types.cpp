@@ -3,6 +3,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
+#include "engine/render/joint_attachment.h"
 #include "engine/render/light.h"
 #include "engine/model/gltf_reader.h"
 #include "engine/render/material.h"
@@ -19,6 +20,7 @@ void register_render_types() {
   r.add<Renderer>();
   r.add<Light>();
   r.add<SkinnedMesh>();
+  r.add<JointAttachment>();
   r.add<Camera>();
   AssetKinds::instance().add(
       std::string(AssetTraits<Material>::kKind),
