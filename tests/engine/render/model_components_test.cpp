@@ -146,3 +146,22 @@ TEST(AnimatorStatesFile, BadStatesSayWhatAndWhere) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(ModelComponents, ASceneNamingABadModelDoesNotLoadAndSaysWhy) {
+  testing::TempFolder content;
+  std::filesystem::create_directories(content / "models");
+  testing::write_text(content / "models/bad.glb", "glTF broken");
+  testing_support::TestWorld tw;
+  tw.set_content_dir(content.path().string());
+  const LoadErrors errors = tw.load(R"({"format": 1, "objects": [{"id": "body", "components": [
+      {"type": "SkinnedMesh", "model": {"model": "models/bad.glb"}}]}]})");
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.front().text().find("models/bad.glb: "), std::string::npos) << errors.front().text();
+  EXPECT_EQ(tw.by_id("body"), nullptr);
+}
+
+}  // namespace
+}  // namespace engine
