@@ -166,3 +166,12 @@ TEST(FuzzFindings, AModelMeshWhoseExtrasIsNoObjectIsRead) {
   ASSERT_TRUE(model) << error;
   EXPECT_EQ(model->meshes[0].morph_names, std::vector<std::string>{"target0"});
 }
+
+// fuzz_model: tinygltf hands a picture's buffer view to the decoder without checking that the
+// view lies inside its buffer, and the decoder read past it. Such views are now checked first.
+TEST(FuzzFindings, AModelPictureWhoseViewLeavesItsBufferIsRefused) {
+  const std::string text = read_text(GAME_SOURCE_DIR "/fuzz/seeds/model/image-view-past-its-buffer.gltf");
+  std::string error;
+  EXPECT_FALSE(engine::read_model_bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size(), "m.gltf", error));
+  EXPECT_EQ(error.rfind("m.gltf: ", 0), 0u) << error;
+}

@@ -72,6 +72,9 @@ bool write_whole_file(std::string*, const std::string&, const std::vector<unsign
 
 bool load_image(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
                 const unsigned char* bytes, int size, void* user) {
+  // tinygltf hands over a picture in a buffer view without checking that the view lies
+  // inside its buffer: those are decoded after loading, once their view is checked.
+  if (image->bufferView >= 0) return true;
   auto& ctx = *static_cast<ReadContext*>(user);
   DecodedImage decoded;
   std::string why;
@@ -86,6 +89,27 @@ bool load_image(tinygltf::Image* image, const int index, std::string* err, std::
   image->bits = 8;
   image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
   image->image = std::move(decoded.rgba);
+  return true;
+}
+
+// A picture stored in a buffer view, decoded once the view is known to lie in its buffer.
+bool decode_view_image(const tinygltf::Model& m, tinygltf::Image& image, std::string& why) {
+  if (image.bufferView < 0) return true;
+  // tinygltf has checked that the view and its buffer exist.
+  const tinygltf::BufferView& view = m.bufferViews[size_t(image.bufferView)];
+  const std::vector<unsigned char>& data = m.buffers[size_t(view.buffer)].data;
+  if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset) {
+    why = "buffer view " + std::to_string(image.bufferView) + " reaches past the end of its buffer";
+    return false;
+  }
+  DecodedImage decoded;
+  if (!decode_image(data.data() + view.byteOffset, view.byteLength, kMaxModelImageSide, decoded, why)) return false;
+  image.width = decoded.width;
+  image.height = decoded.height;
+  image.component = 4;
+  image.bits = 8;
+  image.pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+  image.image = std::move(decoded.rgba);
   return true;
 }
 
@@ -145,6 +169,9 @@ std::shared_ptr<Model> read(const uint8_t* data, size_t size, const std::string&
     if (!ctx.problem.empty()) return fail(ctx.problem);
     const std::string first = err.substr(0, err.find('\n'));
     return fail(first.empty() ? "it is not a glTF 2.0 file" : "not glTF 2.0: " + first);
+  }
+  for (size_t i = 0; i < parsed.images.size(); ++i) {
+    if (!decode_view_image(parsed, parsed.images[i], why)) return fail("image " + std::to_string(i) + ": " + why);
   }
   auto model = std::make_shared<Model>();
   if (!gltf::convert_model(parsed, *model, why)) return fail(why);

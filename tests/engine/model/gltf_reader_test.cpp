@@ -210,6 +210,9 @@ TEST(GltfReader, HostileAndBrokenFilesAreRefusedWithTheirReason) {
          d["images"][0] = {{"uri", "data:image/png;base64," + base64(giant_png())}};
        },
        "at most 4096"},
+      {"a picture's view past its buffer",
+       [](json& d) { d["bufferViews"][d["images"][0]["bufferView"].get<size_t>()]["byteOffset"] = 100000; },
+       "image 0: buffer view 13 reaches past the end of its buffer"},
       {"a picture that is not one", [](json& d) { d["images"][0] = {{"uri", "data:image/png;base64,AAAA"}}; },
        "not a PNG"},
   };
