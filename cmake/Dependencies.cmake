@@ -13,6 +13,8 @@ pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 # Header-only use (Perlin noise); the implementation is compiled into the engine.
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+# tinygltf is used header-only: the model reader compiles its implementation once.
+find_path(TINYGLTF_INCLUDE_DIR tiny_gltf.h REQUIRED)
 # Debian's Bullet config package names a library it does not ship; pkg-config is sound.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 

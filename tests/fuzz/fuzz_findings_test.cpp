@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/io/data_folder.h"
 #include "engine/io/preferences.h"
 #include "engine/io/temp_folder.h"
+#include "engine/model/gltf_reader.h"
 #include "engine/render/material.h"
 #include "engine/scene/project_loader.h"
 #include "support/test_world.h"
@@ -149,3 +151,27 @@ TEST(FuzzFindings, APreferencesFileWithANumberTooLargeForADoubleIsKeptAsideAsDam
 }
 
 }  // namespace
+
+// fuzz_model: a mesh whose "extras" is not an object stopped tinygltf on an assertion when the
+// morph target names were looked up in it. Such a mesh now keeps numbered target names.
+TEST(FuzzFindings, AModelMeshWhoseExtrasIsNoObjectIsRead) {
+  const std::string text = read_text(GAME_SOURCE_DIR "/fuzz/seeds/model/extras-not-an-object.gltf");
+  std::string error;
+  auto replay = engine::read_model_bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size(), "m.gltf", error);
+  EXPECT_TRUE(replay || error.rfind("m.gltf: ", 0) == 0) << error;
+  nlohmann::json doc = nlohmann::json::parse(read_text(GAME_SOURCE_DIR "/tests/engine/model/data/strip.gltf"));
+  doc["meshes"][0]["extras"] = {"blink"};
+  const std::string strip = doc.dump();
+  auto model = engine::read_model_bytes(reinterpret_cast<const uint8_t*>(strip.data()), strip.size(), "m.gltf", error);
+  ASSERT_TRUE(model) << error;
+  EXPECT_EQ(model->meshes[0].morph_names, std::vector<std::string>{"target0"});
+}
+
+// fuzz_model: tinygltf hands a picture's buffer view to the decoder without checking that the
+// view lies inside its buffer, and the decoder read past it. Such views are now checked first.
+TEST(FuzzFindings, AModelPictureWhoseViewLeavesItsBufferIsRefused) {
+  const std::string text = read_text(GAME_SOURCE_DIR "/fuzz/seeds/model/image-view-past-its-buffer.gltf");
+  std::string error;
+  EXPECT_FALSE(engine::read_model_bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size(), "m.gltf", error));
+  EXPECT_EQ(error.rfind("m.gltf: ", 0), 0u) << error;
+}

@@ -1,5 +1,9 @@
 #include "engine/anim/animator.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/world.h"
 #include "engine/math/smooth.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -20,12 +24,15 @@ void Animator::set_controller(std::shared_ptr<AnimatorParameterSet> controller) 
   controller_ = std::move(controller);
   values_.clear();
   layer_weights_.clear();
+  plays_.clear();
   if (!controller_) return;
   for (const AnimatorParameter& p : controller_->parameters()) {
     values_.push_back(Value{p.default_float, p.default_int, p.default_bool, 0.0f});
   }
   layer_weights_.assign(size_t(controller_->layer_count()), 0.0f);
   layer_weights_[0] = 1.0f;
+  plays_.assign(layer_weights_.size(), LayerPlay{});
+  for (size_t l = 0; l < plays_.size(); ++l) plays_[l].state = controller_->states().entry(int(l));
 }
 
 void Animator::warn_once(const std::string& key, const std::string& text) const {
@@ -144,6 +151,133 @@ void Animator::set_layer_weight(int layer, float weight) {
     return;
   }
   layer_weights_[size_t(layer)] = weight > 0.0f ? (weight < 1.0f ? weight : 1.0f) : 0.0f;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+std::string_view Animator::current_state(int layer) const {
+  if (layer < 0 || size_t(layer) >= plays_.size() || plays_[size_t(layer)].state < 0) return {};
+  return controller_->states().states[size_t(plays_[size_t(layer)].state)].name;
+}
+
+float Animator::state_time(int layer) const {
+  return layer >= 0 && size_t(layer) < plays_.size() ? plays_[size_t(layer)].time : 0.0f;
+}
+
+bool Animator::fading(int layer) const {
+  return layer >= 0 && size_t(layer) < plays_.size() && plays_[size_t(layer)].previous >= 0;
+}
+
+float Animator::clip_length(const std::string& clip) const {
+  for (const Ref<SkinnedMesh>& m : meshes_) {
+    const SkinnedMesh* mesh = m.get();
+    if (!mesh || !mesh->model()) continue;
+    const int i = mesh->model()->find_clip(clip);
+    if (i >= 0) return mesh->model()->clips[size_t(i)].duration;
+  }
+  return 0.0f;
+}
+
+bool Animator::holds(const AnimatorTransition& t, const LayerPlay& play, float length) const {
+  if (t.exit_time >= 0.0f && play.time < t.exit_time * (length > 0.0f ? length : 1.0f)) return false;
+  for (const AnimatorCondition& c : t.conditions) {
+    const Value& v = values_[size_t(c.parameter)];
+    const AnimatorParameterType type = controller_->parameters()[size_t(c.parameter)].type;
+    const float x = type == AnimatorParameterType::Int ? float(v.i) : v.f;
+    bool ok = false;
+    switch (c.op) {
+      case ConditionOp::Equals: ok = x == c.number; break;
+      case ConditionOp::NotEquals: ok = x != c.number; break;
+      case ConditionOp::Greater: ok = x > c.number; break;
+      case ConditionOp::Less: ok = x < c.number; break;
+      case ConditionOp::Is: ok = v.b == c.flag; break;
+      case ConditionOp::Trigger: ok = v.b; break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void Animator::enter(LayerPlay& play, const AnimatorTransition& t) {
+  for (const AnimatorCondition& c : t.conditions) {
+    if (c.op == ConditionOp::Trigger) values_[size_t(c.parameter)].b = false;  // used up
+  }
+  play.previous = t.fade > 0.0f ? play.state : -1;
+  play.previous_time = play.time;
+  play.state = t.to;
+  play.time = 0.0f;
+  play.fade = t.fade;
+  play.faded = 0.0f;
+}
+
+void Animator::on_frame() {
+  if (!controller_ || controller_->states().states.empty()) return;
+  if (!meshes_found_) {
+    for (SkinnedMesh* m : object().get_components_in_children<SkinnedMesh>(true)) meshes_.emplace_back(m);
+    meshes_found_ = true;
+  }
+  const AnimatorStates& graph = controller_->states();
+  const float dt = world().time().delta;
+  for (size_t l = 0; l < plays_.size(); ++l) {
+    LayerPlay& play = plays_[l];
+    if (play.state < 0) continue;
+    const AnimatorState& state = graph.states[size_t(play.state)];
+    play.time += dt * state.speed;
+    if (play.previous >= 0) {
+      play.previous_time += dt * graph.states[size_t(play.previous)].speed;
+      play.faded += dt;
+      if (play.faded >= play.fade) play.previous = -1;
+    }
+    const float length = clip_length(state.clip);
+    const AnimatorTransition* fire = nullptr;
+    for (const AnimatorTransition& t : graph.any_state) {
+      if (graph.states[size_t(t.to)].layer == int(l) && t.to != play.state && holds(t, play, length)) {
+        fire = &t;
+        break;
+      }
+    }
+    for (size_t i = 0; !fire && i < state.transitions.size(); ++i) {
+      if (holds(state.transitions[i], play, length)) fire = &state.transitions[i];
+    }
+    if (fire) enter(play, *fire);
+  }
+  hand_over();
+}
+
+void Animator::hand_over() {
+  const AnimatorStates& graph = controller_->states();
+  for (const Ref<SkinnedMesh>& ref : meshes_) {
+    SkinnedMesh* mesh = ref.get();
+    if (!mesh || !mesh->model()) continue;
+    const Model& model = *mesh->model();
+    std::vector<SkinnedMesh::ClipPlayback> list;
+    auto add = [&](int state_index, float time, float weight) {
+      const AnimatorState& s = graph.states[size_t(state_index)];
+      const int clip = model.find_clip(s.clip);
+      if (clip < 0) {
+        warn_once("clip:" + s.clip, fmt::format("state '{}' plays clip '{}', which {} lacks", s.name, s.clip, model.path));
+        return;
+      }
+      const float length = model.clips[size_t(clip)].duration;
+      float t = time;
+      if (length > 0.0f) t = s.loop ? std::fmod(std::fmod(time, length) + length, length) : std::clamp(time, 0.0f, length);
+      list.push_back({clip, t, weight});
+    };
+    for (size_t l = 0; l < plays_.size(); ++l) {
+      const LayerPlay& play = plays_[l];
+      const float w = l == 0 ? 1.0f : layer_weights_[l];
+      if (play.state < 0 || !(w > 0.0f)) continue;
+      if (play.previous >= 0) {
+        add(play.previous, play.previous_time, w);
+        add(play.state, play.time, w * std::min(play.faded / play.fade, 1.0f));
+      } else {
+        add(play.state, play.time, w);
+      }
+    }
+    mesh->set_playback(std::move(list));
+  }
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 // The animation controller of a character: its parameter values and layer weights, as the
-// game logic sets them. There is no skeletal playback; the viewer and tests read the values.
+// game logic sets them. When the installed file lists states, each frame the animator steps
+// them (transitions on the parameters, cross-fades) and hands the clips to play to every
+// SkinnedMesh at or below its object; the meshes sample them only when someone looks.
 // Names or ids the installed set does not have, and layers it lacks, are ignored with one
 // warning each, so a scene's typo shows in the log without flooding it every frame.
 #include <cstdint>
@@ -12,7 +14,9 @@
 
 #include "engine/anim/animator_parameters.h"
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/type_registry.h"
+#include "engine/render/skinned_mesh.h"
 
 namespace engine {
 
@@ -53,7 +57,26 @@ class Animator final : public Component {
   // [Limit: 0..1; clamped]
   void set_layer_weight(int layer, float weight);
 
+  // The state a layer plays (empty without states) and its seconds in it.
+  std::string_view current_state(int layer) const;
+  float state_time(int layer) const;
+  // True while the layer cross-fades into its current state.
+  bool fading(int layer) const;
+
+  void on_frame() override;
+
  private:
+  struct LayerPlay {
+    int state = -1;
+    float time = 0;
+    int previous = -1;  // the state faded out of, while fading
+    float previous_time = 0;
+    float fade = 0, faded = 0;
+  };
+  bool holds(const AnimatorTransition& t, const LayerPlay& play, float length) const;
+  void enter(LayerPlay& play, const AnimatorTransition& t);
+  float clip_length(const std::string& clip) const;
+  void hand_over();
   struct Value {
     float f = 0;
     int32_t i = 0;
@@ -67,6 +90,9 @@ class Animator final : public Component {
   std::shared_ptr<AnimatorParameterSet> controller_;
   mutable std::vector<Value> values_;
   std::vector<float> layer_weights_;
+  std::vector<LayerPlay> plays_;  // one per layer
+  std::vector<Ref<SkinnedMesh>> meshes_;
+  bool meshes_found_ = false;
   mutable std::set<std::string, std::less<>> warned_;
 };
 

@@ -16,10 +16,11 @@ using nlohmann::json;
 
 using Reader = AssetProblem;
 
-constexpr std::string_view kSetKeys[] = {"parameters", "layers"};
+constexpr std::string_view kSetKeys[] = {"parameters", "layers", "states", "anyState"};
 const JsonObjectRule kSetRule{"a parameter set holds an object with \"parameters\" and \"layers\"", kSetKeys,
                               [](std::string_view) {
-                                return std::string("unknown member (a parameter set has \"parameters\" and \"layers\")");
+                                return std::string("unknown member (a parameter set has \"parameters\", \"layers\", "
+                                                   "\"states\" and \"anyState\")");
                               }};
 constexpr std::string_view kParameterKeys[] = {"name", "type", "default"};
 const JsonObjectRule kParameterRule{
@@ -147,7 +148,11 @@ std::shared_ptr<AnimatorParameterSet> AnimatorParameterSet::parse(std::string_vi
       parameters.push_back(std::move(p));
     }
   }
-  return std::make_shared<AnimatorParameterSet>(std::move(parameters), layers);
+  AnimatorStates states;
+  if (!parse_animator_states(doc, parameters, layers, r, states)) return nullptr;
+  auto set = std::make_shared<AnimatorParameterSet>(std::move(parameters), layers);
+  set->set_states(std::move(states));
+  return set;
 }
 
 std::shared_ptr<AnimatorParameterSet> AnimatorParameterSet::load(const std::string& full_path,

@@ -8,7 +8,8 @@
 //    "layers": 2}
 //
 // Types: int, float, bool, trigger; defaults 0 / false when left out; "layers" is at least
-// 1 (default 1). A parameter's id is its index in the list.
+// 1 (default 1). A parameter's id is its index in the list. A file may also list the states
+// that play a model's clips ("states", "anyState"; see animator_states.h).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/animator_states.h"
 #include "engine/core/field_codec.h"
 
 namespace engine {
@@ -49,7 +51,12 @@ class AnimatorParameterSet {
   int find(std::string_view name) const;  // the id, or -1
   int layer_count() const { return layers_; }
 
+  // The states, empty when the file lists none (the parameters alone drive nothing visible).
+  const AnimatorStates& states() const { return states_; }
+  void set_states(AnimatorStates states) { states_ = std::move(states); }
+
  private:
+  AnimatorStates states_;
   std::vector<AnimatorParameter> parameters_;
   int layers_;
 };

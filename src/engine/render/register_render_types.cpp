@@ -3,7 +3,9 @@
 #include "engine/core/assets.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
+#include "engine/render/joint_attachment.h"
 #include "engine/render/light.h"
+#include "engine/model/gltf_reader.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/skinned_mesh.h"
@@ -18,11 +20,17 @@ void register_render_types() {
   r.add<Renderer>();
   r.add<Light>();
   r.add<SkinnedMesh>();
+  r.add<JointAttachment>();
   r.add<Camera>();
   AssetKinds::instance().add(
       std::string(AssetTraits<Material>::kKind),
       [](const std::string& full, const std::string& relative, std::string& error) -> std::shared_ptr<void> {
         return Material::load(full, relative, error);
+      });
+  AssetKinds::instance().add(
+      std::string(AssetTraits<Model>::kKind),
+      [](const std::string& full, const std::string& relative, std::string& error) -> std::shared_ptr<void> {
+        return read_model_file(full, relative, error);
       });
 }
 

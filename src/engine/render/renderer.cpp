@@ -5,6 +5,8 @@ namespace engine {
 void Renderer::describe(TypeInfo<Renderer>& t) {
   t.field("mesh", &Renderer::mesh)
       .field("color", &Renderer::color)
+      .field("model", &Renderer::model)
+      .field("meshName", &Renderer::meshName)
       .property("shared_material", &Renderer::shared_material, &Renderer::set_shared_material);
 }
 

@@ -8,10 +8,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
+#include "engine/model/model.h"
 #include "engine/render/material.h"
 
 namespace engine {
@@ -32,6 +34,10 @@ class Renderer final : public Component {
 
   MeshKind mesh = MeshKind::Box;  // unit-sized, scaled by the transform
   glm::vec4 color{1, 1, 1, 1};   // the viewer's colour when there is no material
+  // A model's mesh to show instead of the simple shape ({"model": "models/door.glb"}); an
+  // empty mesh name takes the model's first mesh.
+  std::shared_ptr<Model> model;
+  std::string meshName;
 
   const std::shared_ptr<Material>& shared_material() const { return shared_; }
   // A new shared material drops this renderer's own copy; the next `material()` copies the new one.

@@ -1,10 +1,94 @@
 #include "engine/render/skinned_mesh.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+
 namespace engine {
 
 void SkinnedMesh::describe(TypeInfo<SkinnedMesh>& t) {
-  t.property("blend_shapes", &SkinnedMesh::blend_shapes, &SkinnedMesh::set_blend_shapes)
+  // The model first: binding it sets the blend shapes, which copies and scenes may then adjust.
+  t.property("model", &SkinnedMesh::model, &SkinnedMesh::set_model)
+      .property("meshName", &SkinnedMesh::mesh_name, &SkinnedMesh::set_mesh_name)
+      .property("blend_shapes", &SkinnedMesh::blend_shapes, &SkinnedMesh::set_blend_shapes)
       .property("blend_shape_weights", &SkinnedMesh::blend_shape_weights, &SkinnedMesh::set_blend_shape_weights);
+}
+
+void SkinnedMesh::set_model(std::shared_ptr<Model> model) {
+  model_ = std::move(model);
+  bind_model();
+}
+
+void SkinnedMesh::set_mesh_name(std::string name) {
+  mesh_name_ = std::move(name);
+  bind_model();
+}
+
+void SkinnedMesh::bind_model() {
+  mesh_ = -1;
+  playback_.clear();
+  pose_stale_ = true;
+  if (!model_) return;
+  mesh_ = mesh_name_.empty() ? (model_->meshes.empty() ? -1 : 0) : model_->find_mesh(mesh_name_);
+  pose_ = rest_pose(*model_);
+  if (mesh_ < 0) return;
+  // The morph targets are the blend shapes, starting at the model's own weights (0..1 there).
+  const ModelMesh& m = model_->meshes[size_t(mesh_)];
+  names_ = m.morph_names;
+  weights_.assign(names_.size(), 0.0f);
+  for (size_t i = 0; i < weights_.size(); ++i) weights_[i] = m.default_weights[i] * 100.0f;
+}
+
+void SkinnedMesh::on_create() {
+  if (model_ && mesh_ < 0) {
+    std::string names;
+    for (const ModelMesh& m : model_->meshes) names += (names.empty() ? "" : ", ") + m.name;
+    log_warningf("SkinnedMesh on '{}': {} has no mesh '{}' (it has: {})", object().name(), model_->path,
+                 mesh_name_, names.empty() ? "none" : names);
+  }
+}
+
+void SkinnedMesh::set_playback(std::vector<ClipPlayback> playback) {
+  playback_ = std::move(playback);
+  pose_stale_ = true;
+}
+
+const ModelPose& SkinnedMesh::pose() {
+  if (!model_) return pose_;
+  if (pose_stale_) {
+    pose_ = rest_pose(*model_);
+    for (const ClipPlayback& p : playback_) {
+      if (p.clip >= 0 && size_t(p.clip) < model_->clips.size()) {
+        apply_clip(*model_, model_->clips[size_t(p.clip)], p.time, p.weight, pose_);
+      }
+    }
+    node_matrices_ = model_space_matrices(*model_, pose_);
+    if (mesh_ >= 0) sampled_weights_ = pose_.weights[size_t(mesh_)];
+    pose_stale_ = false;
+  }
+  if (mesh_ >= 0) {
+    std::vector<float>& w = pose_.weights[size_t(mesh_)];
+    for (size_t i = 0; i < w.size(); ++i) {
+      w[i] = i < weights_.size() && weights_[i] != 0.0f ? weights_[i] / 100.0f : sampled_weights_[i];
+    }
+  }
+  return pose_;
+}
+
+const std::vector<glm::mat4>& SkinnedMesh::node_matrices() {
+  pose();
+  return node_matrices_;
+}
+
+glm::mat4 SkinnedMesh::node_world_matrix(int node) {
+  const std::vector<glm::mat4>& m = node_matrices();
+  if (node < 0 || size_t(node) >= m.size()) return glm::mat4(1.0f);
+  const Transform& t = transform();
+  const glm::mat4 world = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation()) *
+                          glm::scale(glm::mat4(1.0f), t.lossy_scale());
+  return world * m[size_t(node)];
 }
 
 void SkinnedMesh::set_blend_shapes(std::vector<std::string> names) {

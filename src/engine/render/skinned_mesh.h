@@ -2,12 +2,22 @@
 // A deforming mesh, as far as the game drives it: named blend shapes (morph targets) with a
 // weight each, by index. Weights are meant to lie in 0..100, but any value is kept (ramps may
 // step past the ends); an index outside the shapes is ignored.
+//
+// With a model ({"model": "models/watchman.glb"} and "meshName": "Body") the blend shapes are
+// the mesh's morph targets and an Animator poses its skeleton. The pose is sampled only when
+// something reads it (the viewer, an attached joint): headless runs with nothing attached do
+// no skinning work.
+#include <glm/mat4x4.hpp>
+
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
+#include "engine/model/model.h"
+#include "engine/model/model_pose.h"
 
 namespace engine {
 
@@ -36,9 +46,48 @@ class SkinnedMesh final : public Component {
   // leaves the rest at 0.
   void set_blend_shape_weights(std::vector<float> weights);
 
+  // The model and the mesh in it this component shows. An empty mesh name takes the model's
+  // first mesh. A name the model lacks is reported once, when the component is created.
+  const std::shared_ptr<Model>& model() const { return model_; }
+  void set_model(std::shared_ptr<Model> model);
+  const std::string& mesh_name() const { return mesh_name_; }
+  void set_mesh_name(std::string name);
+  // The model's mesh index, or -1 (no model, or no such mesh).
+  int mesh_index() const { return mesh_; }
+
+  // One clip playing into the pose; an Animator hands the list over each frame.
+  struct ClipPlayback {
+    int clip = -1;     // index into the model's clips
+    float time = 0;    // seconds into the clip
+    float weight = 1;  // 0..1, mixed over what came before in the list
+  };
+  void set_playback(std::vector<ClipPlayback> playback);
+  const std::vector<ClipPlayback>& playback() const { return playback_; }
+
+  // The current pose, sampled on first ask after the playback changed. Morph weights of the
+  // pose are overridden by this component's blend-shape weights wherever those are non-zero:
+  // the game's face (a blink) wins over a clip's.
+  const ModelPose& pose();
+  // Every model node's placement relative to this object, for the pose above.
+  const std::vector<glm::mat4>& node_matrices();
+  // A model node's world placement as a matrix; identity for an unknown node.
+  glm::mat4 node_world_matrix(int node);
+
+  void on_create() override;
+
  private:
+  void bind_model();
+
   std::vector<std::string> names_;
   std::vector<float> weights_;  // as many as names_
+  std::shared_ptr<Model> model_;
+  std::string mesh_name_;
+  int mesh_ = -1;
+  std::vector<ClipPlayback> playback_;
+  ModelPose pose_;
+  std::vector<glm::mat4> node_matrices_;
+  std::vector<float> sampled_weights_;  // the clips' morph weights of this mesh, before the game's
+  bool pose_stale_ = true;
 };
 
 }  // namespace engine

@@ -29,6 +29,7 @@ namespace {
 glm::vec3 abs3(const glm::vec3& v) { return glm::abs(v); }
 
 void add_renderer(const Renderer& r, std::vector<Drawable>& out) {
+  if (r.model) return;  // drawn by the model drawer
   Drawable d;
   const Transform& t = r.transform();
   d.position = t.position();

@@ -13,6 +13,7 @@
 #include "engine/physics/mesh_collider.h"
 #include "engine/viewer/debug_draw.h"
 #include "engine/viewer/gl.h"
+#include "engine/viewer/model_drawer.h"
 #include "engine/viewer/scene_drawables.h"
 #include "engine/viewer/scene_lights.h"
 #include "engine/viewer/shape_meshes.h"
@@ -204,6 +205,7 @@ struct SceneRenderer::Impl {
         light_direction, light_color;
   } u{};
   GLint line_view_projection = -1;
+  std::unique_ptr<ModelDrawer> models;  // renderers and skinned meshes that name a model
 
   ~Impl() {
     for (GpuMesh* m : {&box, &sphere, &capsule, &plane}) m->release();
@@ -285,6 +287,8 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
   u.light_direction = glGetUniformLocation(p, "u_light_direction");
   u.light_color = glGetUniformLocation(p, "u_light_color");
   impl->line_view_projection = glGetUniformLocation(impl->lines, "u_view_projection");
+  impl->models = ModelDrawer::create(error);
+  if (!impl->models) return nullptr;
   impl->box.upload(make_box_mesh());
   impl->sphere.upload(make_sphere_mesh());
   impl->capsule.upload(make_capsule_mesh());
@@ -346,6 +350,10 @@ SceneStats SceneRenderer::draw(World& world, const CameraView& view, int width, 
       s.draw_one(world, d);
     }
   }
+  const ModelLighting model_lighting{vp, lighting.ambient, view.position, GLint(lighting.lights.size()),
+                                     pos.data(), dir.data(), col.data()};
+  const int models = s.models->draw(world, model_lighting);
+  glUseProgram(s.shapes);
   // See-through shapes last, farthest first, blended over what is behind them.
   const Vec3 eye = view.position;
   std::sort(see_through.begin(), see_through.end(), [&eye](const Drawable* a, const Drawable* b) {
@@ -367,7 +375,7 @@ SceneStats SceneRenderer::draw(World& world, const CameraView& view, int width, 
       it = s.meshes.erase(it);
     }
   }
-  return {int(drawables.size()), int(lighting.lights.size()), lighting.defaulted};
+  return {int(drawables.size()) + models, int(lighting.lights.size()), lighting.defaulted};
 }
 
 void SceneRenderer::draw_lines(const DebugDraw& draw, const CameraView& view, int width, int height) {

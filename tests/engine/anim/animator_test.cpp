@@ -200,7 +200,7 @@ TEST(AnimatorParameterFile, BadDataSaysWhatAndWhere) {
   };
   const Case cases[] = {
       {"[1]", "a.json: a parameter set holds an object with \"parameters\" and \"layers\""},
-      {"{\"params\": []}", "a.json:/params: unknown member (a parameter set has \"parameters\" and \"layers\")"},
+      {"{\"params\": []}", "a.json:/params: unknown member (a parameter set has \"parameters\", \"layers\", \"states\" and \"anyState\")"},
       {"{\"layers\": 0}", "a.json:/layers: the layer count is a whole number from 1 to 32, found 0"},
       {"{\"parameters\": {}}", "a.json:/parameters: expected a list of parameters"},
       {R"({"parameters": [{"type": "int"}]})", "a.json:/parameters/0/name: a parameter needs a non-empty name"},

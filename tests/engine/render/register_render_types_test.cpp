@@ -23,6 +23,8 @@ TEST(RegisterRenderTypes, EveryFieldWithItsLimits) {
       {"Renderer", "mesh", "one of box, sphere, capsule, plane", {}, {}},
       {"Renderer", "color", "vector4", {}, {}},
       {"Renderer", "shared_material", "asset material", {}, {}},
+      {"Renderer", "model", "asset model", {}, {}},
+      {"Renderer", "meshName", "text", {}, {}},
       {"Light", "lightType", "one of point, spot, directional", {}, {}},
       {"Light", "intensity", "float", 0, {}},
       {"Light", "color", "vector4", {}, {}},
@@ -30,6 +32,10 @@ TEST(RegisterRenderTypes, EveryFieldWithItsLimits) {
       {"Light", "spot_angle", "float", 1, 179},
       {"SkinnedMesh", "blend_shapes", "list of text", {}, {}},
       {"SkinnedMesh", "blend_shape_weights", "list of float", {}, {}},
+      {"SkinnedMesh", "model", "asset model", {}, {}},
+      {"SkinnedMesh", "meshName", "text", {}, {}},
+      {"JointAttachment", "skinnedMesh", "component SkinnedMesh", {}, {}},
+      {"JointAttachment", "joint", "text", {}, {}},
       {"Camera", "main", "bool", {}, {}},
       {"Camera", "field_of_view", "float", 1, 179},
       {"Camera", "near", "float", 0.001, {}},
@@ -51,6 +57,7 @@ TEST(RegisterRenderTypes, EveryFieldWithItsLimits) {
         << type_name << ": every field listed, and enabled";
   }
   EXPECT_TRUE(AssetKinds::instance().has("material"));
+  EXPECT_TRUE(AssetKinds::instance().has("model"));
 }
 
 }  // namespace

@@ -1,0 +1,392 @@
+#include "engine/viewer/model_drawer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <map>
+#include <vector>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/model/gltf_reader.h"
+#include "engine/model/model_pose.h"
+#include "engine/render/renderer.h"
+#include "engine/render/skinned_mesh.h"
+#include "engine/viewer/gl.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in uvec4 a_joints;
+layout(location = 4) in vec4 a_weights;
+layout(std140) uniform Joints { mat4 u_joints[128]; };
+uniform mat4 u_view_projection;
+uniform mat4 u_model;
+uniform int u_skinned;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+void main() {
+  mat4 skin = mat4(1.0);
+  if (u_skinned != 0) {
+    skin = a_weights.x * u_joints[a_joints.x] + a_weights.y * u_joints[a_joints.y] +
+           a_weights.z * u_joints[a_joints.z] + a_weights.w * u_joints[a_joints.w];
+  }
+  vec4 world = u_model * skin * vec4(a_position, 1.0);
+  v_world = world.xyz;
+  v_normal = mat3(u_model * skin) * a_normal;
+  v_uv = a_uv;
+  gl_Position = u_view_projection * world;
+}
+)";
+
+constexpr const char* kFragment = R"(#version 330 core
+const int kMaxLights = 8;
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+uniform sampler2D u_base;
+uniform vec4 u_color;
+uniform vec3 u_emission;
+uniform float u_cutoff;  // below 0: opaque
+uniform vec3 u_ambient;
+uniform vec3 u_eye;
+uniform int u_light_count;
+uniform vec4 u_light_position[kMaxLights];
+uniform vec4 u_light_direction[kMaxLights];
+uniform vec4 u_light_color[kMaxLights];
+out vec4 o_color;
+void main() {
+  vec4 base = u_color * texture(u_base, v_uv);
+  if (u_cutoff >= 0.0 && base.a < u_cutoff) discard;
+  vec3 n = normalize(v_normal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 diffuse = u_ambient;
+  for (int i = 0; i < u_light_count; ++i) {
+    vec3 l;
+    float reach = 1.0;
+    if (u_light_position[i].w > 1.5) {
+      l = -normalize(u_light_direction[i].xyz);
+    } else {
+      vec3 d = u_light_position[i].xyz - v_world;
+      float dist = length(d);
+      l = d / max(dist, 1e-4);
+      float k = clamp(1.0 - (dist * dist) / (u_light_direction[i].w * u_light_direction[i].w), 0.0, 1.0);
+      reach = k * k;
+      if (u_light_position[i].w > 0.5) {
+        float edge = u_light_color[i].w;
+        reach *= smoothstep(edge, mix(edge, 1.0, 0.25), dot(-l, normalize(u_light_direction[i].xyz)));
+      }
+    }
+    diffuse += u_light_color[i].rgb * max(dot(n, l), 0.0) * reach;
+  }
+  o_color = vec4(base.rgb * diffuse + u_emission, 1.0);
+}
+)";
+
+GLuint build(std::string& error) {
+  auto stage = [&](GLenum kind, const char* src) -> GLuint {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (ok) return s;
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string("the model shader does not compile: ") + log;
+    glDeleteShader(s);
+    return 0;
+  };
+  const GLuint vs = stage(GL_VERTEX_SHADER, kVertex);
+  const GLuint fs = vs ? stage(GL_FRAGMENT_SHADER, kFragment) : 0;
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (ok) return p;
+  char log[2048] = {};
+  glGetProgramInfoLog(p, sizeof log, nullptr, log);
+  error = std::string("the model shader does not link: ") + log;
+  glDeleteProgram(p);
+  return 0;
+}
+
+const void* offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+struct Vertex {
+  glm::vec3 position;
+  glm::vec3 normal;
+  glm::vec2 uv;
+  uint16_t joints[4];
+  glm::vec4 weights;
+};
+
+struct GpuPrimitive {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei count = 0;
+  std::vector<Vertex> vertices;  // kept for morphing on the CPU
+  bool morphed = false;          // the buffer holds a morphed copy
+};
+
+// One model's GPU copy: its primitives by mesh, its pictures.
+struct GpuModel {
+  std::vector<std::vector<GpuPrimitive>> meshes;
+  std::vector<GLuint> textures;
+  std::shared_ptr<const Model> keep;  // holds the model (and so this key's address) while cached
+  bool seen = false;
+};
+
+void upload(GpuPrimitive& g, const ModelPrimitive& p) {
+  g.vertices.resize(p.positions.size());
+  for (size_t i = 0; i < p.positions.size(); ++i) {
+    Vertex& v = g.vertices[i];
+    v.position = p.positions[i];
+    v.normal = p.normals[i];
+    v.uv = p.uvs.empty() ? glm::vec2(0) : p.uvs[i];
+    for (int k = 0; k < 4; ++k) v.joints[k] = p.joints.empty() ? 0 : p.joints[i][size_t(k)];
+    v.weights = p.weights.empty() ? glm::vec4(1, 0, 0, 0) : p.weights[i];
+  }
+  glGenVertexArrays(1, &g.vao);
+  glGenBuffers(1, &g.vbo);
+  glGenBuffers(1, &g.ebo);
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.vertices.size() * sizeof(Vertex)), g.vertices.data(), GL_DYNAMIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(p.indices.size() * sizeof(uint32_t)), p.indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribIPointer(3, 4, GL_UNSIGNED_SHORT, sizeof(Vertex), offset(offsetof(Vertex, joints)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, weights)));
+  glBindVertexArray(0);
+  g.count = GLsizei(p.indices.size());
+}
+
+GLuint upload_texture(const ModelImage& img) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  return t;
+}
+
+// The vertices with the pose's morph weights mixed in, or false when every weight is 0.
+bool morph(const ModelPrimitive& p, const GpuPrimitive& g, const std::vector<float>& weights, std::vector<Vertex>& out) {
+  bool any = false;
+  for (float w : weights) any = any || w != 0.0f;
+  if (!any) return false;
+  out = g.vertices;
+  for (size_t t = 0; t < p.targets.size() && t < weights.size(); ++t) {
+    const float w = weights[t];
+    if (w == 0.0f) continue;
+    const MorphTarget& mt = p.targets[t];
+    for (size_t i = 0; i < out.size(); ++i) {
+      if (!mt.positions.empty()) out[i].position += w * mt.positions[i];
+      if (!mt.normals.empty()) out[i].normal += w * mt.normals[i];
+    }
+  }
+  return true;
+}
+
+glm::mat4 object_matrix(const Transform& t) {
+  return glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation()) *
+         glm::scale(glm::mat4(1.0f), t.lossy_scale());
+}
+
+}  // namespace
+
+struct ModelDrawer::Impl {
+  GLuint program = 0, joint_block = 0, white = 0;
+  struct {
+    GLint view_projection, model, skinned, base, color, emission, cutoff, ambient, eye, light_count, light_position,
+        light_direction, light_color;
+  } u{};
+  std::map<const Model*, GpuModel> models;
+  std::vector<Vertex> scratch;
+
+  ~Impl() {
+    for (auto& [m, g] : models) release(g);
+    if (joint_block) glDeleteBuffers(1, &joint_block);
+    if (white) glDeleteTextures(1, &white);
+    if (program) glDeleteProgram(program);
+  }
+  static void release(GpuModel& g) {
+    for (auto& mesh : g.meshes) {
+      for (GpuPrimitive& p : mesh) {
+        glDeleteVertexArrays(1, &p.vao);
+        glDeleteBuffers(1, &p.vbo);
+        glDeleteBuffers(1, &p.ebo);
+      }
+    }
+    if (!g.textures.empty()) glDeleteTextures(GLsizei(g.textures.size()), g.textures.data());
+  }
+
+  GpuModel& gpu(const std::shared_ptr<Model>& model) {
+    const Model& m = *model;
+    auto [it, made] = models.try_emplace(&m);
+    GpuModel& g = it->second;
+    g.seen = true;
+    if (!made) return g;
+    g.keep = model;
+    for (const ModelImage& img : m.images) g.textures.push_back(upload_texture(img));
+    g.meshes.resize(m.meshes.size());
+    for (size_t i = 0; i < m.meshes.size(); ++i) {
+      g.meshes[i].resize(m.meshes[i].primitives.size());
+      for (size_t p = 0; p < m.meshes[i].primitives.size(); ++p) upload(g.meshes[i][p], m.meshes[i].primitives[p]);
+    }
+    return g;
+  }
+
+  void draw_mesh(const std::shared_ptr<Model>& model, int mesh, const glm::mat4& world,
+                 const std::vector<glm::mat4>* joints, const std::vector<float>& weights) {
+    const Model& m = *model;
+    GpuModel& g = gpu(model);
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(world));
+    glUniform1i(u.skinned, joints ? 1 : 0);
+    if (joints) {
+      glBindBuffer(GL_UNIFORM_BUFFER, joint_block);
+      glBufferSubData(GL_UNIFORM_BUFFER, 0, GLsizeiptr(joints->size() * sizeof(glm::mat4)), joints->data());
+    }
+    for (size_t p = 0; p < m.meshes[size_t(mesh)].primitives.size(); ++p) {
+      const ModelPrimitive& prim = m.meshes[size_t(mesh)].primitives[p];
+      GpuPrimitive& gp = g.meshes[size_t(mesh)][p];
+      glBindBuffer(GL_ARRAY_BUFFER, gp.vbo);
+      if (morph(prim, gp, weights, scratch)) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(scratch.size() * sizeof(Vertex)), scratch.data());
+        gp.morphed = true;
+      } else if (gp.morphed) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(gp.vertices.size() * sizeof(Vertex)), gp.vertices.data());
+        gp.morphed = false;
+      }
+      ModelMaterial mat;
+      if (prim.material >= 0) mat = m.materials[size_t(prim.material)];
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, mat.base_color_image >= 0 ? g.textures[size_t(mat.base_color_image)] : white);
+      glUniform4fv(u.color, 1, glm::value_ptr(mat.base_color));
+      glUniform3fv(u.emission, 1, glm::value_ptr(mat.emissive));
+      glUniform1f(u.cutoff, mat.alpha_mode == AlphaMode::Mask ? mat.alpha_cutoff : -1.0f);
+      if (mat.double_sided) glDisable(GL_CULL_FACE);
+      glBindVertexArray(gp.vao);
+      glDrawElements(GL_TRIANGLES, gp.count, GL_UNSIGNED_INT, nullptr);
+      if (mat.double_sided) glEnable(GL_CULL_FACE);
+    }
+  }
+};
+
+ModelDrawer::ModelDrawer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+ModelDrawer::~ModelDrawer() = default;
+
+std::unique_ptr<ModelDrawer> ModelDrawer::create(std::string& error) {
+  auto impl = std::make_unique<Impl>();
+  impl->program = build(error);
+  if (!impl->program) return nullptr;
+  const GLuint p = impl->program;
+  auto& u = impl->u;
+  u.view_projection = glGetUniformLocation(p, "u_view_projection");
+  u.model = glGetUniformLocation(p, "u_model");
+  u.skinned = glGetUniformLocation(p, "u_skinned");
+  u.base = glGetUniformLocation(p, "u_base");
+  u.color = glGetUniformLocation(p, "u_color");
+  u.emission = glGetUniformLocation(p, "u_emission");
+  u.cutoff = glGetUniformLocation(p, "u_cutoff");
+  u.ambient = glGetUniformLocation(p, "u_ambient");
+  u.eye = glGetUniformLocation(p, "u_eye");
+  u.light_count = glGetUniformLocation(p, "u_light_count");
+  u.light_position = glGetUniformLocation(p, "u_light_position");
+  u.light_direction = glGetUniformLocation(p, "u_light_direction");
+  u.light_color = glGetUniformLocation(p, "u_light_color");
+  glUniformBlockBinding(p, glGetUniformBlockIndex(p, "Joints"), 0);
+  glGenBuffers(1, &impl->joint_block);
+  glBindBuffer(GL_UNIFORM_BUFFER, impl->joint_block);
+  glBufferData(GL_UNIFORM_BUFFER, GLsizeiptr(kMaxSkinJoints * sizeof(glm::mat4)), nullptr, GL_DYNAMIC_DRAW);
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &impl->white);
+  glBindTexture(GL_TEXTURE_2D, impl->white);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return std::unique_ptr<ModelDrawer>(new ModelDrawer(std::move(impl)));
+}
+
+int ModelDrawer::draw(World& world, const ModelLighting& l) {
+  Impl& s = *impl_;
+  for (auto& [m, g] : s.models) g.seen = false;
+  glUseProgram(s.program);
+  glUniformMatrix4fv(s.u.view_projection, 1, GL_FALSE, glm::value_ptr(l.view_projection));
+  glUniform3fv(s.u.ambient, 1, glm::value_ptr(l.ambient));
+  glUniform3fv(s.u.eye, 1, glm::value_ptr(l.eye));
+  glUniform1i(s.u.light_count, l.light_count);
+  if (l.light_count > 0) {
+    glUniform4fv(s.u.light_position, l.light_count, glm::value_ptr(l.light_position[0]));
+    glUniform4fv(s.u.light_direction, l.light_count, glm::value_ptr(l.light_direction[0]));
+    glUniform4fv(s.u.light_color, l.light_count, glm::value_ptr(l.light_color[0]));
+  }
+  glUniform1i(s.u.base, 0);
+  glBindBufferBase(GL_UNIFORM_BUFFER, 0, s.joint_block);
+  int drawn = 0;
+  std::vector<glm::mat4> joints;
+  for (SkinnedMesh* sm : world.find_components<SkinnedMesh>()) {
+    if (!sm->model() || sm->mesh_index() < 0) continue;
+    const Model& m = *sm->model();
+    const ModelPose& pose = sm->pose();
+    const int node = m.node_of_mesh(sm->mesh_index());
+    const int skin = node >= 0 ? m.nodes[size_t(node)].skin : -1;
+    const glm::mat4 world_matrix = object_matrix(sm->transform());
+    if (skin >= 0) {
+      joint_matrices(m, skin, sm->node_matrices(), joints);
+      s.draw_mesh(sm->model(), sm->mesh_index(), world_matrix, &joints, pose.weights[size_t(sm->mesh_index())]);
+    } else {
+      const glm::mat4 placed = node >= 0 ? world_matrix * sm->node_matrices()[size_t(node)] : world_matrix;
+      s.draw_mesh(sm->model(), sm->mesh_index(), placed, nullptr, pose.weights[size_t(sm->mesh_index())]);
+    }
+    ++drawn;
+  }
+  for (Renderer* r : world.find_components<Renderer>()) {
+    if (!r->model) continue;
+    const Model& m = *r->model;
+    const int mesh = r->meshName.empty() ? (m.meshes.empty() ? -1 : 0) : m.find_mesh(r->meshName);
+    if (mesh < 0) continue;
+    const int node = m.node_of_mesh(mesh);
+    glm::mat4 placed = object_matrix(r->transform());
+    if (node >= 0) placed *= model_space_matrices(m, rest_pose(m))[size_t(node)];
+    s.draw_mesh(r->model, mesh, placed, nullptr, m.meshes[size_t(mesh)].default_weights);
+    ++drawn;
+  }
+  glBindVertexArray(0);
+  glUseProgram(0);
+  for (auto it = s.models.begin(); it != s.models.end();) {
+    if (it->second.seen) {
+      ++it;
+    } else {
+      Impl::release(it->second);
+      it = s.models.erase(it);
+    }
+  }
+  return drawn;
+}
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+// The viewer draws a skinned model posed on the GPU: the strip of tests/engine/model/data
+// shot at rest and with its top joint bent 90 degrees differs where the top moved and
+// nowhere below it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/scene_object.h"
+#include "engine/input/input.h"
+#include "engine/io/temp_folder.h"
+#include "engine/render/skinned_mesh.h"
+#include "engine/ui/user_interface.h"
+#include "engine/viewer/png_io.h"
+#include "engine/viewer/viewer.h"
+#include "support/test_world.h"
+#include "support/xvfb.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The strip faces +z; the camera stands 4 m in front of it, level with its joint at 1 m,
+// looking back along -z (so engine +x is on the picture's left).
+constexpr const char* kScene = R"({"format": 1, "objects": [
+  {"id": "camera", "position": [-0.5, 1, 4], "rotation": [0, 180, 0], "components": [{"type": "Camera", "main": true}]},
+  {"id": "strip", "components": [{"type": "SkinnedMesh", "model": {"model": "models/strip.glb"}, "meshName": "Body"}]}
+]})";
+
+constexpr int kWidth = 320, kHeight = 180;
+
+const uint8_t* pixel(const RgbaImage& img, int x, int y) {
+  return img.pixels.data() + (size_t(y) * size_t(img.width) + size_t(x)) * 4;
+}
+
+int differing(const RgbaImage& a, const RgbaImage& b, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t *p = pixel(a, x, y), *q = pixel(b, x, y);
+      if (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) ++n;
+    }
+  }
+  return n;
+}
+
+TEST(ModelView, ABentJointMovesThePixelsOfItsLimbAndNoOthers) {
+  if (testing_support::XvfbDisplay::find_program().empty()) GTEST_SKIP() << "Xvfb is not installed: no window test";
+  testing_support::XvfbDisplay xvfb;
+  ASSERT_TRUE(xvfb.running()) << xvfb.problem();
+  ::setenv("DISPLAY", xvfb.display().c_str(), 1);
+  ::unsetenv("WAYLAND_DISPLAY");
+  engine::testing::TempFolder content;
+  fs::create_directories(content / "models");
+  fs::copy_file(GAME_SOURCE_DIR "/tests/engine/model/data/strip.glb", content / "models/strip.glb");
+  testing_support::TestWorld tw;
+  tw.set_content_dir(content.path().string());
+  Input::install(tw.world());
+  UserInterface::install(tw.world());
+  ASSERT_TRUE(tw.load(kScene).empty());
+  SkinnedMesh* mesh = tw.by_id("strip")->get_component<SkinnedMesh>();
+  ASSERT_TRUE(mesh && mesh->model());
+
+  const std::string shot = (fs::temp_directory_path() / ("model-view-" + std::to_string(::getpid()) + ".png")).string();
+  auto take = [&](RgbaImage& out) {
+    ViewerOptions o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.sound = false;
+    o.screenshot = shot;
+    std::string why;
+    auto viewer = Viewer::open(o, why);
+    ASSERT_TRUE(viewer) << why;
+    ViewerLimits limits;
+    limits.frames = 1;
+    const ViewerResult r = viewer->run(tw.world(), limits);
+    ASSERT_TRUE(r.ok) << r.error;
+    std::string error;
+    ASSERT_TRUE(read_png(shot, out, error)) << error;
+  };
+  RgbaImage rest, bent;
+  take(rest);
+  const int bend = mesh->model()->find_clip("bend");
+  ASSERT_GE(bend, 0);
+  mesh->set_playback({{bend, 1.0f, 1.0f}});  // the clip's end: 90 degrees
+  take(bent);
+  std::error_code ec;
+  fs::remove(shot, ec);
+  ASSERT_EQ(rest.width, kWidth);
+
+  // 1 m is about 39 pixels at 4 m: the top segment stands over the middle column from row 90
+  // up to about row 51; bent, it lies level to the left of the middle, around row 90.
+  const int cx = kWidth / 2, cy = kHeight / 2;
+  EXPECT_GT(differing(rest, bent, cx - 3, cy - 35, cx + 3, cy - 8), 100) << "the top segment left its place";
+  EXPECT_GT(differing(rest, bent, cx - 35, cy - 2, cx - 10, cy + 2), 50) << "the top segment came here";
+  EXPECT_EQ(differing(rest, bent, 0, cy + 8, kWidth, kHeight), 0) << "below the joint nothing moved";
+  EXPECT_EQ(differing(rest, bent, cx + 20, 0, kWidth, kHeight), 0) << "right of the strip nothing moved";
+}
+
+}  // namespace
