@@ -116,20 +116,20 @@ TEST(AnimatorStatesFile, BadStatesSayWhatAndWhere) {
   };
   const Case cases[] = {
       {R"({"states": [{"name": "A", "clip": "idle", "transitions": [{"to": "B"}]}]})",
-       "a.json at /states/0/transitions/0/to: no state 'B'"},
+       "a.json:/states/0/transitions/0/to: no state 'B'"},
       {R"({"states": [{"name": "A", "clip": "idle"}, {"name": "A", "clip": "walk"}]})",
-       "a.json at /states/1/name: state 'A' is listed twice"},
-      {R"({"states": [{"name": "A"}]})", "a.json at /states/0/clip: a state names the clip it plays"},
-      {R"({"states": [{"name": "A", "clip": "idle", "layer": 1}]})", "a.json at /states/0/layer: the layer is"},
+       "a.json:/states/1/name: state 'A' is listed twice"},
+      {R"({"states": [{"name": "A"}]})", "a.json:/states/0/clip: a state names the clip it plays"},
+      {R"({"states": [{"name": "A", "clip": "idle", "layer": 1}]})", "a.json:/states/0/layer: the layer is"},
       {R"({"parameters": [{"name": "Hit", "type": "bool"}], "states": [{"name": "A", "clip": "idle",
           "transitions": [{"to": "A", "conditions": [{"parameter": "Hit", "equals": 1}]}]}]})",
-       "a.json at /states/0/transitions/0/conditions/0: a bool condition reads"},
+       "a.json:/states/0/transitions/0/conditions/0: a bool condition reads"},
       {R"({"states": [{"name": "A", "clip": "idle", "transitions": [{"to": "A",
           "conditions": [{"parameter": "speed", "greater": 1}]}]}]})",
        "no parameter 'speed' in this file"},
       {R"({"states": [{"name": "A", "clip": "idle", "transitions": [{"to": "A", "fade": -1}]}]})",
-       "a.json at /states/0/transitions/0/fade: expected a number from 0 to 60"},
-      {R"({"anyState": []})", "a.json at /anyState: \"anyState\" needs \"states\""},
+       "a.json:/states/0/transitions/0/fade: expected a number from 0 to 60"},
+      {R"({"anyState": []})", "a.json:/anyState: \"anyState\" needs \"states\""},
   };
   for (const Case& c : cases) {
     std::string error;
