@@ -15,7 +15,9 @@ from level_common import cue, base, save_zone, story_line, voice_source
 
 
 def scene():
-    objs = base(spawn_z=1, intro_points=[[0, 7, 40], [4, 5, 24], [2, 3, 8]], ambience_index=0,
+    # The intro flies down the hall under its ceiling; each leg keeps the length it had when it
+    # came over the roof, so the fly-in lasts as long as before.
+    objs = base(spawn_z=1, intro_points=[[0, 3.4, 40.5917], [-0.8213, 3.2, 24], [2, 3, 8]], ambience_index=0,
                 portal_at=[0, 43], destination="Level2")
     objs += [
         floor("hall_floor", -3, 3, -2, 46, name="HallFloor", surface="planks"),
@@ -28,7 +30,7 @@ def scene():
         wall("side_e", 9, 9.5, 7, 13, name="SideRoomEastWall", surface="wallpaper"),
         wall("wall_s", -3.5, 3.5, -2.5, -2, name="FrontWall", surface="wallpaper"),
         wall("wall_n", -3.5, 3.5, 46, 46.5, name="BackWall", surface="wallpaper"),
-        # The house is closed over: the intro camera comes down through the roof on its way in.
+        # The house is closed over.
         ceiling("hall_ceiling", -3.5, 3.5, -2.5, 46.5, name="HallCeiling"),
         ceiling("side_ceiling", 3.5, 9.5, 6.5, 13.5, name="SideRoomCeiling"),
         # The side room's doorway: a frame, and the wall over it down to the lintel.
