@@ -13,6 +13,23 @@ RED = [0.75, 0.12, 0.10, 1]
 WATER = [0.15, 0.30, 0.55, 1]
 WHITE = [1, 1, 1, 1]
 
+# Which texture each kind of surface wears (content/textures/surfaces/<file>), and the tint that
+# matches the texture's average colour: the scenes carry the tint until materials draw textures.
+SURFACES = {
+    "plaster": ("plaster.png", [0.58, 0.54, 0.48, 1]),
+    "wallpaper": ("wallpaper.png", [0.36, 0.35, 0.24, 1]),
+    "planks": ("planks.png", [0.32, 0.21, 0.12, 1]),
+    "stone": ("stone.png", [0.33, 0.31, 0.30, 1]),
+    "brick": ("brick.png", [0.45, 0.26, 0.20, 1]),
+    "concrete": ("concrete.png", [0.43, 0.43, 0.41, 1]),
+    "rusted_metal": ("rusted_metal.png", [0.38, 0.32, 0.29, 1]),
+    "cloth": ("cloth.png", [0.31, 0.09, 0.09, 1]),
+}
+
+
+def tint(surface):
+    return list(SURFACES[surface][1])
+
 
 def ref(id_):
     return {"object": id_}
@@ -48,14 +65,73 @@ def box(id_, centre, size, color=STONE, name=None, layer="Walls", nav=True, extr
     return o
 
 
-def floor(id_, x0, x1, z0, z1, top=0.0, color=FLOOR, name=None):
+def floor(id_, x0, x1, z0, z1, top=0.0, color=FLOOR, name=None, surface=None):
+    color = tint(surface) if surface else color
     return box(id_, [(x0 + x1) / 2, top - 0.5, (z0 + z1) / 2], [x1 - x0, 1, z1 - z0], color, name=name or id_,
                layer="Terrain")
 
 
-def wall(id_, x0, x1, z0, z1, height=4.0, base=0.0, color=STONE, name=None):
+def wall(id_, x0, x1, z0, z1, height=4.0, base=0.0, color=STONE, name=None, surface=None):
+    color = tint(surface) if surface else color
     return box(id_, [(x0 + x1) / 2, base + height / 2, (z0 + z1) / 2], [x1 - x0, height, z1 - z0], color,
                name=name or id_)
+
+
+def look(id_, centre, size, surface, name=None, layer="Default"):
+    """A box that is only seen: no collider, so movement, sight and the navmesh ignore it."""
+    return {"id": id_, "name": name or id_, "layer": layer, "position": centre, "scale": size,
+            "components": [{"type": "Renderer", "mesh": "box", "color": tint(surface)}]}
+
+
+def ceiling(id_, x0, x1, z0, z1, height=4.0, surface="plaster", name=None):
+    """A slab over the floor rectangle, its underside at `height`."""
+    return look(id_, [(x0 + x1) / 2, height + 0.1, (z0 + z1) / 2], [x1 - x0, 0.2, z1 - z0], surface,
+                name=name or id_)
+
+
+def door_frame(id_, centre, width, height, along="x", depth=0.6, surface="planks", name=None):
+    """Two jambs and a lintel around a doorway of `width` x `height` whose floor mid-point is
+    `centre`; `along` is the axis of the wall the gap is in."""
+    x, y, z = centre
+    t = 0.12
+
+    def part(n, off, up, w, h):
+        at = [x + off, y + up, z] if along == "x" else [x, y + up, z + off]
+        size = [w, h, depth] if along == "x" else [depth, h, w]
+        return look("%s_%s" % (id_, n), at, size, surface, name="%s%s" % (name or id_, n.capitalize()))
+    half = width / 2 + t / 2
+    return [part("left", -half, height / 2, t, height), part("right", half, height / 2, t, height),
+            part("lintel", 0, height + t / 2, width + 2 * t, t)]
+
+
+def window_frame(id_, centre, width, height, along="x", panes=1, depth=0.6, surface="planks", name=None):
+    """A frame around glass of `width` x `height` centred at `centre`, split into `panes` by
+    upright bars, with a sill under it that stands out of the wall."""
+    x, y, z = centre
+    n = name or id_
+    parts = door_frame(id_, [x, y - height / 2, z], width, height, along, depth, surface, name)
+    for i in range(1, panes):
+        off = -width / 2 + width * i / panes
+        at = [x + off, y, z] if along == "x" else [x, y, z + off]
+        size = [0.08, height, depth * 0.8] if along == "x" else [depth * 0.8, height, 0.08]
+        parts.append(look("%s_bar%d" % (id_, i), at, size, surface, name="%sBar%d" % (n, i)))
+    sill = [width + 0.4, 0.08, depth + 0.2] if along == "x" else [depth + 0.2, 0.08, width + 0.4]
+    parts.append(look(id_ + "_sill", [x, y - height / 2 - 0.04, z], sill, surface, name=n + "Sill"))
+    return parts
+
+
+def trim(id_, x0, x1, z0, z1, face, height=4.0, surface="planks", name=None):
+    """Skirting at the foot and cornice under the ceiling of the wall face of the rectangle;
+    `face` is "x+", "x-", "z+" or "z-": the side of it that looks into the room."""
+    def strip(suffix, label, y, h, d):
+        if face[0] == "x":
+            x = x1 + d / 2 if face[1] == "+" else x0 - d / 2
+            at, size = [x, y, (z0 + z1) / 2], [d, h, z1 - z0]
+        else:
+            z = z1 + d / 2 if face[1] == "+" else z0 - d / 2
+            at, size = [(x0 + x1) / 2, y, z], [x1 - x0, h, d]
+        return look(id_ + suffix, at, size, surface, name=(name or id_) + label)
+    return [strip("_skirt", "Skirting", 0.09, 0.18, 0.04), strip("_cornice", "Cornice", height - 0.08, 0.16, 0.07)]
 
 
 def zone(id_, centre, size, components, name=None, **kw):

@@ -9,24 +9,42 @@
   z 25      a jump scare
   z 43      the exit portal to level 2
 """
-from common import GOLD, RED, WOOD, box, call, clip, comp, floor, lamp, ref, touch_events, wall, zone
+from common import (GOLD, RED, WOOD, box, call, ceiling, clip, comp, door_frame, floor, lamp, look, ref, tint,
+                    touch_events, trim, wall, zone)
 from level_common import cue, base, save_zone, story_line, voice_source
 
 
 def scene():
-    objs = base(spawn_z=1, intro_points=[[0, 7, 40], [4, 5, 24], [2, 3, 8]], ambience_index=0,
+    # The intro flies down the hall under its ceiling; each leg keeps the length it had when it
+    # came over the roof, so the fly-in lasts as long as before.
+    objs = base(spawn_z=1, intro_points=[[0, 3.4, 40.5917], [-0.8213, 3.2, 24], [2, 3, 8]], ambience_index=0,
                 portal_at=[0, 43], destination="Level2")
     objs += [
-        floor("hall_floor", -3, 3, -2, 46, name="HallFloor"),
-        floor("side_floor", 3, 9, 7, 13, name="SideRoomFloor"),
-        wall("wall_w", -3.5, -3, -2, 46, name="WestWall"),
-        wall("wall_e1", 3, 3.5, -2, 7, name="EastWallSouth"),
-        wall("wall_e2", 3, 3.5, 13, 46, name="EastWallNorth"),
-        wall("side_s", 3, 9.5, 6.5, 7, name="SideRoomSouthWall"),
-        wall("side_n", 3, 9.5, 13, 13.5, name="SideRoomNorthWall"),
-        wall("side_e", 9, 9.5, 7, 13, name="SideRoomEastWall"),
-        wall("wall_s", -3.5, 3.5, -2.5, -2, name="FrontWall"),
-        wall("wall_n", -3.5, 3.5, 46, 46.5, name="BackWall"),
+        floor("hall_floor", -3, 3, -2, 46, name="HallFloor", surface="planks"),
+        floor("side_floor", 3, 9, 7, 13, name="SideRoomFloor", surface="planks"),
+        wall("wall_w", -3.5, -3, -2, 46, name="WestWall", surface="wallpaper"),
+        wall("wall_e1", 3, 3.5, -2, 7, name="EastWallSouth", surface="wallpaper"),
+        wall("wall_e2", 3, 3.5, 13, 46, name="EastWallNorth", surface="wallpaper"),
+        wall("side_s", 3, 9.5, 6.5, 7, name="SideRoomSouthWall", surface="wallpaper"),
+        wall("side_n", 3, 9.5, 13, 13.5, name="SideRoomNorthWall", surface="wallpaper"),
+        wall("side_e", 9, 9.5, 7, 13, name="SideRoomEastWall", surface="wallpaper"),
+        wall("wall_s", -3.5, 3.5, -2.5, -2, name="FrontWall", surface="wallpaper"),
+        wall("wall_n", -3.5, 3.5, 46, 46.5, name="BackWall", surface="wallpaper"),
+        # The house is closed over.
+        ceiling("hall_ceiling", -3.5, 3.5, -2.5, 46.5, name="HallCeiling"),
+        ceiling("side_ceiling", 3.5, 9.5, 6.5, 13.5, name="SideRoomCeiling"),
+        # The side room's doorway: a frame, and the wall over it down to the lintel.
+        look("side_header", [3.25, 3.76, 10], [0.5, 0.48, 6], "wallpaper", name="SideRoomDoorHeader"),
+    ]
+    objs += door_frame("side_door", [3.25, 0, 10], 5.88, 3.4, along="z", name="SideRoomDoorFrame")
+    objs += door_frame("cellar_frame", [0, 0, 15], 5.88, 3.1, name="CellarDoorFrame")
+    objs.append(look("cellar_header", [0, 3.6, 15], [6, 0.8, 0.3], "wallpaper", name="CellarDoorHeader"))
+    for id_, rect_, face in [("wall_w", (-3.5, -3, -2, 46), "x+"), ("wall_e1", (3, 3.5, -2, 7), "x-"),
+                             ("wall_e2", (3, 3.5, 13, 46), "x-"), ("wall_s", (-3, 3, -2.5, -2), "z+"),
+                             ("wall_n", (-3, 3, 46, 46.5), "z-"), ("side_s", (3.5, 9, 6.5, 7), "z+"),
+                             ("side_n", (3.5, 9, 13, 13.5), "z-"), ("side_e", (9, 9.5, 7, 13), "x-")]:
+        objs += trim(id_ + "_trim", *rect_, face)
+    objs += [
         # Lights: flickering lamps down the hall, a blinking warning light at the door.
         lamp("lamp1", [0, 3.5, 4], name="HallLamp1", extra=[{"type": "Lightflicker"}]),
         lamp("lamp2", [6, 3.5, 10], name="SideRoomLamp", extra=[{"type": "Lightflicker", "minFlickerIntensity": 0.8,
@@ -83,7 +101,9 @@ def scene():
                          "lockedText": ref("locked_msg")},
                         {"type": "AudioSource"},
                         # Hinged at this object's place: the leaf reaches 6 m east of it.
-                        {"type": "BoxCollider", "center": [3, 1.5, 0], "size": [6, 3, 0.2]}]},
+                        {"type": "BoxCollider", "center": [3, 1.5, 0], "size": [6, 3, 0.2]}],
+         "children": [{"id": "door_leaf", "name": "CellarDoorLeaf", "position": [3, 1.5, 0], "scale": [5.9, 3, 0.12],
+                       "components": [{"type": "Renderer", "mesh": "box", "color": tint("rusted_metal")}]}]},
         zone("locked_zone", [0, 1.5, 13.6], [6, 3, 2.4], [
             {"type": "OnTriggerLocked", "LockedText": ref("locked_msg"),
              "ItemSoundAudioSource": comp("vo_locked", "AudioSource")}], name="LockedBarrier"),

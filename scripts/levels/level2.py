@@ -10,7 +10,8 @@ and the cultists fight over a rampart.
   z 40..46  a pit crossed on a moving platform; who falls in climbs out at the far edge
   z 58      the exit portal to level 3
 """
-from common import GOLD, STONE, WOOD, box, call, clip, comp, floor, lamp, ref, touch_events, wall, zone
+from common import (GOLD, STONE, WOOD, box, call, ceiling, clip, comp, floor, lamp, look, ref,
+                    touch_events, trim, wall, window_frame, zone)
 from level_common import base, cue, save_zone, story_line, voice_source
 
 GLASS = [0.7, 0.85, 0.9, 0.3]
@@ -41,20 +42,32 @@ def scene():
     objs = base(spawn_z=1, intro_points=[[-14, 9, 30], [-8, 6, 14], [0, 3, 6]], ambience_index=1,
                 portal_at=[0, 58], destination="Level3")
     objs += [
-        floor("walk_floor1", -3, 3, -2, 40, name="WalkwayFloor"),
-        floor("pit_floor", -3, 3, 40, 46, top=-1.5, name="PitFloor"),
-        floor("walk_floor2", -3, 3, 46, 62, name="FarFloor"),
-        wall("pit_wall_s", -3, 3, 39.9, 40, height=1.5, base=-1.5, name="PitNearFace"),
+        floor("walk_floor1", -3, 3, -2, 40, name="WalkwayFloor", surface="concrete"),
+        floor("pit_floor", -3, 3, 40, 46, top=-1.5, name="PitFloor", surface="concrete"),
+        floor("walk_floor2", -3, 3, 46, 62, name="FarFloor", surface="concrete"),
+        wall("pit_wall_s", -3, 3, 39.9, 40, height=1.5, base=-1.5, name="PitNearFace", surface="concrete"),
         floor("yard_floor", -23, -3, 12, 36, color=[0.25, 0.3, 0.22, 1], name="YardFloor"),
-        wall("wall_e", 3, 3.5, -2, 62, name="EastWall"),
-        wall("wall_w1", -3.5, -3, -2, 12, name="WestWallSouth"),
+        wall("wall_e", 3, 3.5, -2, 62, name="EastWall", surface="brick"),
+        wall("wall_w1", -3.5, -3, -2, 12, name="WestWallSouth", surface="brick"),
         box("glass", [-3.25, 2, 24], [0.5, 4, 24], GLASS, name="GlassWall", layer="Glass"),
-        wall("wall_w2", -3.5, -3, 36, 62, name="WestWallNorth"),
-        wall("yard_s", -23.5, -3, 11.5, 12, name="YardSouthWall"),
-        wall("yard_n", -23.5, -3, 36, 36.5, name="YardNorthWall"),
-        wall("yard_w", -23.5, -23, 12, 36, name="YardWestWall"),
-        wall("wall_s", -3.5, 3.5, -2.5, -2, name="FrontWall"),
-        wall("wall_n", -3.5, 3.5, 62, 62.5, name="BackWall"),
+        wall("wall_w2", -3.5, -3, 36, 62, name="WestWallNorth", surface="brick"),
+        wall("yard_s", -23.5, -3, 11.5, 12, name="YardSouthWall", surface="brick"),
+        wall("yard_n", -23.5, -3, 36, 36.5, name="YardNorthWall", surface="brick"),
+        wall("yard_w", -23.5, -23, 12, 36, name="YardWestWall", surface="brick"),
+        wall("wall_s", -3.5, 3.5, -2.5, -2, name="FrontWall", surface="brick"),
+        wall("wall_n", -3.5, 3.5, 62, 62.5, name="BackWall", surface="brick"),
+        # The walkway is a building: roofed, the yard keeps its night sky.
+        ceiling("walk_ceiling", -3.5, 3.5, -2.5, 62.5, surface="concrete", name="WalkwayCeiling"),
+        # The glass wall is a row of windows: a low wall under the sill, a header over the frame.
+        look("glass_dado", [-3.25, 0.4, 24], [0.5, 0.8, 24], "brick", name="GlassWallDado"),
+        look("glass_header", [-3.25, 3.76, 24], [0.5, 0.48, 24], "brick", name="GlassWallHeader"),
+    ]
+    objs += window_frame("glass_frame", [-3.25, 2.1, 24], 24, 2.6, along="z", panes=8, name="GlassWallFrame")
+    for id_, rect_, face in [("wall_e", (3, 3.5, -2, 40), "x-"), ("wall_e_far", (3, 3.5, 46, 62), "x-"), ("wall_w1", (-3.5, -3, -2, 12), "x+"),
+                             ("wall_w2", (-3.5, -3, 36, 62), "x+"), ("wall_s", (-3, 3, -2.5, -2), "z+"),
+                             ("wall_n", (-3, 3, 62, 62.5), "z-")]:
+        objs += trim(id_ + "_trim", *rect_, face, surface="concrete")
+    objs += [
         box("rampart", [-20, 0.75, 32], [6, 1.5, 8], STONE, name="Rampart"),
         # Navigation links: climb up the rampart's south face, jump down from its east face.
         link("climb_link", "RampartClimb", [-20, 0, 26.4], [-20, 1.5, 28.8], 4),

@@ -9,7 +9,8 @@ glass, a flooded chapel where a cultist swims from bank to bank. The relics open
   z 38          a jump scare
   z 46          the exit portal, back to the menu: the demo is done
 """
-from common import GOLD, RED, WATER, box, call, clip, comp, floor, lamp, ref, text, touch_events, wall, zone
+from common import (GOLD, RED, WATER, box, call, ceiling, clip, comp, door_frame, floor, lamp, look, ref, text, tint,
+                    touch_events, trim, wall, window_frame, zone)
 from level2 import GLASS, link, waypoints
 from level_common import base, cue, save_zone, story_line, voice_source
 
@@ -27,23 +28,44 @@ def scene():
     objs = base(spawn_z=0, intro_points=[[9, 8, 34], [9, 5, 16], [0, 3, 6]], ambience_index=0,
                 portal_at=[0, 46], destination="MainMenu")
     objs += [
-        floor("nave_floor", -3, 3, -2, 50, name="NaveFloor"),
-        floor("bank_w", 3, 6, 10, 30, name="WestBank"),
-        floor("bank_e", 12, 15, 10, 30, name="EastBank"),
-        floor("pool_floor", 6, 12, 10, 30, top=-1.6, name="PoolFloor"),
+        floor("nave_floor", -3, 3, -2, 50, name="NaveFloor", surface="stone"),
+        floor("bank_w", 3, 6, 10, 30, name="WestBank", surface="stone"),
+        floor("bank_e", 12, 15, 10, 30, name="EastBank", surface="stone"),
+        floor("pool_floor", 6, 12, 10, 30, top=-1.6, name="PoolFloor", surface="stone"),
         {"id": "water", "name": "Water", "layer": "Water", "position": [9, -0.35, 20], "scale": [6, 0.1, 20],
          "components": [{"type": "Renderer", "mesh": "box", "color": WATER}]},
         {"id": "water_area", "name": "WaterArea", "position": [9, -1.2, 20],
          "components": [{"type": "NavAreaVolume", "size": [6, 1.2, 20], "area": 8}]},
-        wall("wall_w", -3.5, -3, -2, 50, name="WestWall"),
-        wall("wall_e1", 3, 3.5, -2, 10, name="EastWallSouth"),
+        wall("wall_w", -3.5, -3, -2, 50, name="WestWall", surface="stone"),
+        wall("wall_e1", 3, 3.5, -2, 10, name="EastWallSouth", surface="stone"),
         box("glass", [3.25, 2, 20], [0.5, 4, 20], GLASS, name="ChapelGlass", layer="Glass"),
-        wall("wall_e2", 3, 3.5, 30, 50, name="EastWallNorth"),
-        wall("chapel_s", 3, 15.5, 9.5, 10, name="ChapelSouthWall"),
-        wall("chapel_n", 3, 15.5, 30, 30.5, name="ChapelNorthWall"),
-        wall("chapel_e", 15, 15.5, 10, 30, name="ChapelEastWall"),
-        wall("wall_s", -3.5, 3.5, -2.5, -2, name="FrontWall"),
-        wall("wall_n", -3.5, 3.5, 50, 50.5, name="BackWall"),
+        wall("wall_e2", 3, 3.5, 30, 50, name="EastWallNorth", surface="stone"),
+        wall("chapel_s", 3, 15.5, 9.5, 10, name="ChapelSouthWall", surface="stone"),
+        wall("chapel_n", 3, 15.5, 30, 30.5, name="ChapelNorthWall", surface="stone"),
+        wall("chapel_e", 15, 15.5, 10, 30, name="ChapelEastWall", surface="stone"),
+        wall("wall_s", -3.5, 3.5, -2.5, -2, name="FrontWall", surface="stone"),
+        wall("wall_n", -3.5, 3.5, 50, 50.5, name="BackWall", surface="stone"),
+        # The crypt is vaulted: a ceiling over the nave with ribs across it every six metres; the
+        # chapel's walls rise a metre higher (its light hangs at 4 m) under a ceiling of its own.
+        ceiling("nave_ceiling", -3.5, 3.5, -2.5, 50.5, surface="stone", name="NaveVault"),
+        look("chapel_rise_w", [3.25, 4.5, 20], [0.5, 1, 21], "stone", name="ChapelRiseWest"),
+        look("chapel_rise_e", [15.25, 4.5, 20], [0.5, 1, 21], "stone", name="ChapelRiseEast"),
+        look("chapel_rise_s", [9.25, 4.5, 9.75], [12.5, 1, 0.5], "stone", name="ChapelRiseSouth"),
+        look("chapel_rise_n", [9.25, 4.5, 30.25], [12.5, 1, 0.5], "stone", name="ChapelRiseNorth"),
+        ceiling("chapel_ceiling", 3, 15.5, 9.5, 30.5, height=5.0, surface="stone", name="ChapelVault"),
+        look("glass_dado", [3.25, 0.4, 20], [0.5, 0.8, 20], "stone", name="ChapelGlassDado"),
+        look("glass_header", [3.25, 3.76, 20], [0.5, 0.48, 20], "stone", name="ChapelGlassHeader"),
+    ]
+    objs += [look("rib%d" % i, [0, 3.85, z], [6, 0.3, 0.4], "stone", name="VaultRib%d" % i)
+             for i, z in enumerate(range(1, 50, 6))]
+    objs += door_frame("gate_frame", [0, 0, 34], 5.88, 3.85, depth=0.8, surface="stone", name="GateFrame")
+    objs += window_frame("glass_frame", [3.25, 2.1, 20], 20, 2.6, along="z", panes=5, surface="rusted_metal",
+                         name="ChapelGlassFrame")
+    for id_, rect_, face in [("wall_w", (-3.5, -3, -2, 50), "x+"), ("wall_e1", (3, 3.5, -2, 10), "x-"),
+                             ("wall_e2", (3, 3.5, 30, 50), "x-"), ("wall_s", (-3, 3, -2.5, -2), "z+"),
+                             ("wall_n", (-3, 3, 50, 50.5), "z-"), ("chapel_e", (15, 15.5, 10, 30), "x-")]:
+        objs += trim(id_ + "_trim", *rect_, face, surface="stone")
+    objs += [
         # Into the water and out again, both ways across.
         link("swim_in_e", "SwimInEastward", [5.2, 0, 14], [7, -1.6, 14], 8),
         link("swim_out_e", "SwimOutEastward", [11, -1.6, 14], [12.8, 0, 14], 9),
@@ -115,7 +137,7 @@ def scene():
              "TextObject": comp("relic_count", "Text"),
              "CounterEvent": [call(ref("gate"), "SetActive", False), call(ref("cue_exit"), "SetActive", True),
                               call(comp("hunter_spawner", "NpcSpawner"), "Spawn")]}]},
-        box("gate", [0, 2, 34], [6, 4, 0.4], [0.3, 0.3, 0.32, 1], name="Gate", layer="Doors", nav=False),
+        box("gate", [0, 2, 34], [6, 4, 0.4], tint("rusted_metal"), name="Gate", layer="Doors", nav=False),
         {"id": "hunter", "template": "npc_cultist", "name": "Hunter", "active": False, "position": [0, 0, 2]},
         {"id": "hunter_spawner", "name": "HunterSpawner", "position": [0, 0, 1], "components": [
             {"type": "NpcSpawner", "npcTemplate": ref("hunter"), "huntPlayer": True, "spawnOnStart": False,
