@@ -210,6 +210,10 @@ void Animator::enter(LayerPlay& play, const AnimatorTransition& t) {
   play.time = 0.0f;
   play.fade = t.fade;
   play.faded = 0.0f;
+  if (trace_on(TraceKind::Anim)) {
+    const AnimatorState& state = controller_->states().states[size_t(t.to)];
+    trace_object(TraceKind::Anim, object(), fmt::format("state '{}' entered, clip '{}' started", state.name, state.clip));
+  }
 }
 
 void Animator::on_frame() {

@@ -7,7 +7,9 @@
 #include <filesystem>
 
 #include "engine/anim/animator.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/trace.h"
 #include "engine/core/transform.h"
 #include "engine/io/temp_folder.h"
 #include "engine/render/joint_attachment.h"
@@ -78,7 +80,12 @@ TEST(ModelComponents, StatesPlayClipsAndAJointCarriesItsObject) {
   expect_near(s.gun->transform().position(), Vec3(2 - 0.5f, 2, 0));  // the strip's top, at rest
 
   s.animator->set_bool("Bent", true);
-  s.tw.frame();
+  {
+    const TraceScope traced(uint32_t(TraceKind::Anim));
+    LogCapture log;
+    s.tw.frame();
+    EXPECT_TRUE(log.contains_substring("state 'Bend' entered, clip 'bend' started"));
+  }
   EXPECT_EQ(s.animator->current_state(0), "Bend");
   EXPECT_FALSE(s.animator->fading(0));  // no fade: at once
   s.tw.run_for(0.3);
