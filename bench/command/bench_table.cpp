@@ -10,6 +10,14 @@ namespace {
 
 double num(const nlohmann::ordered_json& v) { return v.is_number() ? v.get<double>() : 0.0; }
 
+// A figure the run did not write (an older JSON, a failed set-up) reads as null, never as a
+// look-up of a missing key, which the JSON library leaves undefined.
+const nlohmann::ordered_json& field(const nlohmann::ordered_json& j, const char* key) {
+  static const nlohmann::ordered_json kMissing;
+  const auto it = j.find(key);
+  return it == j.end() ? kMissing : *it;
+}
+
 // "what: the first problem (and n more)", when `errors` lists any.
 void add_failure(std::vector<std::string>& out, const std::string& what, const nlohmann::ordered_json& errors) {
   if (!errors.is_array() || errors.empty()) return;
@@ -22,13 +30,15 @@ void add_failure(std::vector<std::string>& out, const std::string& what, const n
 
 std::vector<std::string> bench_failures(const nlohmann::ordered_json& j) {
   std::vector<std::string> out;
-  const auto& counts = j["npc_counts"];
-  const auto& by_count = j.contains("setup_errors") ? j["setup_errors"] : nlohmann::ordered_json::array();
+  const auto& counts = field(j, "npc_counts");
+  const auto& by_count = j.contains("setup_errors") ? field(j, "setup_errors") : nlohmann::ordered_json::array();
   for (size_t i = 0; i < counts.size() && i < by_count.size(); ++i) {
     add_failure(out, fmt::format("{} NPCs", counts[i].get<int>()), by_count[i]);
   }
-  if (j.contains("agents_setup_errors")) add_failure(out, "agents compared with the crowd", j["agents_setup_errors"]);
-  if (j.contains("demo_setup_errors")) add_failure(out, "demo levels", j["demo_setup_errors"]);
+  if (j.contains("agents_setup_errors")) {
+    add_failure(out, "agents compared with the crowd", field(j, "agents_setup_errors"));
+  }
+  if (j.contains("demo_setup_errors")) add_failure(out, "demo levels", field(j, "demo_setup_errors"));
   return out;
 }
 
@@ -36,21 +46,21 @@ std::string bench_table(const nlohmann::ordered_json& j) {
   std::string out;
   out += fmt::format("{:>6} {:>9} {:>9} {:>9} {:>9} {:>9} {:>9} {:>7} {:>10}\n", "NPCs", "ms/frame", "p99", "physics",
                      "nav", "routines", "comps", "alive", "neighbours");
-  const auto& counts = j["npc_counts"];
-  const auto& phases = j["phase_ms"];
-  const auto& setup_errors = j.contains("setup_errors") ? j["setup_errors"] : nlohmann::ordered_json::array();
+  const auto& counts = field(j, "npc_counts");
+  const auto& phases = field(j, "phase_ms");
+  const auto& setup_errors = j.contains("setup_errors") ? field(j, "setup_errors") : nlohmann::ordered_json::array();
   for (size_t i = 0; i < counts.size(); ++i) {
     if (i < setup_errors.size() && !setup_errors[i].empty()) {
       out += fmt::format("{:>6} not measured: its set-up failed (see below)\n", counts[i].get<int>());
       continue;
     }
     out += fmt::format("{:>6} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>7} {:>10.1f}\n",
-                       counts[i].get<int>(), num(j["ms_per_frame_mean"][i]), num(j["ms_per_frame_p99"][i]),
+                       counts[i].get<int>(), num(field(j, "ms_per_frame_mean")[i]), num(field(j, "ms_per_frame_p99")[i]),
                        num(phases["physics"][i]), num(phases["navigation"][i]), num(phases["routines"][i]),
-                       num(phases["components"][i]), j["alive_at_end"][i].get<int>(),
-                       num(j["neighbours_within_30m"][i]));
+                       num(phases["components"][i]), field(j, "alive_at_end")[i].get<int>(),
+                       num(field(j, "neighbours_within_30m")[i]));
   }
-  const auto& mean = j["ms_per_frame_mean"];
+  const auto& mean = field(j, "ms_per_frame_mean");
   auto ratio = [&](int a, int b) -> std::string {
     for (size_t i = 0; i < counts.size(); ++i) {
       for (size_t k = 0; k < counts.size(); ++k) {
@@ -65,7 +75,7 @@ std::string bench_table(const nlohmann::ordered_json& j) {
     }
     return "n/a";
   };
-  const double naive = num(j["registry_naive_us"]), indexed = num(j["registry_indexed_us"]);
+  const double naive = num(field(j, "registry_naive_us")), indexed = num(field(j, "registry_indexed_us"));
   out += "\n";
   out += fmt::format("cost 1000 / 100 NPCs            {:>12}   (at most 11)\n", ratio(1000, 100));
   out += fmt::format("cost 5000 / 1000 NPCs           {:>12}   (at most 6)\n", ratio(5000, 1000));
@@ -73,18 +83,18 @@ std::string bench_table(const nlohmann::ordered_json& j) {
   out += fmt::format("registry search, scan / index   {:>9.3f} us / {:.3f} us = {:.1f}x   (at least 20x)\n", naive,
                      indexed, indexed > 0 ? naive / indexed : 0.0);
   out += fmt::format("agents / crowd                  {:>9.3f} ms / {:.3f} ms per frame ({:.3f} ms without avoidance), {} agents\n",
-                     num(j["agents_ms_per_frame"]), num(j["crowd_ms_per_frame"]),
-                     num(j["crowd_without_avoidance_ms_per_frame"]), j["agents_compared"].get<int>());
-  out += fmt::format("bytes per NPC                   {:>12.0f}   (under 16384)\n", num(j["bytes_per_npc"]));
-  if (j["headless_speedup"].is_number()) {
+                     num(field(j, "agents_ms_per_frame")), num(field(j, "crowd_ms_per_frame")),
+                     num(field(j, "crowd_without_avoidance_ms_per_frame")), field(j, "agents_compared").get<int>());
+  out += fmt::format("bytes per NPC                   {:>12.0f}   (under 16384)\n", num(field(j, "bytes_per_npc")));
+  if (field(j, "headless_speedup").is_number()) {
     out += fmt::format("headless speed-up ({})   {:>8.0f}x   (at least 1000; {:.0f}x with the frame that loads the next level)\n",
-                       j["headless_level"].get<std::string>(), num(j["headless_speedup"]),
-                       num(j["headless_speedup_with_exit_frame"]));
-    for (const auto& [level, ms] : j["load_ms"].items()) {
+                       field(j, "headless_level").get<std::string>(), num(field(j, "headless_speedup")),
+                       num(field(j, "headless_speedup_with_exit_frame")));
+    for (const auto& [level, ms] : field(j, "load_ms").items()) {
       out += fmt::format("load {:<26} {:>9.1f} ms   (under 50)\n", level, num(ms));
     }
   }
-  out += fmt::format("bench took {:.1f} s\n", num(j["bench_seconds"]));
+  out += fmt::format("bench took {:.1f} s\n", num(field(j, "bench_seconds")));
   const std::vector<std::string> failures = bench_failures(j);
   if (!failures.empty()) {
     out += "\nFAILED: a set-up went wrong, so the figures it gave measure nothing:\n";
