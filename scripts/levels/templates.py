@@ -141,9 +141,11 @@ def player_rig(level_count):
             "children": [camera, hud, overlay, flow]}
 
 
-def npc(id_, name, layer, color, faction, voice=None, extra_ai=None, damage=4, hit_points=60):
+def npc(id_, name, layer, model, gun, faction, voice=None, extra_ai=None, damage=4, hit_points=60):
     """An NPC as a level places it: capsule, kinematic body, agent, damage receiver, attack,
-    voice, and a model child with the animation controller and a capsule to draw."""
+    voice, and a model child with the animation controller; under it the skinned body (feet on
+    the ground, a metre below the capsule's centre the controller turns about) and the gun held
+    in its right hand."""
     ai = {"type": "AI", "factionNum": faction, "objectWithAnims": {"object": "model"},
           "vocalFx": comp(id_, "AudioSource"), "runSpeed": 4.5, "walkSpeed": 1.6,
           "shootRange": 18, "attackRange": 26, "listenRange": 18,
@@ -163,28 +165,33 @@ def npc(id_, name, layer, color, faction, voice=None, extra_ai=None, damage=4, h
         ai],
         "children": [
             {"id": "model", "name": name + " Model", "position": [0, 1, 0],
-             "components": [{"type": "Animator", "controller": {"animator": "animators/npc.json"}},
-                            {"type": "Renderer", "mesh": "capsule", "color": color}],
+             "components": [{"type": "Animator", "controller": {"animator": "animators/npc.json"}}],
              "children": [
-                 {"id": "eye_l", "name": "EyeL", "position": [-0.15, 0.55, 0.44], "scale": [0.12, 0.12, 0.12],
-                  "components": [{"type": "Renderer", "mesh": "sphere", "color": [1, 0.95, 0.6, 1]}]},
-                 {"id": "eye_r", "name": "EyeR", "position": [0.15, 0.55, 0.44], "scale": [0.12, 0.12, 0.12],
-                  "components": [{"type": "Renderer", "mesh": "sphere", "color": [1, 0.95, 0.6, 1]}]}]}]}
+                 {"id": "body", "name": "Body", "position": [0, -1, 0],
+                  "components": [{"type": "SkinnedMesh", "model": model_ref(model), "meshName": "Body"}]},
+                 {"id": "gun", "name": "Gun",
+                  "components": [{"type": "JointAttachment", "skinnedMesh": comp("body", "SkinnedMesh"),
+                                  "joint": "hand_R"},
+                                 {"type": "Renderer", "model": model_ref(gun)}]}]}]}
+
+
+def model_ref(name):
+    return {"model": "models/%s.glb" % name}
 
 
 def guard():
-    return npc("guard", "Watchman", "Enemies", [0.35, 0.4, 0.55, 1], 2, voice={
+    return npc("guard", "Watchman", "Enemies", "watchman", "pistol", 2, voice={
         "alertSnds": [clip("voice/guard_alert")], "patrolSnds": [clip("voice/guard_patrol")],
         "standSnds": [clip("voice/guard_stand")], "tauntSnds": [clip("voice/guard_taunt")]})
 
 
 def cultist():
-    return npc("cultist", "Cultist", "Enemies", [0.55, 0.1, 0.12, 1], 3, voice={
+    return npc("cultist", "Cultist", "Enemies", "cultist", "smg", 3, voice={
         "alertSnds": [clip("voice/cultist_alert")], "tauntSnds": [clip("voice/cultist_taunt")]})
 
 
 def friend():
-    return npc("friend", "Ethan", "Friends", [0.3, 0.7, 0.35, 1], 1, damage=8, hit_points=200, voice={
+    return npc("friend", "Ethan", "Friends", "ethan", "revolver", 1, damage=8, hit_points=200, voice={
         "followOnUse": True, "followFx1": clip("voice/friend_follow"), "stayFx1": clip("voice/friend_stay"),
         "moveToFx1": clip("voice/friend_moveto"), "jokeFx": clip("voice/friend_joke")})
 
