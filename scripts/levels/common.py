@@ -196,17 +196,16 @@ def model(name):
 def shown_as(o, name, scale=1.0, offset=(0, 0, 0), yaw=0, mesh=None, extra=None, skinned=False):
     """Draws a placed object as a model instead of its shape: the shape's renderer goes (its
     collider stays), and a child shows the model at `scale` (a number or x, y, z), its origin
-    `offset` metres from the object's place, the object's own scale undone (a quarter turn
-    swaps the axes it undoes). `skinned` shows it posed, as a SkinnedMesh."""
+    `offset` metres from the object's place, the object's own scale undone (scales multiply
+    axis by axis, turned or not). `skinned` shows it posed, as a SkinnedMesh."""
     o["components"] = [c for c in o["components"] if c["type"] != "Renderer"]
     size = o.get("scale", [1, 1, 1])
     k = scale if isinstance(scale, (list, tuple)) else [scale] * 3
-    along = [size[2], size[1], size[0]] if yaw % 180 == 90 else size
     r = {"type": "SkinnedMesh" if skinned else "Renderer", "model": model(name)}
     if mesh:
         r["meshName"] = mesh
     child = {"id": o["id"] + "_model", "name": o.get("name", o["id"]) + "Model",
-             "position": [d / s for d, s in zip(offset, size)], "scale": [a / s for a, s in zip(k, along)],
+             "position": [d / s for d, s in zip(offset, size)], "scale": [a / s for a, s in zip(k, size)],
              "components": [r] + (extra or [])}
     if yaw:
         child["rotation"] = [0, yaw, 0]

@@ -103,8 +103,10 @@ def scene():
                         {"type": "AudioSource"},
                         # Hinged at this object's place: the leaf reaches 6 m east of it.
                         {"type": "BoxCollider", "center": [3, 1.5, 0], "size": [6, 3, 0.2]}],
-         # The door model stretched to the hall's width: a broad cellar gate.
-         "children": [{"id": "door_leaf", "name": "CellarDoorLeaf", "scale": [6 / 0.9, 3 / 2.05, 1.5],
+         # The door model stretched to the hall's width: a broad cellar gate. Its leaf runs along
+         # the model's -x in the engine, so it is turned round to reach east from the hinge.
+         "children": [{"id": "door_leaf", "name": "CellarDoorLeaf", "rotation": [0, 180, 0],
+                       "scale": [6 / 0.9, 3 / 2.05, 1.5],
                        "components": [{"type": "Renderer", "model": model("door")}]}]},
         zone("locked_zone", [0, 1.5, 13.6], [6, 3, 2.4], [
             {"type": "OnTriggerLocked", "LockedText": ref("locked_msg"),
