@@ -187,3 +187,27 @@ def write_scene(path, objects):
     lines.append("]}")
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
+
+
+def model(name):
+    return {"model": "models/%s.glb" % name}
+
+
+def shown_as(o, name, scale=1.0, offset=(0, 0, 0), yaw=0, mesh=None, extra=None, skinned=False):
+    """Draws a placed object as a model instead of its shape: the shape's renderer goes (its
+    collider stays), and a child shows the model at `scale` (a number or x, y, z), its origin
+    `offset` metres from the object's place, the object's own scale undone (scales multiply
+    axis by axis, turned or not). `skinned` shows it posed, as a SkinnedMesh."""
+    o["components"] = [c for c in o["components"] if c["type"] != "Renderer"]
+    size = o.get("scale", [1, 1, 1])
+    k = scale if isinstance(scale, (list, tuple)) else [scale] * 3
+    r = {"type": "SkinnedMesh" if skinned else "Renderer", "model": model(name)}
+    if mesh:
+        r["meshName"] = mesh
+    child = {"id": o["id"] + "_model", "name": o.get("name", o["id"]) + "Model",
+             "position": [d / s for d, s in zip(offset, size)], "scale": [a / s for a, s in zip(k, size)],
+             "components": [r] + (extra or [])}
+    if yaw:
+        child["rotation"] = [0, yaw, 0]
+    o.setdefault("children", []).append(child)
+    return o

@@ -9,8 +9,8 @@
   z 25      a jump scare
   z 43      the exit portal to level 2
 """
-from common import (GOLD, RED, WOOD, box, call, ceiling, clip, comp, door_frame, floor, lamp, look, ref, tint,
-                    touch_events, trim, wall, zone)
+from common import (GOLD, RED, WOOD, box, call, ceiling, clip, comp, door_frame, floor, lamp, look, model, ref,
+                    shown_as, tint, touch_events, trim, wall, zone)
 from level_common import cue, base, save_zone, story_line, voice_source
 
 
@@ -85,12 +85,13 @@ def scene():
                  "rotation": [0, 180, 0], "components": [{"type": "AI", "standWatch": True}]})
     # The key room and the key.
     objs += [
-        box("pedestal", [6, 0.6, 12.2], [0.8, 1.2, 0.8], WOOD, name="Pedestal", layer="Props"),
-        box("key", [6, 1.45, 12.2], [0.4, 0.3, 0.4], GOLD, name="CellarKey", layer="Props", nav=False, tag="Usable",
+        shown_as(box("pedestal", [6, 0.6, 12.2], [0.8, 1.2, 0.8], WOOD, name="Pedestal", layer="Props"),
+                 "pedestal", scale=1.2, offset=(0, -0.6, 0)),
+        shown_as(box("key", [6, 1.45, 12.2], [0.4, 0.3, 0.4], GOLD, name="CellarKey", layer="Props", nav=False, tag="Usable",
             extra=[{"type": "ItemPickup", "ItemImage": ref("player/key_icon"), "TriggerLocked": ref("locked_zone"),
                     "ItemSoundAudioSource": comp("snd_pickup", "AudioSource"),
                     "OnPickup": [call(comp("door", "DoorScriptFX"), "UnlockDoor"),
-                                 call(ref("cue_key"), "SetActive", True)]}]),
+                                 call(ref("cue_key"), "SetActive", True)]}]), "key", scale=2.5),
     ]
     # The cellar door: hinged on the west wall, locked until the key is taken.
     objs += [
@@ -102,8 +103,11 @@ def scene():
                         {"type": "AudioSource"},
                         # Hinged at this object's place: the leaf reaches 6 m east of it.
                         {"type": "BoxCollider", "center": [3, 1.5, 0], "size": [6, 3, 0.2]}],
-         "children": [{"id": "door_leaf", "name": "CellarDoorLeaf", "position": [3, 1.5, 0], "scale": [5.9, 3, 0.12],
-                       "components": [{"type": "Renderer", "mesh": "box", "color": tint("rusted_metal")}]}]},
+         # The door model stretched to the hall's width: a broad cellar gate. Its leaf runs along
+         # the model's -x in the engine, so it is turned round to reach east from the hinge.
+         "children": [{"id": "door_leaf", "name": "CellarDoorLeaf", "rotation": [0, 180, 0],
+                       "scale": [6 / 0.9, 3 / 2.05, 1.5],
+                       "components": [{"type": "Renderer", "model": model("door")}]}]},
         zone("locked_zone", [0, 1.5, 13.6], [6, 3, 2.4], [
             {"type": "OnTriggerLocked", "LockedText": ref("locked_msg"),
              "ItemSoundAudioSource": comp("vo_locked", "AudioSource")}], name="LockedBarrier"),
@@ -111,20 +115,23 @@ def scene():
     objs += save_zone("save1", 18, 1)
     # The portrait: two eyes that wander and blink.
     objs += [
-        box("portrait", [-2.9, 2, 21], [0.1, 1.6, 1.2], [0.25, 0.2, 0.15, 1], name="Portrait", layer="Props",
-            nav=False, extra=[{"type": "SkinnedMesh", "blend_shapes": ["blink"], "blend_shape_weights": [0]}]),
-        {"id": "portrait_eyes", "name": "PortraitEyes", "position": [-2.82, 2.2, 21], "components": [
-            {"type": "RandomLook", "eyeballJoints": [ref("eye_l"), ref("eye_r")], "headMesh": comp("portrait",
-                                                                                                   "SkinnedMesh"),
+        # The painting hangs on the west wall, facing the hall; its eyes sit on the painted face.
+        shown_as(box("portrait", [-2.9, 2, 21], [0.1, 1.6, 1.2], [0.25, 0.2, 0.15, 1], name="Portrait",
+                     layer="Props", nav=False), "portrait", scale=1.9, offset=(-0.05, -0.8, 0), yaw=90,
+                 mesh="Frame", extra=[{"type": "SkinnedMesh", "model": model("portrait"), "meshName": "Face",
+                                       "blend_shapes": ["blink"], "blend_shape_weights": [0]}]),
+        {"id": "portrait_eyes", "name": "PortraitEyes", "position": [-2.8, 1.8, 21], "components": [
+            {"type": "RandomLook", "eyeballJoints": [ref("eye_l"), ref("eye_r")],
+             "headMesh": comp("portrait_model", "SkinnedMesh"),
              "blinkBlendShapeName": "blink", "eyesForwardVector": [0, 0, 1], "lookTarget": ref("player"),
              "changeLookPeriod": 2, "blinkPeriod": 2.5, "randomLookMaxAngle": 25}],
          "children": [
-             {"id": "eye_l", "name": "EyeLeft", "position": [0, 0, -0.18], "rotation": [0, 90, 0],
-              "scale": [0.14, 0.14, 0.14], "components": [{"type": "Renderer", "mesh": "sphere",
-                                                            "color": [0.95, 0.95, 0.85, 1]}]},
-             {"id": "eye_r", "name": "EyeRight", "position": [0, 0, 0.18], "rotation": [0, 90, 0],
-              "scale": [0.14, 0.14, 0.14], "components": [{"type": "Renderer", "mesh": "sphere",
-                                                            "color": [0.95, 0.95, 0.85, 1]}]}]},
+             {"id": "eye_l", "name": "EyeLeft", "position": [0, 0, -0.061], "rotation": [0, 90, 0],
+              "scale": [0.035, 0.035, 0.035], "components": [{"type": "Renderer", "mesh": "sphere",
+                                                               "color": [0.95, 0.95, 0.85, 1]}]},
+             {"id": "eye_r", "name": "EyeRight", "position": [0, 0, 0.061], "rotation": [0, 90, 0],
+              "scale": [0.035, 0.035, 0.035], "components": [{"type": "Renderer", "mesh": "sphere",
+                                                               "color": [0.95, 0.95, 0.85, 1]}]}]},
     ]
     # The jump scare: a ghoul that rises in the hall for a moment.
     objs += [

@@ -10,7 +10,7 @@ and the cultists fight over a rampart.
   z 40..46  a pit crossed on a moving platform; who falls in climbs out at the far edge
   z 58      the exit portal to level 3
 """
-from common import (GOLD, STONE, WOOD, box, call, ceiling, clip, comp, floor, lamp, look, ref,
+from common import (GOLD, STONE, WOOD, box, call, ceiling, clip, comp, floor, lamp, look, ref, shown_as,
                     touch_events, trim, wall, window_frame, zone)
 from level_common import base, cue, save_zone, story_line, voice_source
 
@@ -20,9 +20,9 @@ GLASS = [0.7, 0.85, 0.9, 0.3]
 NEAR = {"attackRange": 12, "attackRangeAmt": 12}
 
 
-def pickup(id_, name, z, number, ammo, color):
-    return box(id_, [0, 1.5, z], [0.5, 0.35, 0.5], color, name=name, layer="Props", nav=False, tag="Usable",
-               extra=[{"type": "WeaponPickup", "weaponNumber": number, "ammo": ammo}])
+def pickup(id_, name, z, number, ammo, color, gun):
+    return shown_as(box(id_, [0, 1.5, z], [0.5, 0.35, 0.5], color, name=name, layer="Props", nav=False, tag="Usable",
+               extra=[{"type": "WeaponPickup", "weaponNumber": number, "ammo": ammo}]), gun, scale=2, yaw=90)
 
 
 def waypoints(id_, name, points):
@@ -80,8 +80,8 @@ def scene():
         lamp("lamp5", [0, 3.5, 55], color=(0.5, 0.9, 1, 1), name="PortalLamp"),
     ]
     # Weapon wheel pick-ups on the walkway.
-    objs += [pickup("revolver_pickup", "RevolverPickup", 5, 15, 18, GOLD),
-             pickup("smg_pickup", "SMGPickup", 9, 16, 60, [0.6, 0.6, 0.65, 1])]
+    objs += [pickup("revolver_pickup", "RevolverPickup", 5, 15, 18, GOLD, "revolver"),
+             pickup("smg_pickup", "SMGPickup", 9, 16, 60, [0.6, 0.6, 0.65, 1], "smg")]
     # The yard's factions.
     objs += [
         waypoints("guard_route", "WatchmanRoute", [[-8, 0, 15], [-20, 1.5, 31], [-9, 0, 31]]),
@@ -118,20 +118,22 @@ def scene():
     ]
     # The tripwire mine.
     objs += [
-        {"id": "mine", "name": "Mine", "active": False, "position": [0, 0.15, 31.2],
-         "components": [{"type": "SphereCollider", "radius": 0.15}, {"type": "Rigidbody", "kinematic": True,
-                                                                      "use_gravity": False},
-                        {"type": "Renderer", "mesh": "sphere", "color": [0.2, 0.2, 0.2, 1]},
-                        {"type": "Grenade", "fuseTime": 0.5, "radius": 4, "damage": 400}]},
-        {"id": "wire", "name": "Tripwire", "position": [0, 0.1, 30], "scale": [6, 0.04, 0.04],
-         "components": [{"type": "Renderer", "mesh": "box", "color": [0.8, 0.8, 0.8, 1]}]},
+        shown_as({"id": "mine", "name": "Mine", "active": False, "position": [0, 0.15, 31.2],
+                  "components": [{"type": "SphereCollider", "radius": 0.15},
+                                 {"type": "Rigidbody", "kinematic": True, "use_gravity": False},
+                                 {"type": "Grenade", "fuseTime": 0.5, "radius": 4, "damage": 400}]},
+                 "mine", scale=1.6, offset=(0, -0.15, 0)),
+        # The wire spans the walkway between two posts.
+        shown_as({"id": "wire", "name": "Tripwire", "position": [0, 0.1, 30], "scale": [6, 0.04, 0.04],
+                  "components": []}, "tripwire", scale=[5.9, 1, 1], offset=(0, -0.1, 0)),
         touch_events("wire_zone", [0, 1.5, 30], [6, 3, 0.6], [call(ref("mine"), "SetActive", True),
                                                              call(ref("cue_wire"), "SetActive", True)],
                      name="TripwireZone"),
     ]
     # The hunter, let loose behind the player.
     objs += [
-        {"id": "hunter", "template": "npc_cultist", "name": "Hunter", "active": False, "position": [0, 0, 24]},
+        {"id": "hunter", "template": "npc_cultist", "name": "Hunter", "active": False, "position": [0, 0, 24],
+         "parts": {"body": {"components": [{"type": "SkinnedMesh", "model": {"model": "models/hunter.glb"}}]}}},
         {"id": "hunter_spawner", "name": "HunterSpawner", "position": [0, 0, 24], "components": [
             {"type": "NpcSpawner", "npcTemplate": ref("hunter"), "huntPlayer": True, "spawnOnStart": False}]},
         touch_events("hunter_zone", [0, 1.5, 36], [6, 3, 1], [call(comp("hunter_spawner", "NpcSpawner"), "Spawn"),

@@ -9,19 +9,19 @@ glass, a flooded chapel where a cultist swims from bank to bank. The relics open
   z 38          a jump scare
   z 46          the exit portal, back to the menu: the demo is done
 """
-from common import (GOLD, RED, WATER, box, call, ceiling, clip, comp, door_frame, floor, lamp, look, ref, text, tint,
-                    touch_events, trim, wall, window_frame, zone)
+from common import (GOLD, RED, WATER, box, call, ceiling, clip, comp, door_frame, floor, lamp, look, model, ref,
+                    shown_as, text, tint, touch_events, trim, wall, window_frame, zone)
 from level2 import GLASS, link, waypoints
 from level_common import base, cue, save_zone, story_line, voice_source
 
 
 def relic(n, z):
-    return box("relic%d" % n, [0, 1.5, z], [0.45, 0.45, 0.45], [0.55, 0.85, 0.9, 1], name="Relic%d" % n,
+    return shown_as(box("relic%d" % n, [0, 1.5, z], [0.45, 0.45, 0.45], [0.55, 0.85, 0.9, 1], name="Relic%d" % n,
                layer="Props", nav=False, tag="Usable",
                extra=[{"type": "ItemPickup", "ItemImage": ref("player/relic_icon%d" % n),
                        "CounterManagerToIncrease": comp("relic_counter", "CounterManager"),
                        "ItemSoundAudioSource": comp("snd_pickup", "AudioSource")},
-                      {"type": "Outline"}])
+                      {"type": "Outline"}]), "relic", scale=2.5, offset=(0, -0.25, 0))
 
 
 def scene():
@@ -81,17 +81,21 @@ def scene():
         lamp("lamp3", [0, 3.5, 24], name="NaveLamp2", extra=[{"type": "Lightflicker"}]),
         lamp("lamp4", [0, 3.5, 40], color=(1, 0.3, 0.25, 1), name="NaveLamp3", extra=[{"type": "Lightflicker"}]),
         # The statue: a head whose eyes follow the player and blink.
-        box("statue", [14.5, 1.5, 20], [1, 3, 1], [0.5, 0.5, 0.48, 1], name="Statue", layer="Props",
-            extra=[{"type": "SkinnedMesh", "blend_shapes": ["blink"], "blend_shape_weights": [0]}]),
-        {"id": "statue_eyes", "name": "StatueEyes", "position": [13.95, 2.6, 20], "components": [
+        # The statue faces the nave; its red eyes sit where the model's are.
+        shown_as(box("statue", [14.5, 1.5, 20], [1, 3, 1], [0.5, 0.5, 0.48, 1], name="Statue", layer="Props"),
+                 "statue", scale=1.5, offset=(0, -1.5, 0), yaw=-90, mesh="Body", skinned=True),
+        {"id": "statue_eyes", "name": "StatueEyes", "position": [14.31, 2.48, 20], "components": [
             {"type": "RandomLook", "eyeballJoints": [ref("s_eye_l"), ref("s_eye_r")],
-             "headMesh": comp("statue", "SkinnedMesh"), "blinkBlendShapeName": "blink",
+             "headMesh": comp("statue_model", "SkinnedMesh"), "blinkBlendShapeName": "blink",
              "lookTarget": ref("player"), "eyesTrackTarget": True, "eyeTrackMaxAngle": 30}],
          "children": [
-             {"id": "s_eye_l", "name": "EyeLeft", "position": [0, 0, -0.2], "rotation": [0, -90, 0],
-              "scale": [0.16, 0.16, 0.16], "components": [{"type": "Renderer", "mesh": "sphere", "color": RED}]},
-             {"id": "s_eye_r", "name": "EyeRight", "position": [0, 0, 0.2], "rotation": [0, -90, 0],
-              "scale": [0.16, 0.16, 0.16], "components": [{"type": "Renderer", "mesh": "sphere", "color": RED}]}]},
+             {"id": "s_eye_l", "name": "EyeLeft", "position": [0, 0, -0.048], "rotation": [0, -90, 0],
+              "scale": [0.04, 0.04, 0.04], "components": [{"type": "Renderer", "mesh": "sphere", "color": RED}]},
+             {"id": "s_eye_r", "name": "EyeRight", "position": [0, 0, 0.048], "rotation": [0, -90, 0],
+              "scale": [0.04, 0.04, 0.04], "components": [{"type": "Renderer", "mesh": "sphere", "color": RED}]}]},
+        # The radio the voice comes from, on the nave's floor by the west wall.
+        {"id": "radio_set", "name": "RadioSet", "position": [-2.7, 0, 3], "rotation": [0, 90, 0], "scale": [1.5] * 3,
+         "components": [{"type": "Renderer", "model": model("radio")}]},
     ]
     # The story: the radio's lines, the relic count, the gate.
     objs += [
@@ -138,7 +142,8 @@ def scene():
              "CounterEvent": [call(ref("gate"), "SetActive", False), call(ref("cue_exit"), "SetActive", True),
                               call(comp("hunter_spawner", "NpcSpawner"), "Spawn")]}]},
         box("gate", [0, 2, 34], [6, 4, 0.4], tint("rusted_metal"), name="Gate", layer="Doors", nav=False),
-        {"id": "hunter", "template": "npc_cultist", "name": "Hunter", "active": False, "position": [0, 0, 2]},
+        {"id": "hunter", "template": "npc_cultist", "name": "Hunter", "active": False, "position": [0, 0, 2],
+         "parts": {"body": {"components": [{"type": "SkinnedMesh", "model": {"model": "models/hunter.glb"}}]}}},
         {"id": "hunter_spawner", "name": "HunterSpawner", "position": [0, 0, 1], "components": [
             {"type": "NpcSpawner", "npcTemplate": ref("hunter"), "huntPlayer": True, "spawnOnStart": False,
              "spawnCount": 2}]},

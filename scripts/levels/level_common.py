@@ -1,6 +1,6 @@
 """What every level has: the advert manager, the music, the player rig at its spawn point, the
 intro camera, the NPC registry, the story canvas, the exit portal and save points."""
-from common import GOLD, WHITE, call, clip, comp, ref, text, touch_events, zone
+from common import GOLD, WHITE, call, clip, comp, model, ref, text, touch_events, zone
 
 
 def base(spawn_z, intro_points, ambience_index, portal_at, destination, spawn_name="FPS Player"):
@@ -42,10 +42,11 @@ def base(spawn_z, intro_points, ambience_index, portal_at, destination, spawn_na
             {"type": "ScenePortalMoveToNextLevel", "m_destinationSceneName": destination,
              "m_spawnpointNameInDestinationScene": "FPS Player" if destination != "MainMenu" else ""}],
              name="ExitPortal"),
-        {"id": "portal_glow", "name": "PortalGlow", "position": [portal_at[0], 1.5, portal_at[1] + 0.9],
-         "scale": [3.6, 3, 0.1], "components": [{"type": "Renderer", "mesh": "box", "color": [0.4, 0.9, 1, 1]},
-                                                {"type": "Light", "lightType": "point", "intensity": 1.5,
-                                                 "color": [0.4, 0.9, 1, 1], "range": 8}]},
+        # The portal's arch, scaled to the exit's width, with its glow.
+        {"id": "portal_glow", "name": "PortalGlow", "position": [portal_at[0], 0, portal_at[1] + 0.9],
+         "scale": [1.9, 1.1, 1], "components": [{"type": "Renderer", "model": model("portal")},
+                                                 {"type": "Light", "lightType": "point", "intensity": 1.5,
+                                                  "color": [0.4, 0.9, 1, 1], "range": 8}]},
     ]
 
 

@@ -6,15 +6,27 @@ from common import GOLD, RED, WHITE, clip, comp, rect, ref, text
 
 
 def weapon(id_, name, number, owned=False, ammo=0, damage=20, silencer=False, shape=(0.08, 0.12, 0.4),
-           color=(0.2, 0.2, 0.22, 1), automatic=False):
+           color=(0.2, 0.2, 0.22, 1), automatic=False, gun=None):
+    """A weapon under the camera. One with a `gun` model is shown in the first-person arms, the
+    gun held in the right hand; the others as a box of `shape`."""
     w = {"type": "Weapon", "weaponNumber": number, "haveWeapon": owned, "ammo": ammo, "damage": damage,
          "automatic": automatic, "fireSnd": clip("gunshot")}
     if silencer:
         w.update({"IsSuppressed": True, "SupressedSound": clip("gunshot_silenced")})
-    return {"id": id_, "name": name, "position": [0.2, -0.2, 0.55],
-            "components": [w, {"type": "AudioSource"}],
-            "children": [{"id": id_ + "_model", "name": name + " Model", "scale": [v * 0.6 for v in shape],
-                          "components": [{"type": "Renderer", "mesh": "box", "color": list(color)}]}]}
+    position = [0.2, -0.2, 0.55]
+    if gun:
+        # The arms model's origin is the eye: undo the weapon's offset from the camera.
+        shown = {"id": id_ + "_model", "name": name + " Arms", "position": [-v for v in position],
+                 "components": [{"type": "Animator", "controller": {"animator": "animators/arms.json"}},
+                                {"type": "SkinnedMesh", "model": {"model": "models/arms.glb"}, "meshName": "Arms"}],
+                 "children": [{"id": id_ + "_gun", "name": name + " Gun", "components": [
+                     {"type": "JointAttachment", "skinnedMesh": comp(id_ + "_model", "SkinnedMesh"), "joint": "hand_R"},
+                     {"type": "Renderer", "model": {"model": "models/%s.glb" % gun}}]}]}
+    else:
+        shown = {"id": id_ + "_model", "name": name + " Model", "scale": [v * 0.6 for v in shape],
+                 "components": [{"type": "Renderer", "mesh": "box", "color": list(color)}]}
+    return {"id": id_, "name": name, "position": position,
+            "components": [w, {"type": "AudioSource"}], "children": [shown]}
 
 
 def player_rig(level_count):
@@ -31,10 +43,10 @@ def player_rig(level_count):
                "children": [
                    weapon("knife", "Knife", 0, owned=True, damage=35, shape=(0.03, 0.03, 0.3),
                           color=(0.7, 0.7, 0.75, 1)),
-                   weapon("pistol", "Pistol", 1, owned=True, ammo=36, damage=25, silencer=True),
+                   weapon("pistol", "Pistol", 1, owned=True, ammo=36, damage=25, silencer=True, gun="pistol"),
                    weapon("shotgun", "Shotgun", 2, damage=60, shape=(0.1, 0.1, 0.7), color=(0.35, 0.25, 0.15, 1)),
-                   weapon("revolver", "Revolver", 15, damage=45, shape=(0.07, 0.14, 0.35)),
-                   weapon("smg", "SMG", 16, damage=15, automatic=True, shape=(0.09, 0.16, 0.5)),
+                   weapon("revolver", "Revolver", 15, damage=45, gun="revolver"),
+                   weapon("smg", "SMG", 16, damage=15, automatic=True, gun="smg"),
                    weapon("flare", "Flare Gun", 17, damage=10, shape=(0.1, 0.1, 0.25), color=(0.8, 0.3, 0.1, 1))]}
     camera = {"id": "cam", "name": "Main Camera", "tag": "MainCamera", "position": [0, 0.5, 0],
               "components": [
@@ -141,9 +153,11 @@ def player_rig(level_count):
             "children": [camera, hud, overlay, flow]}
 
 
-def npc(id_, name, layer, color, faction, voice=None, extra_ai=None, damage=4, hit_points=60):
+def npc(id_, name, layer, model, gun, faction, voice=None, extra_ai=None, damage=4, hit_points=60):
     """An NPC as a level places it: capsule, kinematic body, agent, damage receiver, attack,
-    voice, and a model child with the animation controller and a capsule to draw."""
+    voice, and a model child with the animation controller; under it the skinned body (feet on
+    the ground, a metre below the capsule's centre the controller turns about) and the gun held
+    in its right hand."""
     ai = {"type": "AI", "factionNum": faction, "objectWithAnims": {"object": "model"},
           "vocalFx": comp(id_, "AudioSource"), "runSpeed": 4.5, "walkSpeed": 1.6,
           "shootRange": 18, "attackRange": 26, "listenRange": 18,
@@ -163,28 +177,33 @@ def npc(id_, name, layer, color, faction, voice=None, extra_ai=None, damage=4, h
         ai],
         "children": [
             {"id": "model", "name": name + " Model", "position": [0, 1, 0],
-             "components": [{"type": "Animator", "controller": {"animator": "animators/npc.json"}},
-                            {"type": "Renderer", "mesh": "capsule", "color": color}],
+             "components": [{"type": "Animator", "controller": {"animator": "animators/npc.json"}}],
              "children": [
-                 {"id": "eye_l", "name": "EyeL", "position": [-0.15, 0.55, 0.44], "scale": [0.12, 0.12, 0.12],
-                  "components": [{"type": "Renderer", "mesh": "sphere", "color": [1, 0.95, 0.6, 1]}]},
-                 {"id": "eye_r", "name": "EyeR", "position": [0.15, 0.55, 0.44], "scale": [0.12, 0.12, 0.12],
-                  "components": [{"type": "Renderer", "mesh": "sphere", "color": [1, 0.95, 0.6, 1]}]}]}]}
+                 {"id": "body", "name": "Body", "position": [0, -1, 0],
+                  "components": [{"type": "SkinnedMesh", "model": model_ref(model), "meshName": "Body"}]},
+                 {"id": "gun", "name": "Gun",
+                  "components": [{"type": "JointAttachment", "skinnedMesh": comp("body", "SkinnedMesh"),
+                                  "joint": "hand_R"},
+                                 {"type": "Renderer", "model": model_ref(gun)}]}]}]}
+
+
+def model_ref(name):
+    return {"model": "models/%s.glb" % name}
 
 
 def guard():
-    return npc("guard", "Watchman", "Enemies", [0.35, 0.4, 0.55, 1], 2, voice={
+    return npc("guard", "Watchman", "Enemies", "watchman", "pistol", 2, voice={
         "alertSnds": [clip("voice/guard_alert")], "patrolSnds": [clip("voice/guard_patrol")],
         "standSnds": [clip("voice/guard_stand")], "tauntSnds": [clip("voice/guard_taunt")]})
 
 
 def cultist():
-    return npc("cultist", "Cultist", "Enemies", [0.55, 0.1, 0.12, 1], 3, voice={
+    return npc("cultist", "Cultist", "Enemies", "cultist", "smg", 3, voice={
         "alertSnds": [clip("voice/cultist_alert")], "tauntSnds": [clip("voice/cultist_taunt")]})
 
 
 def friend():
-    return npc("friend", "Ethan", "Friends", [0.3, 0.7, 0.35, 1], 1, damage=8, hit_points=200, voice={
+    return npc("friend", "Ethan", "Friends", "ethan", "revolver", 1, damage=8, hit_points=200, voice={
         "followOnUse": True, "followFx1": clip("voice/friend_follow"), "stayFx1": clip("voice/friend_stay"),
         "moveToFx1": clip("voice/friend_moveto"), "jokeFx": clip("voice/friend_joke")})
 

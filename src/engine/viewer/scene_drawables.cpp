@@ -12,6 +12,7 @@
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/primitive_colliders.h"
 #include "engine/render/renderer.h"
+#include "engine/render/skinned_mesh.h"
 #include "engine/viewer/viewer_hooks.h"
 
 namespace engine {
@@ -105,6 +106,19 @@ void add_collider(World& world, Collider& c, std::vector<Drawable>& out) {
   out.push_back(d);
 }
 
+// A model at or below the object (an NPC's skinned body under its capsule, a door's leaf under
+// its hinge) is what the object looks like: drawing its collider too would hide it.
+bool shows_model(const SceneObject& o) {
+  if (!o.active_in_hierarchy()) return false;
+  const auto* r = o.get_component<Renderer>();
+  if (r && r->model && r->active_and_enabled()) return true;
+  const auto* m = o.get_component<SkinnedMesh>();
+  if (m && m->active_and_enabled()) return true;
+  for (const Transform* c : o.transform().children())
+    if (shows_model(c->object())) return true;
+  return false;
+}
+
 }  // namespace
 
 std::vector<Drawable> gather_drawables(World& world) {
@@ -114,6 +128,7 @@ std::vector<Drawable> gather_drawables(World& world) {
     if (c->is_trigger()) continue;
     const Renderer* shown = c->object().get_component<Renderer>();
     if (shown && shown->active_and_enabled()) continue;
+    if (shows_model(c->object())) continue;
     add_collider(world, *c, out);
   }
   return out;

@@ -8,7 +8,9 @@
 #include "engine/physics/primitive_colliders.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/model/model.h"
 #include "engine/render/renderer.h"
+#include "engine/render/skinned_mesh.h"
 #include "engine/viewer/camera_view.h"
 #include "engine/viewer/scene_drawables.h"
 #include "engine/viewer/scene_lights.h"
@@ -149,4 +151,27 @@ TEST(CameraView, LeftHandedProjectionPutsForwardInTheMiddleAndRightOnTheRight) {
   v.near_clip = -1;
   v.far_clip = -5;
   EXPECT_TRUE(project_to_screen(v.projection(0) * v.view(), {0, 0, 10}, 200, 100, p));
+}
+
+TEST(SceneDrawables, AColliderWithAModelBelowItIsDrawnAsTheModel) {
+  testing_support::TestWorld tw;
+  auto model = std::make_shared<Model>();
+  SceneObject& npc = tw.make("npc");
+  npc.add_component<CapsuleCollider>();
+  SceneObject& pivot = tw.make("pivot", &npc);
+  SceneObject& body = tw.make("body", &pivot);
+  body.add_component<SkinnedMesh>().set_model(model);
+  SceneObject& door = tw.make("door");
+  door.add_component<BoxCollider>();
+  SceneObject& leaf = tw.make("leaf", &door);
+  leaf.add_component<Renderer>().model = model;
+  SceneObject& crate = tw.make("crate");
+  crate.add_component<BoxCollider>();
+  tw.make("lid", &crate).add_component<Renderer>();  // a plain shape hides nothing
+  // The model drawer draws both models; the shapes are the crate's lid and its collider.
+  EXPECT_EQ(gather_drawables(tw.world()).size(), 2u);
+  // A hidden body shows its capsule again, and so does a disabled leaf its box.
+  pivot.set_active(false);
+  leaf.get_component<Renderer>()->set_enabled(false);
+  EXPECT_EQ(gather_drawables(tw.world()).size(), 4u);
 }
