@@ -60,7 +60,7 @@ def touch_controls():
                  touch_button("touch_reload", "Reload", "RELOAD", br, [-660, 250], [150, 150], [hold("Reload")], font=26),
                  touch_button("touch_use", "Use", "USE", br, [-640, 440], [170, 170], [hold("Use")], font=40,
                               color=(0.15, 0.35, 0.15, 0.8), active=False),
-                 touch_button("touch_grenade", "Grenade", "GRENADE", br, [-400, 640], [150, 150],
+                 touch_button("touch_grenade", "Grenade", "GRENADE", br, [-400, 600], [150, 150],
                               [{"type": "GrenadeButtonInstance"}], font=24,
                               on_click=[call(comp("weapons", "WeaponManager"), "ThrowGrenade")]),
                  touch_button("touch_flashlight", "Flashlight", "LIGHT", tr, [-200, -60], [130, 110],
