@@ -38,6 +38,8 @@ struct RunOptions {
   std::vector<std::string> watches;  // --watch PATH:Type.field[,...], may be given again
   int watch_every = 1;   // --watch-every N [Limit: 1..2^31-1]
   std::string watch_file;  // --watch-file FILE: JSON lines instead of the log
+  std::string device;    // --device NAME: a phone or tablet's screen, DPI and memory, touch on
+  bool touch = false;    // --touch: touch input (the mouse is one finger on the desktop)
 };
 
 int run_command(const RunOptions& options);

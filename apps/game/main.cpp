@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
   run_cmd->add_option("--window", window_size, "window size in pixels, WxH (default 1280x720)")
       ->check(CLI::Validator(app::check_window_size, "WxH"))
       ->excludes(headless);
+  auto* device = run_cmd->add_option("--device", run.device, "play as this device: phone, small-phone or tablet");
+  device->excludes(run_cmd->get_option("--window"));
+  run_cmd->add_flag("--touch", run.touch, "touch input: on-screen controls, the mouse as one finger");
   run_cmd->add_flag("--debug-overlay", run.debug_overlay, "start the window with the debug overlay shown (F1)")
       ->excludes(headless);
   // The checks run on the text, before it is converted, so a wrong type, a number out of its

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "apps/game/commands.h"
+#include "apps/game/device_profile.h"
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
@@ -35,14 +36,16 @@ namespace {
 
 // The viewer when a window is wanted and can be had. Null for a headless run; `failed` is
 // set when a window was required (a screenshot) and none could be opened.
-std::unique_ptr<engine::Viewer> open_viewer(const RunOptions& options, bool& failed) {
+std::unique_ptr<engine::Viewer> open_viewer(const RunOptions& options, const engine::ScreenInfo& screen,
+                                            bool& failed) {
   failed = false;
   const bool pictures = !options.screenshot.empty() || !options.screenshots_dir.empty();
   const bool wanted = !options.headless && (engine::display_available() || pictures);
   if (!wanted) return nullptr;
   engine::ViewerOptions vo;
-  vo.width = options.window_width;
-  vo.height = options.window_height;
+  vo.width = screen.width;
+  vo.height = screen.height;
+  vo.touch = screen.touch;
   vo.screenshot = options.screenshot;
   vo.screenshot_dir = options.screenshots_dir;
   vo.screenshot_frames = options.screenshot_at;
@@ -65,6 +68,18 @@ std::unique_ptr<engine::Viewer> open_viewer(const RunOptions& options, bool& fai
 int run_command(const RunOptions& options) {
   // Every input is checked before anything is written: a run refused for bad input leaves no
   // log file and does not touch the data folder.
+  engine::ScreenInfo screen{options.window_width, options.window_height, 96.0f, options.touch};
+  std::optional<int32_t> device_memory_mb = options.device_memory_mb;
+  if (!options.device.empty()) {
+    const auto device = find_device_profile(options.device);
+    if (!device) {
+      std::cerr << fmt::format("game run: --device: unknown device '{}' (the devices are {})\n", options.device,
+                               device_profile_names());
+      return kExitBadInput;
+    }
+    screen = {device->width, device->height, device->dpi, true};
+    if (!device_memory_mb) device_memory_mb = device->memory_mb;  // --device-memory-mb still wins
+  }
   platform::PlatformOptions platform_options;
   if (!options.ads.empty()) {
     std::string ads_error;
@@ -158,7 +173,7 @@ int run_command(const RunOptions& options) {
     eo.content_dir = options.content_dir;
     eo.data_dir = options.data_dir;
     eo.offline = options.offline;
-    eo.device_memory_mb = options.device_memory_mb;
+    eo.device_memory_mb = device_memory_mb;
     eo.open_links = options.open_links;
     eo.seed = options.seed;
     engine::LoadErrors errors;
@@ -167,6 +182,7 @@ int run_command(const RunOptions& options) {
       engine::set_log_clock({});
       return kExitBadInput;
     }
+    world.service<engine::Application>().set_screen(screen);
     game::install_game(world, platform_options);
     // Last, so that it sees each frame after every service has done its work.
     if (trace_mask) world.add_service(std::make_unique<engine::TraceObserver>());
@@ -204,7 +220,7 @@ int run_command(const RunOptions& options) {
       world.add_service(std::make_unique<engine::Watcher>(watches, options.watch_every, std::move(file)));
     }
     bool no_window = false;
-    std::unique_ptr<engine::Viewer> viewer = open_viewer(options, no_window);
+    std::unique_ptr<engine::Viewer> viewer = open_viewer(options, screen, no_window);
     if (no_window) {
       engine::set_log_clock({});
       return kExitFailed;

@@ -2,7 +2,7 @@
 soundtrack holder."""
 import json
 
-from common import GOLD, RED, WHITE, clip, comp, rect, ref, text
+from common import GOLD, RED, WHITE, call, clip, comp, rect, ref, text
 
 
 def weapon(id_, name, number, owned=False, ammo=0, damage=20, silencer=False, shape=(0.08, 0.12, 0.4),
@@ -27,6 +27,67 @@ def weapon(id_, name, number, owned=False, ammo=0, damage=20, silencer=False, sh
                  "components": [{"type": "Renderer", "mesh": "box", "color": list(color)}]}
     return {"id": id_, "name": name, "position": position,
             "components": [w, {"type": "AudioSource"}], "children": [shown]}
+
+
+def touch_button(id_, name, label, anchor, pos, size, extra, font=30, color=(0.1, 0.1, 0.12, 0.7), active=True,
+                 on_click=None):
+    """A control of the touch layout: a face, its label, and what it does."""
+    button = {"type": "Button", "on_click": on_click} if on_click else {"type": "Button"}
+    o = {"id": id_, "name": name,
+         "components": [rect(anchor, pos, size), {"type": "Image", "color": list(color)}, button] + extra,
+         "children": [text(id_ + "_label", label, [0.5, 0.5], [0, 0], size, font=font, color=WHITE, name="Label")]}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def touch_controls():
+    """The touch-controls panel. The wheel and silencer keys serve the mouse too; the rest is
+    the touch layout, shown on touch screens only: a floating move stick on the left half, look
+    by dragging on the right, and the right thumb's buttons kept above the bottom-right corner,
+    where the HUD shows the ammo (health sits at the top left)."""
+    br, tr = [1, 0], [1, 1]
+    hold = lambda name, repeat=0: {"type": "TouchButton", "input": name, "repeatInterval": repeat}
+    touch = {"id": "touch_layout", "name": "TouchLayout", "active": False,
+             "components": [{"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1]},
+                            {"type": "TouchLook", "zoneMin": [0.5, 0], "zoneMax": [1, 1], "sensitivity": 0.6},
+                            {"type": "TouchUseButton", "button": ref("touch_use")}],
+             "children": [
+                 {"id": "move_stick", "name": "MoveStick",
+                  "components": [{"type": "TouchStick", "zoneMin": [0, 0.25], "zoneMax": [0.5, 1], "radius": 130,
+                                  "base": comp("stick_base", "RectTransform"),
+                                  "knob": comp("stick_knob", "RectTransform")}],
+                  "children": [
+                      {"id": "stick_base", "name": "Base", "active": False,
+                       "components": [rect([0, 0], [300, 300], [300, 300], pivot=[0.5, 0.5]),
+                                      {"type": "Image", "color": [0.8, 0.8, 0.85, 0.25]}]},
+                      {"id": "stick_knob", "name": "Knob", "active": False,
+                       "components": [rect([0, 0], [300, 300], [130, 130], pivot=[0.5, 0.5]),
+                                      {"type": "Image", "color": [0.9, 0.9, 0.95, 0.6]}]}]},
+                 touch_button("touch_fire", "Fire", "FIRE", br, [-200, 260], [230, 230], [hold("Fire1", 0.25)], font=44,
+                              color=(0.45, 0.1, 0.08, 0.75)),
+                 touch_button("touch_aim", "Aim", "AIM", br, [-470, 250], [150, 150], [hold("Fire2")]),
+                 touch_button("touch_jump", "Jump", "JUMP", br, [-220, 520], [150, 150], [hold("Jump")]),
+                 touch_button("touch_crouch", "Crouch", "CROUCH", br, [-420, 440], [150, 150], [hold("Crouch")], font=26),
+                 touch_button("touch_reload", "Reload", "RELOAD", br, [-660, 250], [150, 150], [hold("Reload")], font=26),
+                 touch_button("touch_use", "Use", "USE", br, [-640, 440], [170, 170], [hold("Use")], font=40,
+                              color=(0.15, 0.35, 0.15, 0.8), active=False),
+                 touch_button("touch_grenade", "Grenade", "GRENADE", br, [-400, 600], [150, 150],
+                              [{"type": "GrenadeButtonInstance"}], font=24,
+                              on_click=[call(comp("weapons", "WeaponManager"), "ThrowGrenade")]),
+                 touch_button("touch_flashlight", "Flashlight", "LIGHT", tr, [-200, -60], [130, 110],
+                              [{"type": "TouchButton", "toggle": "flashlight"}], font=28),
+                 touch_button("touch_pause", "Pause", "II", tr, [-60, -60], [110, 110],
+                              [{"type": "TouchButton", "toggle": "pause"}], font=44)]}
+    return {"id": "touch", "name": "TouchControls",
+            "components": [{"type": "TouchControlsPanel"},
+                           {"type": "TouchLayout", "touchOnly": ref("touch_layout")}],
+            "children": [
+                touch_button("wheel_key", "WheelKey", "Wheel (J)", tr, [-40, -200], [200, 100], [{"type": "TouchKey", "key": "j"}],
+                             font=32),
+                touch_button("silencer", "SilencerButton", "Silencer", tr, [-260, -200], [200, 100],
+                             [{"type": "SilencerButtonInstance"}], font=32),
+                touch]}
 
 
 def player_rig(level_count):
@@ -91,17 +152,7 @@ def player_rig(level_count):
                                                                                comp("icon_smg", "Button"),
                                                                                comp("icon_flare", "Button")]}],
          "children": icons},
-        {"id": "touch", "name": "TouchControls", "components": [{"type": "TouchControlsPanel"}], "children": [
-            {"id": "wheel_key", "name": "WheelKey",
-             "components": [rect([1, 0], [-40, 40], [200, 100]), {"type": "Image", "color": [0.1, 0.1, 0.12, 0.7]},
-                            {"type": "Button"}, {"type": "TouchKey", "key": "j"}],
-             "children": [text("wheel_key_label", "Wheel (J)", [0.5, 0.5], [0, 0], [200, 100], font=32,
-                               color=WHITE, name="Label")]},
-            {"id": "silencer", "name": "SilencerButton",
-             "components": [rect([1, 0], [-260, 40], [200, 100]), {"type": "Image", "color": [0.1, 0.1, 0.12, 0.7]},
-                            {"type": "Button"}, {"type": "SilencerButtonInstance"}],
-             "children": [text("silencer_label", "Silencer", [0.5, 0.5], [0, 0], [200, 100], font=32,
-                               color=WHITE, name="Label")]}]},
+        touch_controls(),
         {"id": "inventory", "name": "Inventory", "components": [rect([0, 0], [0, 0], [0, 0])], "children": inventory}]}
     # rect([0,0]...) of size 0 would hide children laid out inside it; the inventory spans the screen.
     hud["children"][-1]["components"] = [{"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1]}]

@@ -12,6 +12,7 @@
 #include "platform/save/save_games.h"
 #include "platform/save/save_point.h"
 #include "platform/touch/touch_controls.h"
+#include "platform/touch/touch_parts.h"
 
 namespace platform {
 
@@ -23,6 +24,10 @@ void register_platform_types() {
   r.add<SavePoint>();
   r.add<TouchControlsPanel>();
   r.add<TouchKey>();
+  r.add<TouchButton>();
+  r.add<TouchStick>();
+  r.add<TouchLook>();
+  r.add<TouchLayout>();
   r.add<Outline>();
   r.add<LipSync>();
 }
@@ -35,7 +40,7 @@ bool install_platform(engine::World& world, const PlatformOptions& options) {
   }
   if (!world.find_service<AdNetwork>()) world.add_service(std::make_unique<AdNetwork>(world, options.ads));
   if (!world.find_service<SaveGameSystem>()) world.add_service(std::make_unique<SaveGameSystem>(world));
-  if (!world.find_service<TouchControls>()) world.add_service(std::make_unique<TouchControls>());
+  TouchControls::install(world);
   show_adverts_in_viewer(world);
   return true;
 }

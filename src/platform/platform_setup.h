@@ -12,7 +12,7 @@ struct PlatformOptions {
   AdSettings ads;  // --ads
 };
 
-// Registers SavePoint, TouchControlsPanel, TouchKey, Outline and LipSync (once per process).
+// Registers SavePoint, the touch controls' parts, Outline and LipSync (once per process).
 void register_platform_types();
 
 // Adds the advertising network, the save-game system and the touch-controls kit. The engine

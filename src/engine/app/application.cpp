@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <charconv>
 #include <cstring>
 #include <iterator>
@@ -224,6 +225,21 @@ NetworkReachability Application::internet_reachability() const {
 
 std::int32_t Application::device_memory_mb() const {
   return options_.device_memory_mb ? *options_.device_memory_mb : system_memory_mb();
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void Application::set_screen(const ScreenInfo& screen) {
+  screen_ = screen;
+  set_screen_size(screen.width, screen.height);
+  if (!(screen_.dpi > 0.0f) || !std::isfinite(screen_.dpi)) screen_.dpi = ScreenInfo{}.dpi;
+}
+
+void Application::set_screen_size(int width, int height) {
+  screen_.width = std::max(width, 1);
+  screen_.height = std::max(height, 1);
 }
 
 }  // namespace engine

@@ -24,6 +24,15 @@ struct ApplicationOptions {
   std::optional<std::int32_t> device_memory_mb;  // --device-memory-mb: reported as given
 };
 
+// The screen the game is shown on. Headless runs keep what the command line says; the
+// viewer writes its drawable size every frame.
+struct ScreenInfo {
+  int width = 1280;    // pixels [Limit: >= 1]
+  int height = 720;    // pixels [Limit: >= 1]
+  float dpi = 96.0f;   // dots per inch [Limit: > 0]
+  bool touch = false;  // fingers are the input: the on-screen controls are used
+};
+
 // One network interface as the system describes it; the reachability test reads these.
 struct NetworkInterface {
   std::string name;
@@ -82,6 +91,10 @@ class Application : public WorldService {
   std::int32_t device_memory_mb() const;
   void set_device_memory_mb(std::optional<std::int32_t> mb) { options_.device_memory_mb = mb; }
 
+  const ScreenInfo& screen() const { return screen_; }
+  void set_screen(const ScreenInfo& screen);
+  void set_screen_size(int width, int height);
+
  private:
   struct Opener {
     pid_t pid;
@@ -95,6 +108,7 @@ class Application : public WorldService {
   ApplicationOptions options_;
   int target_frame_rate_ = -1;
   bool quit_requested_ = false;
+  ScreenInfo screen_;
   std::optional<NetworkReachability> forced_reachability_;
   std::vector<std::string> opened_links_;
   std::string link_opener_ = "xdg-open";

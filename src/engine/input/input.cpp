@@ -7,6 +7,8 @@
 #include "engine/input/input_defaults.h"
 #include "engine/math/scalar.h"
 
+#include <glm/common.hpp>
+
 namespace engine {
 
 namespace {
@@ -68,10 +70,48 @@ Input& Input::install(World& world) {
 void Input::sample_input(World& world) {
   InputFrame frame;
   if (source_) source_->poll(world, frame);
+  apply_touches(frame);
+  if (router_) router_->route(world, *this, frame);
   apply(frame);
   const float dt = world.time().unscaled_delta;
   for (Axis& a : axes_) update_axis(a, dt);
 }
+
+void Input::apply_touches(const InputFrame& frame) {
+  std::erase_if(touches_, [](const Touch& t) { return t.ended; });
+  for (Touch& t : touches_) {
+    t.began = false;
+    t.delta = {0.0f, 0.0f};
+  }
+  using Phase = InputFrame::TouchChange::Phase;
+  for (const InputFrame::TouchChange& c : frame.touches) {
+    auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.finger == c.finger && !t.ended; });
+    const glm::vec2 at = glm::clamp(c.position, glm::vec2(0.0f), glm::vec2(1.0f));
+    if (c.phase == Phase::Down) {
+      if (it != touches_.end()) {
+        log_errorf("Input: finger {} went down while already down; it is taken as moved", c.finger);
+        it->delta += at - it->position;
+        it->position = at;
+        continue;
+      }
+      touches_.push_back({c.finger, at, {0.0f, 0.0f}, true, false});
+      continue;
+    }
+    if (it == touches_.end()) {
+      log_errorf("Input: finger {} is not down; its {} is ignored", c.finger, c.phase == Phase::Move ? "move" : "lift");
+      continue;
+    }
+    if (c.phase == Phase::Move) {
+      it->delta += at - it->position;
+      it->position = at;
+    } else {
+      it->ended = true;
+    }
+  }
+}
+
+bool Input::toggled(std::string_view name) const { return toggled_.find(name) != toggled_.end(); }
+bool Input::flipped(std::string_view name) const { return flipped_.find(name) != flipped_.end(); }
 
 void Input::apply(const InputFrame& frame) {
   for (Edge& e : keys_) e.pressed = e.released = false;
@@ -114,6 +154,22 @@ void Input::apply(const InputFrame& frame) {
   }
   pointer_delta_ = frame.pointer_delta;
   scroll_delta_ = frame.scroll_delta;
+  flipped_.clear();
+  std::vector<std::string_view> flips(frame.toggles.begin(), frame.toggles.end());
+  if (keys_[size_t(Key::F)].pressed) flips.push_back("flashlight");
+  for (std::string_view name : flips) {
+    // Two flips of one switch in a frame cancel out.
+    if (auto f = flipped_.find(name); f != flipped_.end()) {
+      flipped_.erase(f);
+    } else {
+      flipped_.emplace(name);
+    }
+    if (auto t = toggled_.find(name); t != toggled_.end()) {
+      toggled_.erase(t);
+    } else {
+      toggled_.emplace(name);
+    }
+  }
 
   // A named button is held while any of its keys is, or while it is driven by name. It goes
   // down when it was up and something pressed it, and up when nothing holds it any more.

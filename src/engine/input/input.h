@@ -30,6 +30,27 @@ namespace engine {
 
 enum class CursorLock { None, Locked };
 
+class Input;
+
+// A finger on the screen as this frame sees it. A finger lifted this frame is still listed,
+// with `ended`, for this frame only.
+struct Touch {
+  int finger = 0;
+  glm::vec2 position{0.0f, 0.0f};  // screen fractions from the top left
+  glm::vec2 delta{0.0f, 0.0f};     // moved this frame, screen fractions
+  bool began = false;              // put down this frame
+  bool ended = false;              // lifted this frame
+};
+
+// The on-screen controls: turns this frame's touches into the named buttons, axes, toggles
+// and pointer motion they stand for. It runs inside the input phase, after the touches are
+// taken and before the rest of the frame is applied, so what it adds holds from this frame.
+class TouchRouter {
+ public:
+  virtual ~TouchRouter() = default;
+  virtual void route(World& world, const Input& input, InputFrame& frame) = 0;
+};
+
 class Input : public WorldService {
  public:
   // Bad definitions (unknown key names, negative rates) are logged once here and left out
@@ -68,6 +89,15 @@ class Input : public WorldService {
   bool mouse_pressed(int button) const;
   bool mouse_released(int button) const;
 
+  // ---- touches and named switches ----
+  const std::vector<Touch>& touches() const { return touches_; }
+  // The router lives in a service of the same world (services outlive every frame); null: none.
+  void set_touch_router(TouchRouter* router) { router_ = router; }
+  // A named switch ("flashlight"), flipped by an on-screen button or a script; off at first.
+  // The key F flips "flashlight" too.
+  bool toggled(std::string_view name) const;
+  bool flipped(std::string_view name) const;  // flipped this frame
+
   glm::vec2 pointer_delta() const { return pointer_delta_; }  // pixels this frame, +y up
   float scroll_delta() const { return scroll_delta_; }        // notches this frame
 
@@ -100,6 +130,7 @@ class Input : public WorldService {
   };
 
   void apply(const InputFrame& frame);
+  void apply_touches(const InputFrame& frame);
   void update_axis(Axis& a, float dt);
   const Axis* find_axis(std::string_view name, float Axis::*reading, float& out) const;
   const Button* find_button(std::string_view name) const;
@@ -110,6 +141,9 @@ class Input : public WorldService {
   std::vector<Button> buttons_;
   std::vector<std::pair<std::string, float>> analogue_;  // axis name -> value held until changed
   std::array<Edge, kKeyCount> keys_{};
+  std::vector<Touch> touches_;
+  std::set<std::string, std::less<>> toggled_, flipped_;
+  TouchRouter* router_ = nullptr;
   glm::vec2 pointer_delta_{0.0f, 0.0f};
   float scroll_delta_ = 0.0f;
   bool cursor_visible_ = true;

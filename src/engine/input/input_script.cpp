@@ -30,7 +30,7 @@ struct ActionName {
   std::string_view name;
   Action action;
 };
-constexpr std::array<ActionName, 11> kActions{{
+constexpr std::array<ActionName, 15> kActions{{
     {"key_down", Action::KeyDown},
     {"key_up", Action::KeyUp},
     {"tap", Action::Tap},
@@ -42,10 +42,15 @@ constexpr std::array<ActionName, 11> kActions{{
     {"scroll", Action::Scroll},
     {"click", Action::Click},
     {"wait_scene", Action::WaitScene},
+    {"touch_down", Action::TouchDown},
+    {"touch_move", Action::TouchMove},
+    {"touch_up", Action::TouchUp},
+    {"toggle", Action::Toggle},
 }};
 constexpr std::string_view kScriptKeys[] = {"format", "events", "comment"};
 constexpr std::string_view kActionList =
-    "key_down, key_up, tap, button_down, button_up, tap_button, axis, mouse, scroll, click, wait_scene";
+    "key_down, key_up, tap, button_down, button_up, tap_button, axis, mouse, scroll, click, wait_scene, touch_down, "
+    "touch_move, touch_up, toggle";
 
 const JsonObjectRule kScriptRule{
     "an input script is a JSON object with \"format\" and \"events\"", kScriptKeys, [](std::string_view key) {
@@ -54,7 +59,7 @@ const JsonObjectRule kScriptRule{
 
 // An event's members: its time, its action (one of kActions) and what goes with them.
 const std::vector<std::string_view> kEventKeys = [] {
-  std::vector<std::string_view> keys{"at", "frame", "value", "comment"};
+  std::vector<std::string_view> keys{"at", "frame", "value", "position", "comment"};
   for (const ActionName& a : kActions) keys.push_back(a.name);
   return keys;
 }();
@@ -172,6 +177,11 @@ class Parser {
     if (e.contains("value") && (actions.size() != 1 || actions[0]->action != Action::Axis)) {
       error(p + "/value", "\"value\" belongs to an \"axis\" event");
     }
+    const bool places_finger =
+        actions.size() == 1 && (actions[0]->action == Action::TouchDown || actions[0]->action == Action::TouchMove);
+    if (e.contains("position") && !places_finger) {
+      error(p + "/position", "\"position\" belongs to a \"touch_down\" or \"touch_move\" event");
+    }
     if (errors_.size() != errors_before) return;
     if (ev.action == Action::WaitScene) ++segment_;
     ev.segment = segment_;
@@ -240,6 +250,18 @@ class Parser {
           error(ap, fmt::format("must be the name of a scene of the build list, not {}", shown(v)));
         }
         return;
+      case Action::TouchDown:
+      case Action::TouchMove:
+      case Action::TouchUp:
+        finger(e, p, ap, v, ev);
+        return;
+      case Action::Toggle:
+        if (v.is_string() && !v.get<std::string>().empty()) {
+          ev.name = v.get<std::string>();
+        } else {
+          error(ap, fmt::format("must be the name of a switch, such as \"flashlight\", not {}", shown(v)));
+        }
+        return;
       case Action::Click: {
         const std::string path = v.is_string() ? v.get<std::string>() : std::string();
         bool empty_segment = path.empty() || path.front() == '/' || path.back() == '/' ||
@@ -256,10 +278,43 @@ class Parser {
     }
   }
 
+  // Fingers are followed in file order: a script lifts only fingers it has put down.
+  void finger(const json& e, const std::string& p, const std::string& ap, const json& v, InputScriptEvent& ev) {
+    if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > kMaxScriptFinger) {
+      error(ap, fmt::format("must be a finger number from 0 to {}, not {}", kMaxScriptFinger, shown(v)));
+      return;
+    }
+    ev.finger = int(v.get<int64_t>());
+    const bool down = std::find(fingers_down_.begin(), fingers_down_.end(), ev.finger) != fingers_down_.end();
+    if (ev.action == Action::TouchDown && down) {
+      error(ap, fmt::format("finger {} is already down (lift it with \"touch_up\" first)", ev.finger));
+    } else if (ev.action != Action::TouchDown && !down) {
+      error(ap, fmt::format("finger {} is not down (put it down with \"touch_down\" first)", ev.finger));
+    }
+    if (ev.action == Action::TouchUp) {
+      std::erase(fingers_down_, ev.finger);
+      return;
+    }
+    fingers_down_.push_back(ev.finger);
+    if (!e.contains("position")) {
+      error(p, fmt::format("a \"{}\" event needs \"position\": [x, y] in 0..1 from the screen's top left",
+                           ev.action == Action::TouchDown ? "touch_down" : "touch_move"));
+      return;
+    }
+    const json& at = e["position"];
+    const auto fraction = [](const json& n) { return finite_number(n) && n.get<double>() >= 0 && n.get<double>() <= 1; };
+    if (at.is_array() && at.size() == 2 && fraction(at[0]) && fraction(at[1])) {
+      ev.delta = {at[0].get<float>(), at[1].get<float>()};
+    } else {
+      error(p + "/position", fmt::format("must be [x, y] with each in 0..1 from the screen's top left, not {}", shown(at)));
+    }
+  }
+
   std::string file_;
   std::vector<std::string>& errors_;
   bool ok_ = true;
   size_t segment_ = 0;  // waits seen so far
+  std::vector<int> fingers_down_;
 };
 
 bool usable(const SceneObject& o) { return o.active_in_hierarchy() && !o.hidden() && !o.destroy_pending(); }
@@ -416,6 +471,10 @@ void InputScriptPlayer::fire(World& world, const InputScriptEvent& e, InputFrame
       button->click();
       return;
     }
+    case Action::TouchDown: frame.touch(e.finger, InputFrame::TouchChange::Phase::Down, e.delta); return;
+    case Action::TouchMove: frame.touch(e.finger, InputFrame::TouchChange::Phase::Move, e.delta); return;
+    case Action::TouchUp: frame.touch(e.finger, InputFrame::TouchChange::Phase::Up, {}); return;
+    case Action::Toggle: frame.toggle(e.name); return;
     case Action::WaitScene: return;  // handled by poll
   }
 }

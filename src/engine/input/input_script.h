@@ -35,6 +35,11 @@
 //   click             a button by its path of object names from a root object, active
 //                     objects only; a path that leads nowhere, or to an object without a
 //                     button, is logged and the script goes on
+//   touch_down, touch_move  a finger number (0..15) and "position": [x, y], screen fractions
+//                     from the top left (0..1 each); a finger goes down once before it moves,
+//                     and is lifted before it goes down again
+//   touch_up          a finger number that is down
+//   toggle            flips a named switch ("flashlight", "pause")
 //   wait_scene        a scene name, and no "at" or "frame": the events after it wait until
 //                     every event before it has fired and that scene has loaded (a load seen
 //                     since the part before began counts); their "at" and "frame" then count
@@ -59,7 +64,8 @@ class SceneObject;
 
 struct InputScriptEvent {
   enum class Action : uint8_t {
-    KeyDown, KeyUp, Tap, ButtonDown, ButtonUp, TapButton, Axis, Mouse, Scroll, Click, WaitScene
+    KeyDown, KeyUp, Tap, ButtonDown, ButtonUp, TapButton, Axis, Mouse, Scroll, Click, WaitScene,
+    TouchDown, TouchMove, TouchUp, Toggle
   };
   std::optional<double> at;        // seconds of game time [Limit: >= 0]
   std::optional<uint64_t> frame;   // frame number [Limit: >= 1]
@@ -67,10 +73,13 @@ struct InputScriptEvent {
   Key key = Key::A;                // key actions
   std::string name;                // button or axis name, the click's object path, the awaited scene
   float value = 0.0f;              // axis position or scroll notches
-  glm::vec2 delta{0.0f, 0.0f};     // mouse
+  glm::vec2 delta{0.0f, 0.0f};     // mouse; a finger's position
+  int finger = 0;                  // touch actions
   std::string where;               // "file:/events/3", for messages
   size_t segment = 0;              // the number of waits at or before this event
 };
+
+inline constexpr int kMaxScriptFinger = 15;
 
 // A script holds at most this many bytes; a larger file (or a device) is refused unread.
 inline constexpr size_t kMaxInputScriptBytes = size_t(16) << 20;

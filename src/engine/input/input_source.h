@@ -4,6 +4,7 @@
 // service turns that into held state and this frame's edges.
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,18 +31,31 @@ struct InputFrame {
     float value;  // [Limit: -1..1 for key axes; clamped]
   };
 
+  // A finger on the touch screen: down, moved or lifted. Fingers are numbered by their
+  // source (an SDL finger id mapped to a small number, a script's own numbers).
+  struct TouchChange {
+    enum class Phase : uint8_t { Down, Move, Up };
+    int finger = 0;
+    Phase phase = Phase::Down;
+    glm::vec2 position{0.0f, 0.0f};  // screen fractions from the top left [Limit: 0..1 each]
+  };
+
   std::vector<KeyChange> keys;  // keys and mouse buttons
   std::vector<ButtonChange> buttons;
   std::vector<AxisChange> axes;
+  std::vector<TouchChange> touches;
+  std::vector<std::string> toggles;  // named switches flipped this frame ("flashlight", "pause")
   glm::vec2 pointer_delta{0.0f, 0.0f};  // pointer motion this frame, in pixels, +x right, +y up
   float scroll_delta = 0.0f;            // wheel motion this frame, in notches, + away from the user
 
   void key(Key k, bool down) { keys.push_back({k, down}); }
   void button(std::string name, bool down) { buttons.push_back({std::move(name), down}); }
   void axis(std::string name, float value) { axes.push_back({std::move(name), value}); }
+  void touch(int finger, TouchChange::Phase phase, glm::vec2 position) { touches.push_back({finger, phase, position}); }
+  void toggle(std::string name) { toggles.push_back(std::move(name)); }
   bool empty() const {
-    return keys.empty() && buttons.empty() && axes.empty() && pointer_delta == glm::vec2(0.0f) &&
-           scroll_delta == 0.0f;
+    return keys.empty() && buttons.empty() && axes.empty() && touches.empty() && toggles.empty() &&
+           pointer_delta == glm::vec2(0.0f) && scroll_delta == 0.0f;
   }
 };
 
@@ -68,6 +82,9 @@ class TestInputSource : public InputSource {
   void set_axis(std::string name, float value) { next_.axis(std::move(name), value); }
   void move_pointer(glm::vec2 delta) { next_.pointer_delta += delta; }
   void scroll(float notches) { next_.scroll_delta += notches; }
+  void touch_down(int finger, glm::vec2 at) { next_.touch(finger, InputFrame::TouchChange::Phase::Down, at); }
+  void touch_move(int finger, glm::vec2 at) { next_.touch(finger, InputFrame::TouchChange::Phase::Move, at); }
+  void touch_up(int finger) { next_.touch(finger, InputFrame::TouchChange::Phase::Up, {}); }
 
   void poll(World& world, InputFrame& frame) override;
 

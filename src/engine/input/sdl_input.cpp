@@ -3,6 +3,11 @@
 #include <SDL2/SDL_events.h>
 #include <SDL2/SDL_keycode.h>
 #include <SDL2/SDL_mouse.h>
+#include <SDL2/SDL_touch.h>
+#include <SDL2/SDL_video.h>
+
+#include <algorithm>
+#include <cstdint>
 
 namespace engine {
 
@@ -50,7 +55,75 @@ void SdlInputSource::change(Key key, bool down) {
   pending_.key(key, down);
 }
 
+namespace {
+// SDL's finger ids are the device's; this one stands for the mouse and no device uses it.
+constexpr int64_t kMouseFingerId = INT64_MIN;
+}  // namespace
+
+// A finger gets the lowest free number, so a hand's fingers are 0, 1, 2... as the game sees them.
+void SdlInputSource::finger(int64_t sdl_finger, int phase, float x, float y) {
+  using Phase = InputFrame::TouchChange::Phase;
+  auto it = std::find(fingers_.begin(), fingers_.end(), sdl_finger);
+  if (Phase(phase) == Phase::Down) {
+    if (it == fingers_.end()) it = std::find(fingers_.begin(), fingers_.end(), -1);
+    if (it == fingers_.end()) it = fingers_.insert(fingers_.end(), sdl_finger);
+    *it = sdl_finger;
+  } else if (it == fingers_.end()) {
+    return;  // a finger that came down before the window had the focus
+  }
+  const int number = int(it - fingers_.begin());
+  if (Phase(phase) == Phase::Up) *it = -1;
+  pending_.touch(number, Phase(phase), {std::clamp(x, 0.0f, 1.0f), std::clamp(y, 0.0f, 1.0f)});
+}
+
+bool SdlInputSource::mouse_finger(const SDL_Event& event) {
+  if (!mouse_as_finger_) return false;
+  using Phase = InputFrame::TouchChange::Phase;
+  int x = 0, y = 0;
+  Phase phase = Phase::Move;
+  Uint32 window_id = 0;
+  if (event.type == SDL_MOUSEMOTION) {
+    if (!mouse_finger_down_) return true;
+    x = event.motion.x, y = event.motion.y, window_id = event.motion.windowID;
+  } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+    if (event.button.button != SDL_BUTTON_LEFT) return true;
+    const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+    if (down == mouse_finger_down_) return true;
+    mouse_finger_down_ = down;
+    phase = down ? Phase::Down : Phase::Up;
+    x = event.button.x, y = event.button.y, window_id = event.button.windowID;
+  } else {
+    return event.type == SDL_MOUSEWHEEL;
+  }
+  int w = 1, h = 1;
+  if (SDL_Window* window = SDL_GetWindowFromID(window_id)) SDL_GetWindowSize(window, &w, &h);
+  finger(kMouseFingerId, int(phase), float(x) / float(std::max(w, 1)), float(y) / float(std::max(h, 1)));
+  return true;
+}
+
 void SdlInputSource::handle_event(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      using Phase = InputFrame::TouchChange::Phase;
+      const Phase phase = event.type == SDL_FINGERDOWN ? Phase::Down
+                          : event.type == SDL_FINGERUP ? Phase::Up
+                                                       : Phase::Move;
+      finger(int64_t(event.tfinger.fingerId), int(phase), event.tfinger.x, event.tfinger.y);
+      return;
+    }
+    default: break;
+  }
+  const bool from_mouse = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
+                          event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEWHEEL;
+  if (from_mouse) {
+    const Uint32 which = event.type == SDL_MOUSEMOTION ? event.motion.which
+                         : event.type == SDL_MOUSEWHEEL ? event.wheel.which
+                                                        : event.button.which;
+    if (which == SDL_TOUCH_MOUSEID) return;  // a finger, already seen as one
+    if (mouse_finger(event)) return;
+  }
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -75,6 +148,11 @@ void SdlInputSource::handle_event(const SDL_Event& event) {
         for (int i = 0; i < kKeyCount; ++i) {
           if (down_[size_t(i)]) change(Key(i), false);
         }
+        for (size_t i = 0; i < fingers_.size(); ++i) {
+          if (fingers_[i] != -1) pending_.touch(int(i), InputFrame::TouchChange::Phase::Up, {});
+          fingers_[i] = -1;
+        }
+        mouse_finger_down_ = false;
       }
       return;
     default: return;

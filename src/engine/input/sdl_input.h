@@ -5,6 +5,7 @@
 #include <bitset>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/input/input_source.h"
 
@@ -19,15 +20,26 @@ std::optional<Key> key_from_sdl_mouse_button(uint8_t button);
 
 class SdlInputSource : public InputSource {
  public:
-  // Key repeats are ignored. Losing the window's focus releases every held key and button,
-  // so nothing stays stuck down while the player is in another window.
+  // Key repeats are ignored. Losing the window's focus releases every held key and button
+  // and lifts every finger, so nothing stays stuck down while the player is in another window.
+  // Fingers come as touches; the mouse events SDL makes up from them are left out.
   void handle_event(const SDL_Event& event);
   void poll(World& world, InputFrame& frame) override;
 
+  // The desktop's stand-in for a touch screen: the left mouse button is finger 0 (its
+  // position taken from the window's size), and the mouse moves nothing else.
+  void set_mouse_as_finger(bool on) { mouse_as_finger_ = on; }
+  bool mouse_as_finger() const { return mouse_as_finger_; }
+
  private:
   void change(Key key, bool down);
+  void finger(int64_t sdl_finger, int phase, float x, float y);
+  bool mouse_finger(const SDL_Event& event);
   InputFrame pending_;
   std::bitset<kKeyCount> down_;
+  bool mouse_as_finger_ = false;
+  bool mouse_finger_down_ = false;
+  std::vector<int64_t> fingers_;  // SDL's finger ids by the game's finger number; -1: free
 };
 
 }  // namespace engine

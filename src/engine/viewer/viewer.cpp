@@ -213,6 +213,12 @@ struct Viewer::Impl {
   }
 
   void mouse_button(const SDL_Event& e) {
+    if (options.touch && !inspector.shown()) {
+      // Touches press the screen's buttons through the game's touch controls.
+      if (!blocked) forward(e);
+      return;
+    }
+    if (e.button.which == SDL_TOUCH_MOUSEID) return;  // a finger: the game sees it as one
     const bool down = e.type == SDL_MOUSEBUTTONDOWN;
     const int index = mouse_index(e.button.button);
     if (!down && index >= 0 && forwarded_down[size_t(index)]) {
@@ -287,7 +293,12 @@ struct Viewer::Impl {
           break;
         case SDL_MOUSEMOTION:
           // A free pointer turns nothing, unless it drags.
-          if (!blocked && (captured || e.motion.state != 0)) forward(e);
+          if (!blocked && (captured || e.motion.state != 0 || options.touch)) forward(e);
+          break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+          if (!blocked || e.type == SDL_FINGERUP) forward(e);
           break;
         case SDL_MOUSEWHEEL:
           if (!blocked && (captured || !ImGui::GetIO().WantCaptureMouse)) forward(e);
@@ -313,7 +324,7 @@ struct Viewer::Impl {
   void apply_pointer(World& world) {
     const Input* input = world.find_service<Input>();
     PointerSituation s;
-    s.playing = !blocked && focused && !screenshot_run();
+    s.playing = !blocked && focused && !screenshot_run() && !options.touch;
     s.ui_has_buttons = ui_frame.has_clickable_button();
     s.game_locks_cursor = input && input->cursor_lock() == CursorLock::Locked;
     s.game_shows_cursor = !input || input->cursor_visible();
@@ -341,6 +352,7 @@ struct Viewer::Impl {
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     if (w <= 0 || h <= 0) return;  // minimised
+    if (Application* app = world.find_service<Application>()) app->set_screen_size(w, h);
     const CameraView view = choose_view(world);
     last_view = view;
     const SceneStats scene_stats = scene->draw(world, view, w, h);
@@ -502,6 +514,7 @@ ViewerResult Viewer::run(World& world, const ViewerLimits& limits) {
     // this world left its SDL source behind, which serves again.
     s.sdl = dynamic_cast<SdlInputSource*>(input->source());
     if (!input->source()) s.sdl = &input->set_source(std::make_unique<SdlInputSource>());
+    if (s.sdl) s.sdl->set_mouse_as_finger(s.options.touch);
   }
   if (Audio* audio = world.find_service<Audio>(); audio && s.options.sound && !s.screenshot_run() && !audio->has_device()) {
     const ForeignAllocations foreign;
@@ -545,6 +558,9 @@ ViewerResult Viewer::run(World& world, const ViewerLimits& limits) {
     }
     world.step(dt);
     ++result.frames;
+    if (const Input* input = world.find_service<Input>(); input && input->flipped("pause") && !s.modal) {
+      s.pause.toggle(world.time());  // the on-screen pause button
+    }
     if (s.step_pending) {
       s.step_pending = false;
       s.pause.pause(world.time());

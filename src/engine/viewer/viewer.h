@@ -27,6 +27,9 @@ struct ViewerOptions {
   std::string title = "Nightwatch";
   bool sound = true;  // open the system's sound output
   bool debug_overlay = false;  // start with the debug overlay shown (F1 toggles it)
+  // A touch screen: fingers (and the mouse, as finger 0) reach the game as touches, whose
+  // on-screen controls press the buttons; the mouse is never captured.
+  bool touch = false;
   // A PNG of the last frame run is written here (the frame is drawn offscreen at exactly
   // the window's size). Empty: none. Screenshot runs step by `fixed_frame_time` and never
   // capture the mouse.

@@ -197,4 +197,14 @@ void KitPlayer::UseObject() {
   engine::send_message(*used, "PickUpItem", engine::Ref<engine::SceneObject>(&object()), engine::Receiver::Optional);
 }
 
+engine::SceneObject* KitPlayer::object_under_dot() const {
+  engine::Camera* cam = engine::main_camera(world());
+  engine::Physics* physics = world().find_service<engine::Physics>();
+  if (dead || !cam || !physics) return nullptr;
+  const engine::Transform& view = cam->transform();
+  const auto hit = nearest_hit_outside(*physics, view.position(), view.forward(), useDistance, useMask.bits,
+                                       {&transform(), &view});
+  return hit ? hit->object.get() : nullptr;
+}
+
 }  // namespace game

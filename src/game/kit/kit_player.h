@@ -62,6 +62,9 @@ class KitPlayer : public engine::Component, public Damageable {
   void restart_level();
   // The use action, for the "Use" button and for bots.
   void UseObject();
+  // What the use action would meet now (the nearest object along the view within reach),
+  // whatever its tag; null when nothing is there or the player is dead.
+  engine::SceneObject* object_under_dot() const;
   void RestartLevel() { restart_level(); }
   void refresh_health_text();
 

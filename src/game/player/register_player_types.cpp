@@ -6,6 +6,7 @@
 #include "game/player/platform_attach.h"
 #include "game/player/player_rig_parts.h"
 #include "game/player/playercontroller.h"
+#include "game/player/touch_use_button.h"
 #include "game/player/weapon_buttons.h"
 #include "game/player/weapon_wheel.h"
 
@@ -26,6 +27,7 @@ void register_player_types() {
   r.add<WeaponWheel>();
   r.add<SilencerButtonInstance>();
   r.add<GrenadeButtonInstance>();
+  r.add<TouchUseButton>();
 }
 
 }  // namespace game

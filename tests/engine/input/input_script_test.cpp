@@ -56,6 +56,18 @@ TEST(InputScript, ErrorsNameTheFileAndTheJsonPointer) {
       {events(R"({"frame": 1, "click": "Canvas//Revive"})"),
        "s.json:/events/0/click: 'Canvas//Revive' has an empty name in it"},
       {events(R"({"frame": 1, "tap": "x", "comment": 5})"), "s.json:/events/0/comment: must be text"},
+      {events(R"({"frame": 1, "touch_move": 0, "position": [0.5, 0.5]})"),
+       "s.json:/events/0/touch_move: finger 0 is not down (put it down with \"touch_down\" first)"},
+      {events(R"({"frame": 1, "touch_up": 3})"), "s.json:/events/0/touch_up: finger 3 is not down"},
+      {events(R"({"frame": 1, "touch_down": 0, "position": [0.5, 0.5]}, {"frame": 2, "touch_down": 0, "position": [0, 0]})"),
+       "s.json:/events/1/touch_down: finger 0 is already down (lift it with \"touch_up\" first)"},
+      {events(R"({"frame": 1, "touch_down": 0, "position": [1.2, 0.5]})"),
+       "s.json:/events/0/position: must be [x, y] with each in 0..1 from the screen's top left, not [1.2,0.5]"},
+      {events(R"({"frame": 1, "touch_down": 0})"), "s.json:/events/0: a \"touch_down\" event needs \"position\""},
+      {events(R"({"frame": 1, "touch_down": -1, "position": [0, 0]})"),
+       "s.json:/events/0/touch_down: must be a finger number from 0 to 15, not -1"},
+      {events(R"({"frame": 1, "tap": "x", "position": [0, 0]})"),
+       "s.json:/events/0/position: \"position\" belongs to a \"touch_down\" or \"touch_move\" event"},
   };
   for (const Row& r : rows) {
     std::vector<std::string> errors;

@@ -2,6 +2,7 @@
 // named buttons over several keys, and bad names.
 #include "engine/input/input.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -226,3 +227,51 @@ TEST(Input, InstallTakesTheProjectsDefinitionsOverTheDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string touches_of(const Input& input) {
+  std::string out;
+  for (const Touch& t : input.touches()) {
+    out += fmt::format("{}{}@{:.2f},{:.2f}d{:.2f},{:.2f}{} ", t.finger, t.began ? "+" : "", t.position.x, t.position.y,
+                       t.delta.x, t.delta.y, t.ended ? "-" : "");
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(Input, FingersAreFollowedFrameByFrameAndLiftedOnesListedOnce) {
+  InputWorld w;
+  w.source.touch_down(0, {0.2f, 0.7f});
+  w.source.touch_down(1, {0.8f, 0.5f});
+  w.tw.frame();
+  EXPECT_EQ(touches_of(w.input), "0+@0.20,0.70d0.00,0.00 1+@0.80,0.50d0.00,0.00 ");
+  w.source.touch_move(0, {0.25f, 0.6f});
+  w.source.touch_move(1, {1.5f, 0.5f});  // clamped to the screen
+  w.tw.frame();
+  EXPECT_EQ(touches_of(w.input), "0@0.25,0.60d0.05,-0.10 1@1.00,0.50d0.20,0.00 ");
+  w.source.touch_up(0);
+  w.source.touch_up(7);
+  w.tw.frame();
+  EXPECT_EQ(touches_of(w.input), "0@0.25,0.60d0.00,0.00- 1@1.00,0.50d0.00,0.00 ");
+  w.tw.frame();
+  EXPECT_EQ(touches_of(w.input), "1@1.00,0.50d0.00,0.00 ");
+  EXPECT_TRUE(w.tw.log.contains("Input: finger 7 is not down; its lift is ignored"));
+}
+
+TEST(Input, SwitchesFlipByNameAndTheFlashlightByItsKey) {
+  InputWorld w;
+  EXPECT_FALSE(w.input.toggled("flashlight"));
+  w.source.key_down(Key::F);
+  w.tw.frame();
+  EXPECT_TRUE(w.input.toggled("flashlight"));
+  EXPECT_TRUE(w.input.flipped("flashlight"));
+  w.tw.frame();  // held: no second flip
+  EXPECT_TRUE(w.input.toggled("flashlight"));
+  EXPECT_FALSE(w.input.flipped("flashlight"));
+  w.source.key_up(Key::F);
+  w.tw.frame();
+  EXPECT_TRUE(w.input.toggled("flashlight"));
+  EXPECT_FALSE(w.input.toggled("pause"));
+}
