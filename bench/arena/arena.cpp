@@ -96,7 +96,7 @@ Arena build_arena(engine::World& world, const ArenaOptions& options) {
   a.physics = world.find_service<engine::Physics>();
   engine::Random rng(options.seed);
   const int npcs = std::max(options.npcs, 0);
-  a.side = std::max(options.min_side, std::sqrt(float(npcs) * options.area_per_npc));
+  a.side = options.side > 0 ? options.side : std::max(options.min_side, std::sqrt(float(npcs) * options.area_per_npc));
   const float half = a.side * 0.5f;
 
   box(world, "Floor", {-half, -0.5f, -half}, {half, 0, half}, 0);
@@ -163,8 +163,8 @@ Arena build_arena(engine::World& world, const ArenaOptions& options) {
     o.position = a.nav ? on_mesh(*a.nav, around) : around;
     o.animator_parameters = anims;
     o.configure = [&](AI& ai) {
-      ai.factionNum = i % 2 == 0 ? 2 : 3;
-      const bool watch = options.watch_every > 0 && i % options.watch_every == options.watch_every - 1;
+      ai.factionNum = options.patrol_only ? 1 : i % 2 == 0 ? 2 : 3;
+      const bool watch = !options.patrol_only && options.watch_every > 0 && i % options.watch_every == options.watch_every - 1;
       ai.standWatch = watch;
       if (!watch) {
         ai.waypointGroup = routes[size_t(r)];

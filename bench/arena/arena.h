@@ -40,6 +40,9 @@ struct ArenaOptions {
   int npcs_per_route = 4;       // [Limit: >= 1]
   int watch_every = 5;          // every n-th NPC stands watch instead of patrolling (0: none)
   float nav_cell_size = 0.3f;   // m; the navmesh's resolution (the floor is large)
+  float side = 0;               // m; the floor's side when above 0, else from area_per_npc and min_side
+  // Everyone on the player's side (faction 1): they patrol and perceive, and nobody fights.
+  bool patrol_only = false;
 };
 
 // The blocks' footprints, one cell of the floor's 12 m grid to a block at most. Points are kept

@@ -10,13 +10,15 @@ namespace bench {
 
 struct BenchOptions {
   std::string json;                            // --json FILE: where the figures go (none: table only)
-  std::vector<int> counts{10, 100, 1000, 5000};  // --counts: NPCs per arena [Limit: each >= 0]
+  std::vector<int> counts{10, 100, 1000, 5000, 20000};  // --counts: NPCs per arena [Limit: each >= 0]
+  int wide_floor_from = 20000;                 // counts of at least this many stand on the wide floor
+  float wide_floor_side = 2000;                // m; the wide floor's side (tiles of navmesh)
   int frames = 240;                            // measured frames per count [Limit: >= 1]
   double warmup_seconds = 2.5;                 // game seconds stepped before measuring
   double fps = 60;                             // fixed frame rate
   uint64_t seed = 1;
   int registry_rounds = 3;                     // times each NPC's search is repeated, each way
-  int agent_count = 0;                         // agents compared with the crowd (0: the largest count)
+  int agent_count = 0;                         // agents compared with the crowd (0: the largest count, at most 5000)
   int agent_frames = 300;
   std::string demo_level;                      // first demo level (default: build index 1)
   std::string demo_input;                      // its bot input (default: content/bot/<level>.json)

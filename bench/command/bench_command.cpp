@@ -129,6 +129,9 @@ struct CountResult {
   uint64_t digest = 0;
   double registry_naive_us = 0, registry_indexed_us = 0;
   int registry_searches = 0, registry_mismatches = 0;
+  // Per game second of the measured frames: shots begun, paths planned, and NPCs on the move
+  // (the mean count whose agent moves, which is moving NPC-seconds per second).
+  double shots_per_s = 0, path_searches_per_s = 0, moving_npcs = 0;
 };
 
 // How crowded the arena is around its NPCs: the mean count of other live NPCs within the
@@ -211,6 +214,11 @@ struct CountRun {
   SectionTimer timer;
   std::vector<double> frame_ms;
   std::vector<engine::LogLine> log;  // the lines written while this arena ran
+  bool patrol = false;               // the one-faction arena
+  std::vector<engine::Ref<game::AI>> npcs;  // the arena's NPCs, in creation order
+  std::vector<char> aiming;          // each NPC's shot under way in the last frame seen
+  long long shots = 0, moving_frames = 0;
+  uint64_t searches = 0;
   double neighbours_before = 0;
   bool ok = false;
 
@@ -224,7 +232,7 @@ struct CountRun {
 };
 
 // Builds the arena and steps it past the NPCs' spawning.
-void start_count(const BenchOptions& options, int npcs, CountRun& run) {
+void start_count(const BenchOptions& options, int npcs, bool patrol, CountRun& run) {
   CountResult& r = run.r;
   r.npcs = npcs;
   run.logged([&] {
@@ -238,8 +246,12 @@ void start_count(const BenchOptions& options, int npcs, CountRun& run) {
     ArenaOptions ao;
     ao.npcs = npcs;
     ao.seed = options.seed;
+    ao.patrol_only = patrol;
+    if (npcs >= options.wide_floor_from) ao.side = options.wide_floor_side;
+    run.patrol = patrol;
     const size_t heap_before = heap_in_use();
     run.arena = build_arena(world, ao);
+    for (game::AI* ai : run.arena.npcs) run.npcs.emplace_back(ai);
     r.side = run.arena.side;
     r.bake_ms = run.arena.bake_ms;
     if (!run.arena.ok()) return;
@@ -269,10 +281,24 @@ void start_count(const BenchOptions& options, int npcs, CountRun& run) {
     engine::World& world = *run.world;
     const float dt = float(1.0 / options.fps);
     world.set_frame_probe(&run.timer);
+    std::vector<char>& aiming = run.aiming;
+    aiming.resize(run.npcs.size(), 0);
     for (int i = 0; i < frames; ++i) {
+      const uint64_t searches_before = run.arena.nav->path_searches();
       const auto t = Clock::now();
       world.step(dt);
       run.frame_ms.push_back(ms_since(t));
+      run.searches += run.arena.nav->path_searches() - searches_before;
+      // Outside the timed frame: a shot lasts many frames, so each one begun is seen once.
+      for (size_t k = 0; k < run.npcs.size(); ++k) {
+        const game::AI* ai = run.npcs[k].get();
+        const bool alive = ai && ai->active_and_enabled();
+        const char now_aiming = alive && !ai->attackFinished;
+        run.shots += now_aiming && !aiming[k];
+        aiming[k] = now_aiming;
+        const engine::NavAgent* agent = alive ? ai->agent.get() : nullptr;
+        run.moving_frames += agent && glm::length(agent->velocity()) > 0.1f;
+      }
     }
     world.set_frame_probe(nullptr);
   });
@@ -304,6 +330,10 @@ CountResult finish_count(const BenchOptions& options, CountRun& run, bool compar
     for (const auto& e : arena.registry->npcs) r.alive += e ? 1 : 0;
     r.neighbours = (run.neighbours_before + mean_neighbours(*arena.registry)) / 2;
     r.digest = world_digest(world, run.log);
+    const double game_s = n / options.fps;
+    r.shots_per_s = double(run.shots) / game_s;
+    r.path_searches_per_s = double(run.searches) / game_s;
+    r.moving_npcs = double(run.moving_frames) / n;
     if (compare) compare_registry(*arena.registry, r, options.registry_rounds);
     run.world.reset();
   });
@@ -546,6 +576,37 @@ bool run_demo(const BenchOptions& options, DemoResult& out) {
   out.headless = runs[runs.size() / 2];
   return true;
 }
+
+// The figures of each count of one arena, a column per figure, into `j`.
+void put_counts(Json& j, const std::vector<CountResult>& results) {
+  auto column = [&](auto pick) {
+    Json a = Json::array();
+    for (const auto& r : results) a.push_back(pick(r));
+    return a;
+  };
+  j["npc_counts"] = column([](const CountResult& r) { return r.npcs; });
+  j["ms_per_frame_mean"] = column([](const CountResult& r) { return r.mean; });
+  j["ms_per_frame_p99"] = column([](const CountResult& r) { return r.p99; });
+  j["ms_per_frame_median"] = column([](const CountResult& r) { return r.median; });
+  j["phase_ms"] = {{"physics", column([](const CountResult& r) { return r.physics; })},
+                   {"navigation", column([](const CountResult& r) { return r.navigation; })},
+                   {"routines", column([](const CountResult& r) { return r.routines; })},
+                   {"components", column([](const CountResult& r) { return r.components; })},
+                   {"end_of_frame", column([](const CountResult& r) { return r.end_of_frame; })},
+                   {"other", column([](const CountResult& r) { return r.other; })}};
+  j["shots_per_s"] = column([](const CountResult& r) { return r.shots_per_s; });
+  j["path_searches_per_s"] = column([](const CountResult& r) { return r.path_searches_per_s; });
+  j["moving_npcs"] = column([](const CountResult& r) { return r.moving_npcs; });
+  j["bytes_per_npc_by_count"] = column([](const CountResult& r) { return r.bytes_per_npc; });
+  j["alive_at_end"] = column([](const CountResult& r) { return r.alive; });
+  j["neighbours_within_30m"] = column([](const CountResult& r) { return r.neighbours; });
+  j["arena_side_m"] = column([](const CountResult& r) { return r.side; });
+  j["arena_bake_ms"] = column([](const CountResult& r) { return r.bake_ms; });
+  j["state_digest"] = column([](const CountResult& r) { return fmt::format("{:016x}", r.digest); });
+  j["log_errors"] = column([](const CountResult& r) { return r.errors; });
+  j["setup_errors"] = column([](const CountResult& r) { return r.setup_errors; });
+}
+
 }  // namespace
 
 BenchStatus bench_command(const BenchOptions& options) {
@@ -557,13 +618,21 @@ BenchStatus bench_command(const BenchOptions& options) {
     return BenchStatus::BadInput;
   }
   const auto began = Clock::now();
-  std::vector<CountResult> results;
-  const int largest = *std::max_element(options.counts.begin(), options.counts.end());
+  // The registry and the agents are compared at the largest count up to 5000 (the wide floor's
+  // counts would only make the plain scan slow).
+  constexpr int kCompareUpTo = 5000;
+  int largest = -1;
+  for (int n : options.counts) largest = n <= kCompareUpTo ? std::max(largest, n) : largest;
+  if (largest < 0) largest = *std::min_element(options.counts.begin(), options.counts.end());
+  std::vector<CountResult> results, patrol_results;
   {
+    // The fight arena's counts, then the patrol arena's, all alive while measured.
     std::vector<std::unique_ptr<CountRun>> runs;
-    for (int n : options.counts) {
-      runs.push_back(std::make_unique<CountRun>());
-      start_count(options, n, *runs.back());
+    for (bool patrol : {false, true}) {
+      for (int n : options.counts) {
+        runs.push_back(std::make_unique<CountRun>());
+        start_count(options, n, patrol, *runs.back());
+      }
     }
     // Turns of a quarter of the frames: a count's first frame after the others' turns finds
     // its memory out of the caches, so the turns stay long.
@@ -572,15 +641,20 @@ BenchStatus bench_command(const BenchOptions& options) {
       for (auto& run : runs) measure_count(options, *run, std::min(turn, options.frames - done));
     }
     for (size_t i = 0; i < runs.size(); ++i) {
-      results.push_back(finish_count(options, *runs[i], options.counts[i] == largest));
+      const bool patrol = runs[i]->patrol;
+      const int npcs = runs[i]->r.npcs;
+      std::vector<CountResult>& into = patrol ? patrol_results : results;
+      into.push_back(finish_count(options, *runs[i], !patrol && npcs == largest));
       runs[i].reset();
-      const CountResult& r = results.back();
+      const CountResult& r = into.back();
+      const char* arena = patrol ? "patrol" : "fight";
       if (!r.setup_errors.empty()) {
-        std::cerr << fmt::format("  {:>5} NPCs: not measured, the set-up failed: {}\n", r.npcs, r.setup_errors.front());
+        std::cerr << fmt::format("  {} {:>5} NPCs: not measured, the set-up failed: {}\n", arena, r.npcs,
+                                 r.setup_errors.front());
         continue;
       }
-      std::cerr << fmt::format("  {:>5} NPCs: {:.3f} ms/frame (p99 {:.3f}), {} alive, set-up {:.0f} ms\n", r.npcs,
-                               r.mean, r.p99, r.alive, r.setup_ms);
+      std::cerr << fmt::format("  {} {:>5} NPCs: {:.3f} ms/frame (p99 {:.3f}), {} alive, set-up {:.0f} ms\n", arena,
+                               r.npcs, r.mean, r.p99, r.alive, r.setup_ms);
     }
   }
   const CountResult& big = *std::find_if(results.begin(), results.end(), [&](const auto& r) { return r.npcs == largest; });
@@ -590,24 +664,8 @@ BenchStatus bench_command(const BenchOptions& options) {
   const double total_s = ms_since(began) / 1000.0;
 
   Json j;
-  j["npc_counts"] = Json::array();
-  for (const auto& r : results) j["npc_counts"].push_back(r.npcs);
-  auto column = [&](auto pick) {
-    Json a = Json::array();
-    for (const auto& r : results) a.push_back(pick(r));
-    return a;
-  };
-  j["ms_per_frame_mean"] = column([](const CountResult& r) { return r.mean; });
-  j["ms_per_frame_p99"] = column([](const CountResult& r) { return r.p99; });
-  j["ms_per_frame_median"] = column([](const CountResult& r) { return r.median; });
-  j["phase_ms"] = {{"physics", column([](const CountResult& r) { return r.physics; })},
-                   {"navigation", column([](const CountResult& r) { return r.navigation; })},
-                   {"routines", column([](const CountResult& r) { return r.routines; })},
-                   {"components", column([](const CountResult& r) { return r.components; })},
-                   {"end_of_frame", column([](const CountResult& r) { return r.end_of_frame; })},
-                   {"other", column([](const CountResult& r) { return r.other; })}};
+  put_counts(j, results);
   j["bytes_per_npc"] = big.bytes_per_npc;
-  j["bytes_per_npc_by_count"] = column([](const CountResult& r) { return r.bytes_per_npc; });
   // The heap moved into large pages after each arena's set-up (the whole heap so far).
   j["registry_naive_us"] = big.registry_naive_us;
   j["registry_indexed_us"] = big.registry_indexed_us;
@@ -640,13 +698,8 @@ BenchStatus bench_command(const BenchOptions& options) {
     j["headless_speedup"] = nullptr;
     j["load_ms"] = nullptr;
   }
-  j["alive_at_end"] = column([](const CountResult& r) { return r.alive; });
-  j["neighbours_within_30m"] = column([](const CountResult& r) { return r.neighbours; });
-  j["arena_side_m"] = column([](const CountResult& r) { return r.side; });
-  j["arena_bake_ms"] = column([](const CountResult& r) { return r.bake_ms; });
-  j["state_digest"] = column([](const CountResult& r) { return fmt::format("{:016x}", r.digest); });
-  j["log_errors"] = column([](const CountResult& r) { return r.errors; });
-  j["setup_errors"] = column([](const CountResult& r) { return r.setup_errors; });
+  j["patrol"] = Json::object();
+  put_counts(j["patrol"], patrol_results);
   j["agents_setup_errors"] = agents.setup_errors;
   j["demo_setup_errors"] = demo.setup_errors;
   j["frames"] = options.frames;

@@ -35,31 +35,49 @@ std::vector<std::string> bench_failures(const nlohmann::ordered_json& j) {
   for (size_t i = 0; i < counts.size() && i < by_count.size(); ++i) {
     add_failure(out, fmt::format("{} NPCs", counts[i].get<int>()), by_count[i]);
   }
-  if (j.contains("agents_setup_errors")) {
-    add_failure(out, "agents compared with the crowd", field(j, "agents_setup_errors"));
+  if (j.contains("patrol") && field(j, "patrol").contains("setup_errors")) {
+    const auto& patrol = field(j, "patrol");
+    for (size_t i = 0; i < patrol["npc_counts"].size() && i < patrol["setup_errors"].size(); ++i) {
+      add_failure(out, fmt::format("{} NPCs patrolling", patrol["npc_counts"][i].get<int>()), patrol["setup_errors"][i]);
+    }
   }
+  if (j.contains("agents_setup_errors")) add_failure(out, "agents compared with the crowd", field(j, "agents_setup_errors"));
   if (j.contains("demo_setup_errors")) add_failure(out, "demo levels", field(j, "demo_setup_errors"));
   return out;
 }
 
-std::string bench_table(const nlohmann::ordered_json& j) {
-  std::string out;
-  out += fmt::format("{:>6} {:>9} {:>9} {:>9} {:>9} {:>9} {:>9} {:>7} {:>10}\n", "NPCs", "ms/frame", "p99", "physics",
-                     "nav", "routines", "comps", "alive", "neighbours");
+namespace {
+
+// One arena's rows: frame cost, its sections, and what the NPCs did per game second.
+std::string count_rows(const nlohmann::ordered_json& j) {
+  std::string out = fmt::format("{:>6} {:>9} {:>9} {:>9} {:>9} {:>9} {:>9} {:>7} {:>10} {:>8} {:>8} {:>7}\n", "NPCs",
+                                "ms/frame", "p99", "physics", "nav", "routines", "comps", "alive", "neighbours",
+                                "shots/s", "paths/s", "moving");
   const auto& counts = field(j, "npc_counts");
   const auto& phases = field(j, "phase_ms");
   const auto& setup_errors = j.contains("setup_errors") ? field(j, "setup_errors") : nlohmann::ordered_json::array();
+  auto at = [&](const char* key, size_t i) { return j.contains(key) && i < j[key].size() ? num(j[key][i]) : 0.0; };
   for (size_t i = 0; i < counts.size(); ++i) {
     if (i < setup_errors.size() && !setup_errors[i].empty()) {
       out += fmt::format("{:>6} not measured: its set-up failed (see below)\n", counts[i].get<int>());
       continue;
     }
-    out += fmt::format("{:>6} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>7} {:>10.1f}\n",
+    out += fmt::format("{:>6} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>7} {:>10.1f} {:>8.1f} {:>8.1f} {:>7.0f}\n",
                        counts[i].get<int>(), num(field(j, "ms_per_frame_mean")[i]), num(field(j, "ms_per_frame_p99")[i]),
                        num(phases["physics"][i]), num(phases["navigation"][i]), num(phases["routines"][i]),
                        num(phases["components"][i]), field(j, "alive_at_end")[i].get<int>(),
-                       num(field(j, "neighbours_within_30m")[i]));
+                       num(field(j, "neighbours_within_30m")[i]), at("shots_per_s", i), at("path_searches_per_s", i),
+                       at("moving_npcs", i));
   }
+  return out;
+}
+
+}  // namespace
+
+std::string bench_table(const nlohmann::ordered_json& j) {
+  std::string out = "fight arena\n" + count_rows(j);
+  if (j.contains("patrol") && field(j, "patrol").contains("npc_counts")) out += "\npatrol arena\n" + count_rows(field(j, "patrol"));
+  const auto& counts = field(j, "npc_counts");
   const auto& mean = field(j, "ms_per_frame_mean");
   auto ratio = [&](int a, int b) -> std::string {
     for (size_t i = 0; i < counts.size(); ++i) {

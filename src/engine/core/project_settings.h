@@ -61,6 +61,9 @@ class ProjectSettings : public WorldService {
   // "navigation": {"cell_size": m}: the navmesh's horizontal resolution. Larger cells bake
   // bigger levels within the bake's limits, at the cost of detail near walls.
   float nav_cell_size = 0.15f;                       // [Limit: 0.02..1] m
+  // "tile_size": m; a level larger than this is baked as tiles of this side. 0 (or left out):
+  // one mesh while the level fits one, tiles of a size the bake chooses beyond.
+  float nav_tile_size = 0;                           // [Limit: 0..1000] m
 
   std::optional<int> build_index(std::string_view scene) const;
   bool has_tag(std::string_view tag) const;

@@ -258,6 +258,7 @@ bool NavAgent::plan(Navigation& nav) {
   NavAgentState& st = *state_;
   end_rest();
   NavMeshData* m = nav.mesh_data();
+  ++nav.path_searches_;
   if (st.filter_dirty) update_filter(nav);
   st.replan = false;
   st.has_path = false;

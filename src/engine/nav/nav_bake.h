@@ -24,6 +24,9 @@ struct NavBakeSettings {
   float cell_height = 0.1f;       // [Limit: > 0] m; vertical resolution
   float min_region_area = 1.0f;   // [Limit: >= 0] m²; smaller islands of mesh are dropped
   float max_edge_length = 12.0f;  // [Limit: >= 0] m; longer polygon edges are split (0: never)
+  // [Limit: >= 0] m; a level larger than one tile is baked as tiles of this side. 0: one mesh
+  // while the level fits one (about 600 m and 65 535 vertices), tiles of a size chosen to fit.
+  float tile_size = 0.0f;
   // Writes the bake's wall-clock time to the log. A run that must give the same log twice
   // (a headless replay) turns this off.
   bool log_timing = true;

@@ -42,7 +42,7 @@ struct NavMeshData {
   int links_connected = 0;
 };
 
-// Bakes a solo navmesh. Returns null when there is nothing walkable; every problem with the
+// Bakes a navmesh, as one tile or as many. Returns null when there is nothing walkable; every problem with the
 // input is logged with where it came from, and bad pieces are skipped.
 std::unique_ptr<NavMeshData> build_navmesh(const NavBakeInput& input, const NavBakeSettings& settings);
 

@@ -52,6 +52,14 @@ int Navigation::polygon_count() const { return mesh_ ? mesh_->polygon_count : 0;
 
 int Navigation::connected_link_count() const { return mesh_ ? mesh_->links_connected : 0; }
 
+int Navigation::tile_count() const {
+  if (!mesh_) return 0;
+  const dtNavMesh& m = *mesh_->mesh;
+  int n = 0;
+  for (int i = 0; i < m.getMaxTiles(); ++i) n += m.getTile(i) && m.getTile(i)->header ? 1 : 0;
+  return n;
+}
+
 dtNavMesh* Navigation::detour_mesh() const { return mesh_ ? mesh_->mesh.get() : nullptr; }
 
 std::optional<glm::vec3> Navigation::nearest_point(const glm::vec3& point, float radius, int32_t area_mask) const {
@@ -72,6 +80,36 @@ std::optional<glm::vec3> Navigation::nearest_point(const glm::vec3& point, float
   const glm::vec3 found = to_vec3(nearest);
   if (glm::length(found - point) > radius) return std::nullopt;
   return found;
+}
+
+std::optional<std::vector<glm::vec3>> Navigation::path_corners(const glm::vec3& from, const glm::vec3& to, float radius,
+                                                               int32_t area_mask) const {
+  constexpr int kMaxPolys = 4096, kMaxCorners = 1024;
+  if (!mesh_ || !(radius >= 0)) return std::nullopt;
+  dtQueryFilter filter;
+  filter.setIncludeFlags(nav_include_flags(area_mask));
+  filter.setExcludeFlags(0);
+  for (int a = 0; a < kNavAreaCount; ++a) filter.setAreaCost(a, area_cost(a));
+  const float extents[3] = {radius, radius, radius};
+  dtPolyRef start = 0, end = 0;
+  float start_at[3], end_at[3];
+  dtNavMeshQuery& q = *mesh_->query;
+  if (dtStatusFailed(q.findNearestPoly(ptr(from), extents, &filter, &start, start_at)) || start == 0) return std::nullopt;
+  if (dtStatusFailed(q.findNearestPoly(ptr(to), extents, &filter, &end, end_at)) || end == 0) return std::nullopt;
+  std::vector<dtPolyRef> polys(kMaxPolys);
+  int npolys = 0;
+  if (dtStatusFailed(q.findPath(start, end, start_at, end_at, &filter, polys.data(), &npolys, kMaxPolys)) || npolys == 0) {
+    return std::nullopt;
+  }
+  std::vector<float> corners(size_t(kMaxCorners) * 3);
+  int ncorners = 0;
+  if (dtStatusFailed(q.findStraightPath(start_at, end_at, polys.data(), npolys, corners.data(), nullptr, nullptr,
+                                        &ncorners, kMaxCorners))) {
+    return std::nullopt;
+  }
+  std::vector<glm::vec3> out;
+  for (int i = 0; i < ncorners; ++i) out.push_back(to_vec3(&corners[size_t(i) * 3]));
+  return out;
 }
 
 const std::vector<NavAreaSetting>& Navigation::areas() const {

@@ -46,6 +46,7 @@ class Navigation : public WorldService {
   bool has_mesh() const;
   int polygon_count() const;      // walkable polygons of the mesh
   int connected_link_count() const;  // baked links that reach the mesh at both ends
+  int tile_count() const;  // tiles holding mesh: 1 for a level baked as one mesh, 0 without one
   // The baked Detour mesh, for tools that drive Detour themselves; null without a mesh.
   // Non-const because Detour's own calls take it so; reading it is all a caller may do.
   dtNavMesh* detour_mesh() const;
@@ -54,12 +55,21 @@ class Navigation : public WorldService {
   // when it lies within `radius` [Limit: >= 0] of it; nothing otherwise (and without a mesh).
   std::optional<glm::vec3> nearest_point(const glm::vec3& point, float radius, int32_t area_mask = kAllNavAreas) const;
 
+  // The corners of the cheapest path from the mesh point nearest `from` to the one nearest `to`
+  // (each within `radius`), ends included, over the areas the mask admits; nothing when an end
+  // is off the mesh or no path joins them. A destination out of reach ends the path near it.
+  std::optional<std::vector<glm::vec3>> path_corners(const glm::vec3& from, const glm::vec3& to, float radius,
+                                                     int32_t area_mask = kAllNavAreas) const;
+
   // The index of the area named `name` in the project settings, looked up each call. An unknown
   // name gives nothing, and a warning the first time it is asked for. Without project settings,
   // or when they name no areas, the standard set-up (standard_nav_areas) is used.
   std::optional<int> area_index(std::string_view name) const;
   // The path cost of one metre in the area (1 for areas the settings do not list).
   float area_cost(int area) const;
+
+  // Paths the agents have planned since the service began (a measure of the game's load).
+  uint64_t path_searches() const { return path_searches_; }
 
   void physics_step(World& world, float dt) override;
   // A scene's navmesh is baked when its objects exist, before any of them comes alive.
@@ -79,6 +89,7 @@ class Navigation : public WorldService {
                                        // are the removed ones, until the next step closes them
   mutable std::set<std::string, std::less<>> unknown_areas_logged_;
   mutable bool area_table_checked_ = false;
+  uint64_t path_searches_ = 0;
 };
 
 }  // namespace engine

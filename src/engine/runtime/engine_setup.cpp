@@ -63,6 +63,7 @@ bool install_engine(World& world, const EngineOptions& options, LoadErrors& erro
   Input::install(world);
   NavBakeSettings bake;
   bake.cell_size = s.nav_cell_size;
+  bake.tile_size = s.nav_tile_size;
   bake.log_timing = false;  // a headless run's log must be the same from run to run
   world.add_service(std::make_unique<Navigation>(world, bake));  // agents move before triggers are found
   Physics::install(world);

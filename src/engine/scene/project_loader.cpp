@@ -232,11 +232,12 @@ class Reader {
     if (it == root.end()) return;
     if (!it->is_object()) return error("/navigation", "expected {\"cell_size\": metres}");
     for (auto k = it->begin(); k != it->end(); ++k) {
-      if (k.key() != "cell_size") {
+      if (k.key() != "cell_size" && k.key() != "tile_size") {
         error(json_pointer_join("/navigation", k.key()), fmt::format("unknown key '{}'", k.key()));
       }
     }
     number(*it, "cell_size", out_.nav_cell_size, 0.02, 1, "/navigation");
+    number(*it, "tile_size", out_.nav_tile_size, 0, 1000, "/navigation");
   }
 
   void input(const json& root) {

@@ -127,22 +127,27 @@ TEST(NavigationBake, BadInputIsReportedWithItsSourceAndSkipped) {
 TEST(NavigationBake, GeometryTooLargeForItsCellsNamesTheProjectSettingThatSetsThem) {
   TestWorld tw;
   auto& nav = tw->add_service(std::make_unique<Navigation>(tw.world()));
-  add_box(tw, "Plain", {-400, -0.5f, -400}, {400, 0, 400});  // 5334 x 5334 cells of 0.15 m
+  // Tiles take a plain far larger than one mesh holds, but not one of 40000 x 40000 cells.
+  nav.settings.cell_size = 0.02f;
+  add_box(tw, "Plain", {-400, -0.5f, -400}, {400, 0, 400});
   EXPECT_FALSE(nav.bake());
-  EXPECT_TRUE(tw.log.contains_substring("cells of 0.15 m, more than 16777216 cells; raise navigation.cell_size in "
+  EXPECT_TRUE(tw.log.contains_substring("cells of 0.02 m, more than 1073741824 cells; raise navigation.cell_size in "
                                         "project.json; nothing baked"))
       << lines_at(tw.log, LogLevel::Error);
 }
 
-TEST(NavigationBake, TheCellSizeComesFromTheProjectWithinItsLimits) {
+TEST(NavigationBake, TheCellAndTileSizesComeFromTheProjectWithinTheirLimits) {
   struct Case {
     const char* navigation;  // the project's "navigation" entry, or empty
     float cell_size;         // what the bake then uses
     const char* problem;     // or the problem named
+    float tile_size = 0;     // and the tile size it uses
   };
   const Case cases[] = {
       {"", 0.15f, ""},
       {R"({"cell_size": 0.3})", 0.3f, ""},
+      {R"({"cell_size": 0.3, "tile_size": 48})", 0.3f, "", 48},
+      {R"({"tile_size": -1})", 0, "project.json:/navigation/tile_size: value -1 is outside its limits [0, 1000]"},
       {R"({"cell_size": 0.01})", 0, "project.json:/navigation/cell_size: value 0.01 is outside its limits [0.02, 1]"},
       {R"({"cell_size": "fine"})", 0, "project.json:/navigation/cell_size: expected a number"},
       {R"({"cellsize": 0.3})", 0, "project.json:/navigation/cellsize: unknown key 'cellsize'"},
@@ -168,6 +173,7 @@ TEST(NavigationBake, TheCellSizeComesFromTheProjectWithinItsLimits) {
     } else {
       ASSERT_TRUE(installed) << (errors.empty() ? "" : errors[0].text());
       EXPECT_FLOAT_EQ(world.service<Navigation>().settings.cell_size, c.cell_size);
+      EXPECT_FLOAT_EQ(world.service<Navigation>().settings.tile_size, c.tile_size);
     }
   }
 }
