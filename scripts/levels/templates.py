@@ -5,12 +5,16 @@ import json
 from common import GOLD, RED, WHITE, clip, comp, rect, ref, text
 
 
-def weapon(id_, name, number, owned=False, ammo=0, damage=20, silencer=False, shape=(0.08, 0.12, 0.4),
-           color=(0.2, 0.2, 0.22, 1), automatic=False):
+def weapon(id_, name, number, sound, owned=False, ammo=0, damage=20, silencer=False, shape=(0.08, 0.12, 0.4),
+           color=(0.2, 0.2, 0.22, 1), automatic=False, flash=1.0):
+    """`flash`: the muzzle flash's size, 0 for none (a blade)."""
     w = {"type": "Weapon", "weaponNumber": number, "haveWeapon": owned, "ammo": ammo, "damage": damage,
-         "automatic": automatic, "fireSnd": clip("gunshot")}
+         "automatic": automatic, "fireSnd": clip(sound), "muzzleFlash": flash > 0, "flashSize": flash,
+         # The muzzle is the front of the model, a little above its middle.
+         "muzzleOffset": [0, shape[1] * 0.2, shape[2] * 0.3 + 0.02]}
     if silencer:
-        w.update({"IsSuppressed": True, "SupressedSound": clip("gunshot_silenced")})
+        # The silencer swaps the shot sound; the plain one must be kept to swap back to.
+        w.update({"IsSuppressed": True, "SupressedSound": clip("gunshot_silenced"), "FireSndBackup": clip(sound)})
     return {"id": id_, "name": name, "position": [0.2, -0.2, 0.55],
             "components": [w, {"type": "AudioSource"}],
             "children": [{"id": id_ + "_model", "name": name + " Model", "scale": [v * 0.6 for v in shape],
@@ -29,13 +33,15 @@ def player_rig(level_count):
                                "WeaponsWheel": [comp("revolver", "Weapon"), comp("smg", "Weapon"),
                                                 comp("flare", "Weapon")]}],
                "children": [
-                   weapon("knife", "Knife", 0, owned=True, damage=35, shape=(0.03, 0.03, 0.3),
-                          color=(0.7, 0.7, 0.75, 1)),
-                   weapon("pistol", "Pistol", 1, owned=True, ammo=36, damage=25, silencer=True),
-                   weapon("shotgun", "Shotgun", 2, damage=60, shape=(0.1, 0.1, 0.7), color=(0.35, 0.25, 0.15, 1)),
-                   weapon("revolver", "Revolver", 15, damage=45, shape=(0.07, 0.14, 0.35)),
-                   weapon("smg", "SMG", 16, damage=15, automatic=True, shape=(0.09, 0.16, 0.5)),
-                   weapon("flare", "Flare Gun", 17, damage=10, shape=(0.1, 0.1, 0.25), color=(0.8, 0.3, 0.1, 1))]}
+                   weapon("knife", "Knife", 0, "knife", owned=True, damage=35, shape=(0.03, 0.03, 0.3),
+                          color=(0.7, 0.7, 0.75, 1), flash=0),
+                   weapon("pistol", "Pistol", 1, "gunshot", owned=True, ammo=36, damage=25, silencer=True),
+                   weapon("shotgun", "Shotgun", 2, "revolver", damage=60, shape=(0.1, 0.1, 0.7),
+                          color=(0.35, 0.25, 0.15, 1), flash=1.6),
+                   weapon("revolver", "Revolver", 15, "revolver", damage=45, shape=(0.07, 0.14, 0.35), flash=1.4),
+                   weapon("smg", "SMG", 16, "smg", damage=15, automatic=True, shape=(0.09, 0.16, 0.5), flash=0.8),
+                   weapon("flare", "Flare Gun", 17, "flare", damage=10, shape=(0.1, 0.1, 0.25),
+                          color=(0.8, 0.3, 0.1, 1), flash=1.2)]}
     camera = {"id": "cam", "name": "Main Camera", "tag": "MainCamera", "position": [0, 0.5, 0],
               "components": [
                   # Off until the level's intro camera hands over.
@@ -158,7 +164,7 @@ def npc(id_, name, layer, color, faction, voice=None, extra_ai=None, damage=4, h
         {"type": "Rigidbody", "kinematic": True, "use_gravity": False},
         {"type": "NavAgent", "speed": 3.5, "radius": 0.4, "height": 2},
         {"type": "DamageReceiver", "hitPoints": hit_points},
-        {"type": "NpcAttack", "damage": damage, "fireInterval": 0.6, "range": 30},
+        {"type": "NpcAttack", "damage": damage, "fireInterval": 0.6, "range": 30, "fireSnd": clip("npc_fire")},
         {"type": "AudioSource", "spatial_blend": 1, "max_distance": 40},
         ai],
         "children": [
