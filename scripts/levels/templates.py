@@ -21,6 +21,75 @@ def weapon(id_, name, number, sound, owned=False, ammo=0, damage=20, silencer=Fa
                           "components": [{"type": "Renderer", "mesh": "box", "color": list(color)}]}]}
 
 
+# The HUD is laid out for a phone held sideways: everything stays inside a margin of about 5 %
+# of the screen (60 units of the canvas's 1080 up and down, 100 at the sides), and what must be
+# read at a glance is large.
+MARGIN_X, MARGIN_Y = 100, 60
+BAR_W = 420
+HUD_INK = [0.95, 0.92, 0.85, 1]
+
+
+def panel(id_, name, anchor, pos, size, color=(0.05, 0.05, 0.06, 0.55), active=True, children=None, pivot=None):
+    r = rect(anchor, pos, size)
+    if pivot:
+        r["pivot"] = pivot
+    o = {"id": id_, "name": name, "components": [r, {"type": "Image", "color": list(color)}],
+         "children": children or []}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def hud_readouts():
+    """Health bottom left, the weapon and its rounds bottom right (over the touch keys), the
+    crosshair and hit marker in the middle, the counter top left, toasts under the label."""
+    health = [
+        panel("health_back", "HealthBar", [0, 0], [MARGIN_X, MARGIN_Y], [BAR_W, 34], pivot=[0, 0], children=[
+            panel("health_fill", "Fill", [0, 0.5], [0, 0], [BAR_W, 34], (0.85, 0.8, 0.75, 0.95), pivot=[0, 0.5])]),
+        # The kit player writes this number; it sits over the bar.
+        text("health", "100", [0, 0], [MARGIN_X, MARGIN_Y + 44], [300, 80], font=64, color=[0.95, 0.3, 0.25, 1],
+             align="MiddleLeft", name="Health"),
+        text("health_label", "HEALTH", [0, 0], [MARGIN_X + 150, MARGIN_Y + 44], [240, 80], font=30,
+             color=HUD_INK, align="MiddleLeft", name="HealthLabel")]
+    for o in health[1:]:
+        o["components"][0]["pivot"] = [0, 0]
+    ammo = [text("ammo", "", [1, 0], [-MARGIN_X, 190], [320, 100], font=84, color=HUD_INK, align="MiddleRight",
+                 name="Ammo"),
+            text("weapon_name", "", [1, 0], [-MARGIN_X, 280], [420, 60], font=34, color=GOLD, align="MiddleRight",
+                 name="WeaponName")]
+    for o in ammo:
+        o["components"][0]["pivot"] = [1, 0]
+    bars = []
+    for i, (n, size) in enumerate([("Up", [4, 18]), ("Down", [4, 18]), ("Left", [18, 4]), ("Right", [18, 4])]):
+        bars.append({"id": "cross_" + n.lower(), "name": "Crosshair" + n,
+                     "components": [rect([0.5, 0.5], [0, 0], size), {"type": "Image", "color": [1, 1, 1, 0.85]}]})
+    centre = [
+        {"id": "crosshair", "name": "Crosshair",
+         "components": [rect([0.5, 0.5], [0, 0], [6, 6]), {"type": "Image", "color": [1, 1, 1, 0.8]}]},
+        *bars,
+        text("hit_marker", "X", [0.5, 0.5], [0, 0], [60, 60], font=52, color=[1, 0.25, 0.2, 0.95], active=False,
+             name="HitMarker")]
+    counter = panel("counter_box", "Counter", [0, 1], [MARGIN_X, -MARGIN_Y], [260, 90], active=False, pivot=[0, 1],
+                    children=[text("counter_text", "", [0.5, 0.5], [0, 0], [260, 90], font=56,
+                                   color=[0.55, 0.85, 0.9, 1], name="Count")])
+    toast = panel("toast_box", "Toast", [0.5, 1], [0, -170], [560, 96], active=False, pivot=[0.5, 1],
+                  children=[text("toast_text", "", [0.5, 0.5], [0, 0], [560, 96], font=50, color=GOLD,
+                                 name="Words")])
+    veil = {"id": "hurt_flash", "name": "HurtFlash",
+            "components": [{"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1]},
+                           {"type": "Image", "color": [0.7, 0.02, 0.02, 0.4]}]}
+    return [veil] + health + ammo + centre + [counter, toast]
+
+
+def hud_readout():
+    return {"type": "HudReadout", "player": comp("player", "KitPlayer"), "weapons": comp("weapons", "WeaponManager"),
+            "healthFill": comp("health_fill", "RectTransform"), "healthFillImage": comp("health_fill", "Image"),
+            "healthBarWidth": BAR_W, "hurtFlash": comp("hurt_flash", "Image"), "weaponText": comp("weapon_name", "Text"), "ammoText": comp("ammo", "Text"),
+            "crosshairBars": [comp("cross_" + n, "RectTransform") for n in ("up", "down", "left", "right")],
+            "hitMarker": ref("hit_marker"), "counterText": comp("counter_text", "Text"),
+            "counterBox": ref("counter_box"), "toastText": comp("toast_text", "Text"), "toastBox": ref("toast_box")}
+
+
 def player_rig(level_count):
     """The player: kit player and walker on the capsule; the main camera with its look and the
     weapons as a child; the HUD (health, level label counting to `level_count`, inventory,
@@ -72,13 +141,10 @@ def player_rig(level_count):
                                          {"type": "Image", "color": [0.55, 0.85, 0.9, 1]}],
                           "children": [text("relic_icon_label%d" % (i + 1), "RELIC", [0.5, 0.5], [0, 0], [110, 110],
                                             font=28, color=[0, 0, 0, 1])]})
-    hud = {"id": "hud", "name": "HUD", "layer": "UI", "components": [{"type": "Canvas"}], "children": [
-        text("health", "100", [0, 0], [40, 40], [300, 80], font=60, color=[0.9, 0.2, 0.2, 1], align="MiddleLeft",
-             name="Health"),
-        text("label", "", [0.5, 1], [0, -40], [900, 90], font=56, color=[0.9, 0.85, 0.7, 1],
+    hud = {"id": "hud", "name": "HUD", "layer": "UI", "components": [{"type": "Canvas"}, hud_readout()],
+           "children": hud_readouts() + [
+        text("label", "", [0.5, 1], [0, -60], [900, 90], font=56, color=[0.9, 0.85, 0.7, 1],
              extra=[{"type": "LevelsText", "waitTime": 12, "TotalLevels": str(level_count)}], name="LevelLabel"),
-        {"id": "crosshair", "name": "Crosshair",
-         "components": [rect([0.5, 0.5], [0, 0], [8, 8]), {"type": "Image", "color": [1, 1, 1, 0.8]}]},
         {"id": "wheel", "name": "WeaponWheel",
          "components": [rect([0.5, 0.5], [0, 0], [600, 600]), {"type": "WeaponWheel", "wheelRadius": 190,
                                                                "weaponIcons": [comp("icon_revolver", "Button"),

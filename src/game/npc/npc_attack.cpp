@@ -49,7 +49,10 @@ bool NpcAttack::fire() {
       break;
     }
   }
-  show_shot(eye, first ? first->point : eye + direction * range, first);
+  // A hit on the player is shown by the HUD, not by a puff in front of the player's eyes.
+  const engine::Transform* player_body = ai->playerTransform.get();
+  const bool on_player = first && first->object && player_body && first->object->transform().is_child_of(*player_body);
+  show_shot(eye, first ? first->point : eye + direction * range, on_player ? nullptr : first);
 
   // The target the shot is for: the player (whose lean point hangs below it or beside it) or
   // the NPC being fought.
