@@ -4,6 +4,13 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include <glm/trigonometric.hpp>
+
+#include <cmath>
+
+#include "engine/math/quat.h"
+#include "engine/math/vector.h"
+#include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/renderer.h"
 
@@ -50,6 +57,38 @@ void FleetingEffect::apply(float s) {
     c.w = std::min(c.w, std::max(s, 0.02f));
     m->set_color(c);
   }
+}
+
+void ViewShake::describe(engine::TypeInfo<ViewShake>& t) {
+  t.field("degrees", &ViewShake::degrees)
+      .min(0)
+      .field("reach", &ViewShake::reach)
+      .min(0)
+      .field("lifetime", &ViewShake::lifetime)
+      .min(0);
+}
+
+void ViewShake::on_start() { start_ = world().time().time; }
+
+void ViewShake::on_frame() {
+  engine::Camera* cam = engine::main_camera(world());
+  if (!cam) return;
+  const float age = float(world().time().time - start_);
+  if (age >= lifetime) {
+    cam->view_shake = engine::quat_identity();
+    world().destroy(object());
+    return;
+  }
+  const float distance = engine::magnitude(cam->transform().position() - transform().position());
+  const float near = reach > 0.0f ? std::clamp(1.0f - distance / reach, 0.0f, 1.0f) : 0.0f;
+  const float amount = degrees * near * (1.0f - age / std::max(lifetime, 1e-4f));
+  // Two unrelated rates make it look unsteady without any random draw.
+  const engine::Vec3 tilt(std::sin(age * 61.0f), std::sin(age * 47.0f + 1.3f), 0.5f * std::sin(age * 39.0f));
+  cam->view_shake = engine::Quat(glm::radians(tilt * amount));
+}
+
+void ViewShake::on_disable() {
+  if (engine::Camera* cam = engine::main_camera(world())) cam->view_shake = engine::quat_identity();
 }
 
 }  // namespace game

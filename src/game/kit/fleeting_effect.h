@@ -33,4 +33,25 @@ class FleetingEffect : public engine::Component {
   bool started_ = false;
 };
 
+// A blast's shake of the main camera's drawn view: a wobble (no random numbers) that dies
+// away over `lifetime`, weaker the further the camera is from `centre`.
+class ViewShake : public engine::Component {
+  GAME_COMPONENT(ViewShake)
+
+ public:
+  static void describe(engine::TypeInfo<ViewShake>& t);
+
+  float degrees = 3.0f;   // the wobble at the centre, at its start [Limit: >= 0]
+  float reach = 20.0f;    // metres at which it is gone [Limit: >= 0]
+  float lifetime = 0.5f;  // seconds [Limit: >= 0]
+
+ protected:
+  void on_start() override;
+  void on_frame() override;
+  void on_disable() override;
+
+ private:
+  double start_ = 0;
+};
+
 }  // namespace game

@@ -36,6 +36,7 @@ void register_kit_types() {
   r.add<WaypointGroup>();
   r.add<MoveTrigger>();
   r.add<FleetingEffect>();
+  r.add<ViewShake>();
 }
 
 }  // namespace game

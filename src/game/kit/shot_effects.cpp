@@ -127,6 +127,11 @@ void spawn_blast(engine::World& world, const Vec3& at, const std::shared_ptr<eng
         {{1.0f, 0.55f, 0.15f, 0.85f}, {1.5f, 0.7f, 0.2f}});
   shape(flash, engine::MeshKind::Sphere, Vec3(0.0f), kNoTurn, Vec3(0.9f * s), {{1.0f, 0.9f, 0.6f, 0.9f}, {2, 1.6f, 1}});
   light(flash, {1.0f, 0.6f, 0.25f, 1.0f}, 8.0f * s, 14.0f * s);
+  engine::SceneObject& shake = world.create_object("BlastShake");
+  shake.transform().set_position(at);
+  auto& wobble = shake.add_component<ViewShake>();
+  wobble.degrees = 3.0f * s;
+  wobble.reach = 20.0f * s;
 }
 
 }  // namespace game
