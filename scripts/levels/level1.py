@@ -11,7 +11,7 @@
 """
 from common import (GOLD, RED, WOOD, box, call, ceiling, clip, comp, door_frame, floor, lamp, look, model, ref,
                     shown_as, tint, touch_events, trim, wall, zone)
-from level_common import cue, base, save_zone, story_line, voice_source
+from level_common import base, cue, toast, save_zone, story_line, voice_source
 
 
 def scene():
@@ -91,7 +91,7 @@ def scene():
             extra=[{"type": "ItemPickup", "ItemImage": ref("player/key_icon"), "TriggerLocked": ref("locked_zone"),
                     "ItemSoundAudioSource": comp("snd_pickup", "AudioSource"),
                     "OnPickup": [call(comp("door", "DoorScriptFX"), "UnlockDoor"),
-                                 call(ref("cue_key"), "SetActive", True)]}]), "key", scale=2.5),
+                                 call(ref("cue_key"), "SetActive", True), toast("Key")]}]), "key", scale=2.5),
     ]
     # The cellar door: hinged on the west wall, locked until the key is taken.
     objs += [

@@ -121,7 +121,8 @@ def scene():
         shown_as({"id": "mine", "name": "Mine", "active": False, "position": [0, 0.15, 31.2],
                   "components": [{"type": "SphereCollider", "radius": 0.15},
                                  {"type": "Rigidbody", "kinematic": True, "use_gravity": False},
-                                 {"type": "Grenade", "fuseTime": 0.5, "radius": 4, "damage": 400}]},
+                                 {"type": "Grenade", "fuseTime": 0.5, "radius": 4, "damage": 400,
+                                  "explosionSnd": clip("mine")}]},
                  "mine", scale=1.6, offset=(0, -0.15, 0)),
         # The wire spans the walkway between two posts.
         shown_as({"id": "wire", "name": "Tripwire", "position": [0, 0.1, 30], "scale": [6, 0.04, 0.04],

@@ -12,7 +12,7 @@ glass, a flooded chapel where a cultist swims from bank to bank. The relics open
 from common import (GOLD, RED, WATER, box, call, ceiling, clip, comp, door_frame, floor, lamp, look, model, ref,
                     shown_as, text, tint, touch_events, trim, wall, window_frame, zone)
 from level2 import GLASS, link, waypoints
-from level_common import base, cue, save_zone, story_line, voice_source
+from level_common import base, cue, save_zone, show_counter, toast, story_line, voice_source
 
 
 def relic(n, z):
@@ -20,7 +20,7 @@ def relic(n, z):
                layer="Props", nav=False, tag="Usable",
                extra=[{"type": "ItemPickup", "ItemImage": ref("player/relic_icon%d" % n),
                        "CounterManagerToIncrease": comp("relic_counter", "CounterManager"),
-                       "ItemSoundAudioSource": comp("snd_pickup", "AudioSource")},
+                       "ItemSoundAudioSource": comp("snd_pickup", "AudioSource"), "OnPickup": [toast("Relic")]},
                       {"type": "Outline"}]), "relic", scale=2.5, offset=(0, -0.25, 0))
 
 
@@ -108,8 +108,9 @@ def scene():
                 story_line("sub_items", "Three relics. I have to find all three before the gate will open."),
                 story_line("sub_exit", "The gate is open. Get out, now."),
                 story_line("sub_scare", "Don't look back.")]},
+            # The counter writes its count here; the HUD shows it as "2 / 3".
             text("relic_count", "0", [0, 1], [40, -40], [300, 80], font=54, color=[0.55, 0.85, 0.9, 1],
-                 align="MiddleLeft", name="RelicCount")]},
+                 align="MiddleLeft", name="RelicCount", active=False)]},
         {"id": "voices", "name": "Voices", "children": [
             voice_source("vo_radio", "voice/subtitle_1", "Radio"),
             voice_source("vo_items", "voice/quest_items", "VoiceItems"),
@@ -158,4 +159,5 @@ def scene():
         touch_events("scare_line", [0, 1.5, 38.6], [6, 3, 0.4], [call(ref("cue_scare"), "SetActive", True)],
                      name="ScareLine"),
     ]
+    show_counter(objs, "relic_counter")
     return objs

@@ -50,10 +50,22 @@ def base(spawn_z, intro_points, ambience_index, portal_at, destination, spawn_na
     ]
 
 
+def toast(words):
+    """An event-list entry that shows `words` on the HUD for a moment."""
+    return call(comp("player/hud", "HudReadout"), "ShowToast", words)
+
+
+def show_counter(objs, counter_id):
+    """The HUD shows the level's counter as "2 / 3"."""
+    player = next(o for o in objs if o.get("id") == "player")
+    player.setdefault("parts", {})["hud"] = {"components": [{"type": "HudReadout",
+                                                              "counter": comp(counter_id, "CounterManager")}]}
+
+
 def save_zone(id_, z, slot):
     return [
         {"id": id_, "name": "SavePoint", "components": [{"type": "SavePoint", "slot": slot}]},
-        touch_events(id_ + "_zone", [0, 1.5, z], [6, 3, 1], [call(comp(id_, "SavePoint"), "Save")],
+        touch_events(id_ + "_zone", [0, 1.5, z], [6, 3, 1], [call(comp(id_, "SavePoint"), "Save"), toast("Game saved")],
                      name="SaveZone"),
     ]
 

@@ -5,14 +5,18 @@ import json
 from common import GOLD, RED, WHITE, call, clip, comp, rect, ref, text
 
 
-def weapon(id_, name, number, owned=False, ammo=0, damage=20, silencer=False, shape=(0.08, 0.12, 0.4),
-           color=(0.2, 0.2, 0.22, 1), automatic=False, gun=None):
+def weapon(id_, name, number, sound, owned=False, ammo=0, damage=20, silencer=False, shape=(0.08, 0.12, 0.4),
+           color=(0.2, 0.2, 0.22, 1), automatic=False, flash=1.0, gun=None):
     """A weapon under the camera. One with a `gun` model is shown in the first-person arms, the
-    gun held in the right hand; the others as a box of `shape`."""
+    gun held in the right hand; the others as a box of `shape`. `flash`: the muzzle flash's
+    size, 0 for none (a blade)."""
     w = {"type": "Weapon", "weaponNumber": number, "haveWeapon": owned, "ammo": ammo, "damage": damage,
-         "automatic": automatic, "fireSnd": clip("gunshot")}
+         "automatic": automatic, "fireSnd": clip(sound), "muzzleFlash": flash > 0, "flashSize": flash,
+         # The muzzle is the front of the model, a little above its middle.
+         "muzzleOffset": [0, shape[1] * 0.2, shape[2] * 0.3 + 0.02]}
     if silencer:
-        w.update({"IsSuppressed": True, "SupressedSound": clip("gunshot_silenced")})
+        # The silencer swaps the shot sound; the plain one must be kept to swap back to.
+        w.update({"IsSuppressed": True, "SupressedSound": clip("gunshot_silenced"), "FireSndBackup": clip(sound)})
     position = [0.2, -0.2, 0.55]
     if gun:
         # The arms model's origin is the eye: undo the weapon's offset from the camera.
@@ -90,6 +94,75 @@ def touch_controls():
                 touch]}
 
 
+# The HUD is laid out for a phone held sideways: everything stays inside a margin of about 5 %
+# of the screen (60 units of the canvas's 1080 up and down, 100 at the sides), and what must be
+# read at a glance is large.
+MARGIN_X, MARGIN_Y = 100, 60
+BAR_W = 420
+HUD_INK = [0.95, 0.92, 0.85, 1]
+
+
+def panel(id_, name, anchor, pos, size, color=(0.05, 0.05, 0.06, 0.55), active=True, children=None, pivot=None):
+    r = rect(anchor, pos, size)
+    if pivot:
+        r["pivot"] = pivot
+    o = {"id": id_, "name": name, "components": [r, {"type": "Image", "color": list(color)}],
+         "children": children or []}
+    if not active:
+        o["active"] = False
+    return o
+
+
+def hud_readouts():
+    """Health bottom left, the weapon and its rounds bottom right (over the touch keys), the
+    crosshair and hit marker in the middle, the counter top left, toasts under the label."""
+    health = [
+        panel("health_back", "HealthBar", [0, 0], [MARGIN_X, MARGIN_Y], [BAR_W, 34], pivot=[0, 0], children=[
+            panel("health_fill", "Fill", [0, 0.5], [0, 0], [BAR_W, 34], (0.85, 0.8, 0.75, 0.95), pivot=[0, 0.5])]),
+        # The kit player writes this number; it sits over the bar.
+        text("health", "100", [0, 0], [MARGIN_X, MARGIN_Y + 44], [300, 80], font=64, color=[0.95, 0.3, 0.25, 1],
+             align="MiddleLeft", name="Health"),
+        text("health_label", "HEALTH", [0, 0], [MARGIN_X + 150, MARGIN_Y + 44], [240, 80], font=30,
+             color=HUD_INK, align="MiddleLeft", name="HealthLabel")]
+    for o in health[1:]:
+        o["components"][0]["pivot"] = [0, 0]
+    ammo = [text("ammo", "", [1, 0], [-MARGIN_X, 190], [320, 100], font=84, color=HUD_INK, align="MiddleRight",
+                 name="Ammo"),
+            text("weapon_name", "", [1, 0], [-MARGIN_X, 280], [420, 60], font=34, color=GOLD, align="MiddleRight",
+                 name="WeaponName")]
+    for o in ammo:
+        o["components"][0]["pivot"] = [1, 0]
+    bars = []
+    for i, (n, size) in enumerate([("Up", [4, 18]), ("Down", [4, 18]), ("Left", [18, 4]), ("Right", [18, 4])]):
+        bars.append({"id": "cross_" + n.lower(), "name": "Crosshair" + n,
+                     "components": [rect([0.5, 0.5], [0, 0], size), {"type": "Image", "color": [1, 1, 1, 0.85]}]})
+    centre = [
+        {"id": "crosshair", "name": "Crosshair",
+         "components": [rect([0.5, 0.5], [0, 0], [6, 6]), {"type": "Image", "color": [1, 1, 1, 0.8]}]},
+        *bars,
+        text("hit_marker", "X", [0.5, 0.5], [0, 0], [60, 60], font=52, color=[1, 0.25, 0.2, 0.95], active=False,
+             name="HitMarker")]
+    counter = panel("counter_box", "Counter", [0, 1], [MARGIN_X, -MARGIN_Y], [260, 90], active=False, pivot=[0, 1],
+                    children=[text("counter_text", "", [0.5, 0.5], [0, 0], [260, 90], font=56,
+                                   color=[0.55, 0.85, 0.9, 1], name="Count")])
+    toast = panel("toast_box", "Toast", [0.5, 1], [0, -170], [560, 96], active=False, pivot=[0.5, 1],
+                  children=[text("toast_text", "", [0.5, 0.5], [0, 0], [560, 96], font=50, color=GOLD,
+                                 name="Words")])
+    veil = {"id": "hurt_flash", "name": "HurtFlash",
+            "components": [{"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1]},
+                           {"type": "Image", "color": [0.7, 0.02, 0.02, 0.4]}]}
+    return [veil] + health + ammo + centre + [counter, toast]
+
+
+def hud_readout():
+    return {"type": "HudReadout", "player": comp("player", "KitPlayer"), "weapons": comp("weapons", "WeaponManager"),
+            "healthFill": comp("health_fill", "RectTransform"), "healthFillImage": comp("health_fill", "Image"),
+            "healthBarWidth": BAR_W, "hurtFlash": comp("hurt_flash", "Image"), "weaponText": comp("weapon_name", "Text"), "ammoText": comp("ammo", "Text"),
+            "crosshairBars": [comp("cross_" + n, "RectTransform") for n in ("up", "down", "left", "right")],
+            "hitMarker": ref("hit_marker"), "counterText": comp("counter_text", "Text"),
+            "counterBox": ref("counter_box"), "toastText": comp("toast_text", "Text"), "toastBox": ref("toast_box")}
+
+
 def player_rig(level_count):
     """The player: kit player and walker on the capsule; the main camera with its look and the
     weapons as a child; the HUD (health, level label counting to `level_count`, inventory,
@@ -102,13 +175,17 @@ def player_rig(level_count):
                                "WeaponsWheel": [comp("revolver", "Weapon"), comp("smg", "Weapon"),
                                                 comp("flare", "Weapon")]}],
                "children": [
-                   weapon("knife", "Knife", 0, owned=True, damage=35, shape=(0.03, 0.03, 0.3),
-                          color=(0.7, 0.7, 0.75, 1)),
-                   weapon("pistol", "Pistol", 1, owned=True, ammo=36, damage=25, silencer=True, gun="pistol"),
-                   weapon("shotgun", "Shotgun", 2, damage=60, shape=(0.1, 0.1, 0.7), color=(0.35, 0.25, 0.15, 1)),
-                   weapon("revolver", "Revolver", 15, damage=45, gun="revolver"),
-                   weapon("smg", "SMG", 16, damage=15, automatic=True, gun="smg"),
-                   weapon("flare", "Flare Gun", 17, damage=10, shape=(0.1, 0.1, 0.25), color=(0.8, 0.3, 0.1, 1))]}
+                   weapon("knife", "Knife", 0, "knife", owned=True, damage=35, shape=(0.03, 0.03, 0.3),
+                          color=(0.7, 0.7, 0.75, 1), flash=0),
+                   weapon("pistol", "Pistol", 1, "gunshot", owned=True, ammo=36, damage=25, silencer=True, gun="pistol"),
+                   weapon("shotgun", "Shotgun", 2, "revolver", damage=60, shape=(0.1, 0.1, 0.7),
+                          color=(0.35, 0.25, 0.15, 1), flash=1.6),
+                   weapon("revolver", "Revolver", 15, "revolver", damage=45, shape=(0.07, 0.14, 0.35), flash=1.4,
+                          gun="revolver"),
+                   weapon("smg", "SMG", 16, "smg", damage=15, automatic=True, shape=(0.09, 0.16, 0.5), flash=0.8,
+                          gun="smg"),
+                   weapon("flare", "Flare Gun", 17, "flare", damage=10, shape=(0.1, 0.1, 0.25),
+                          color=(0.8, 0.3, 0.1, 1), flash=1.2)]}
     camera = {"id": "cam", "name": "Main Camera", "tag": "MainCamera", "position": [0, 0.5, 0],
               "components": [
                   # Off until the level's intro camera hands over.
@@ -139,13 +216,10 @@ def player_rig(level_count):
                                          {"type": "Image", "color": [0.55, 0.85, 0.9, 1]}],
                           "children": [text("relic_icon_label%d" % (i + 1), "RELIC", [0.5, 0.5], [0, 0], [110, 110],
                                             font=28, color=[0, 0, 0, 1])]})
-    hud = {"id": "hud", "name": "HUD", "layer": "UI", "components": [{"type": "Canvas"}], "children": [
-        text("health", "100", [0, 0], [40, 40], [300, 80], font=60, color=[0.9, 0.2, 0.2, 1], align="MiddleLeft",
-             name="Health"),
-        text("label", "", [0.5, 1], [0, -40], [900, 90], font=56, color=[0.9, 0.85, 0.7, 1],
+    hud = {"id": "hud", "name": "HUD", "layer": "UI", "components": [{"type": "Canvas"}, hud_readout()],
+           "children": hud_readouts() + [
+        text("label", "", [0.5, 1], [0, -60], [900, 90], font=56, color=[0.9, 0.85, 0.7, 1],
              extra=[{"type": "LevelsText", "waitTime": 12, "TotalLevels": str(level_count)}], name="LevelLabel"),
-        {"id": "crosshair", "name": "Crosshair",
-         "components": [rect([0.5, 0.5], [0, 0], [8, 8]), {"type": "Image", "color": [1, 1, 1, 0.8]}]},
         {"id": "wheel", "name": "WeaponWheel",
          "components": [rect([0.5, 0.5], [0, 0], [600, 600]), {"type": "WeaponWheel", "wheelRadius": 190,
                                                                "weaponIcons": [comp("icon_revolver", "Button"),
@@ -223,7 +297,7 @@ def npc(id_, name, layer, model, gun, faction, voice=None, extra_ai=None, damage
         {"type": "Rigidbody", "kinematic": True, "use_gravity": False},
         {"type": "NavAgent", "speed": 3.5, "radius": 0.4, "height": 2},
         {"type": "DamageReceiver", "hitPoints": hit_points},
-        {"type": "NpcAttack", "damage": damage, "fireInterval": 0.6, "range": 30},
+        {"type": "NpcAttack", "damage": damage, "fireInterval": 0.6, "range": 30, "fireSnd": clip("npc_fire")},
         {"type": "AudioSource", "spatial_blend": 1, "max_distance": 40},
         ai],
         "children": [

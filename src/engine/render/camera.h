@@ -1,6 +1,8 @@
 #pragma once
 // A view into the world. Exactly one camera per scene is flagged main: the one game logic
 // means by "the main camera" (the player's view).
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
 
@@ -20,6 +22,9 @@ class Camera final : public Component {
   bool main = false;
   float near_clip = 0.3f;    // metres [Limit: > 0]
   float far_clip = 1000.0f;  // metres [Limit: > near_clip]
+  // A tilt the drawn view adds to the camera's own rotation (a blast's shake). Only the
+  // picture moves: rays and aim read the transform, so a shake never changes a shot.
+  glm::quat view_shake{1.0f, 0.0f, 0.0f, 0.0f};
 
   // Vertical field of view, degrees [Limit: 1..179; clamped].
   float field_of_view() const { return field_of_view_; }

@@ -30,7 +30,7 @@ namespace {
 CameraView from_camera(const Camera& c, std::string source) {
   CameraView v;
   v.position = c.transform().position();
-  v.rotation = c.transform().rotation();
+  v.rotation = c.transform().rotation() * c.view_shake;
   v.field_of_view = c.field_of_view();
   v.near_clip = c.near_clip;
   v.far_clip = c.far_clip;

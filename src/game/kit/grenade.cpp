@@ -12,8 +12,13 @@
 #include "engine/physics/physics.h"
 #include "game/kit/damage.h"
 #include "game/kit/kit_player.h"
+#include "game/kit/shot_effects.h"
 
 namespace game {
+
+namespace {
+constexpr float kGrenadeRadius = 5.0f;
+}  // namespace
 
 void Grenade::describe(engine::TypeInfo<Grenade>& t) {
   t.field("fuseTime", &Grenade::fuseTime)
@@ -25,6 +30,7 @@ void Grenade::describe(engine::TypeInfo<Grenade>& t) {
       .field("force", &Grenade::force)
       .min(0)
       .field("damageMask", &Grenade::damageMask)
+      .field("explosionSnd", &Grenade::explosionSnd)
       .field("explosionEffect", &Grenade::explosionEffect)
       .field("thrower", &Grenade::thrower);
   t.op("Explode", &Grenade::Explode);
@@ -41,6 +47,8 @@ void Grenade::Explode() {
   if (exploded_) return;
   exploded_ = true;
   const engine::Vec3 centre = transform().position();
+  // The flash grows with the reach: a hand grenade's 5 m is a strength of 1.
+  spawn_blast(world(), centre, explosionSnd, radius / kGrenadeRadius);
   if (engine::SceneObject* fx = explosionEffect.get()) {
     engine::InstantiateOptions where;
     where.position = centre;

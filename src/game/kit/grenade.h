@@ -23,6 +23,7 @@ class Grenade : public engine::Component {
   float damage = 150.0f;   // at the centre, falling linearly to 0 at the radius [Limit: >= 0]
   float force = 10.0f;     // [Limit: >= 0]
   engine::LayerMask damageMask = engine::kEverythingMask;
+  std::shared_ptr<engine::AudioClip> explosionSnd;   // the bang, from where it goes off
   engine::Ref<engine::SceneObject> explosionEffect;  // copied where it goes off; optional
   engine::Ref<engine::SceneObject> thrower;          // set by the throw: the attacker
 

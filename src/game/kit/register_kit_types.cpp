@@ -2,6 +2,7 @@
 
 #include "engine/core/type_registry.h"
 #include "game/kit/camera_control.h"
+#include "game/kit/fleeting_effect.h"
 #include "game/kit/grenade.h"
 #include "game/kit/kit_player.h"
 #include "game/kit/kit_volumes.h"
@@ -34,6 +35,8 @@ void register_kit_types() {
   r.add<EdgeClimbVolume>();
   r.add<WaypointGroup>();
   r.add<MoveTrigger>();
+  r.add<FleetingEffect>();
+  r.add<ViewShake>();
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/kit/weapon.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/instantiate.h"
 #include "engine/core/log.h"
@@ -13,6 +15,7 @@
 #include "game/kit/damage.h"
 #include "game/kit/grenade.h"
 #include "game/kit/kit_lookup.h"
+#include "game/kit/shot_effects.h"
 
 namespace game {
 
@@ -21,6 +24,7 @@ using engine::Vec3;
 namespace {
 constexpr float kThrowStart = 0.6f;   // m in front of the eye, clear of the player's capsule
 constexpr float kThrowLift = 2.0f;    // m/s upward, for an arc
+constexpr float kTracerReach = 60.0f; // m a tracer of a shot into nothing is drawn
 
 struct Aim {
   Vec3 origin{0.0f};
@@ -62,6 +66,10 @@ void Weapon::describe(engine::TypeInfo<Weapon>& t) {
       .field("hitMask", &Weapon::hitMask)
       .field("fireSnd", &Weapon::fireSnd)
       .field("audioSource", &Weapon::audioSource)
+      .field("muzzleFlash", &Weapon::muzzleFlash)
+      .field("muzzleOffset", &Weapon::muzzleOffset)
+      .field("flashSize", &Weapon::flashSize)
+      .min(0)
       .field("projectile", &Weapon::projectile)
       .field("throwSpeed", &Weapon::throwSpeed)
       .min(0)
@@ -117,8 +125,14 @@ void Weapon::shoot_ray(engine::SceneObject* shooter) {
   if (!physics) return;
   const auto hit = nearest_hit_outside(*physics, aim.origin, aim.direction, range, hitMask.bits,
                                        {shooter ? &shooter->transform() : nullptr, aim.view, &transform()});
-  if (!hit || !hit->object) return;
+  if (!hit || !hit->object) {
+    show_shot(aim.origin, aim.origin + aim.direction * std::min(range, kTracerReach), nullptr, false);
+    return;
+  }
   last_hit_ = hit->object;
+  const bool flesh = find_damageable(*hit->object) != nullptr;
+  if (flesh) damaging_hit_time_ = world().time().time;
+  show_shot(aim.origin, hit->point, &hit->normal, flesh);
   DamageInfo info;
   info.damage = damage;
   info.attack_direction = aim.direction;
@@ -128,6 +142,16 @@ void Weapon::shoot_ray(engine::SceneObject* shooter) {
   info.hit_body = hit->object;
   info.body_force = force;
   deal_damage(*hit->object, info);
+}
+
+void Weapon::show_shot(const Vec3& origin, const Vec3& end, const Vec3* normal, bool flesh) {
+  if (!muzzleFlash) return;
+  const Vec3 muzzle = transform().position() + transform().rotation() * muzzleOffset;
+  spawn_muzzle_flash(world(), object(), muzzleOffset, flashSize);
+  // The tracer leaves from the muzzle but ends where the sight line did; a shot from the hip
+  // would otherwise seem to miss what it hit.
+  spawn_tracer(world(), muzzle + engine::normalise(end - origin) * 0.3f, end);
+  if (normal) spawn_impact(world(), end, *normal, flesh);
 }
 
 bool Weapon::throw_projectile(engine::SceneObject* shooter) {

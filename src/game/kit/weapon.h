@@ -16,6 +16,7 @@
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
 #include "engine/math/layer_mask.h"
+#include "engine/math/types.h"
 
 namespace engine {
 class AudioSource;
@@ -45,6 +46,12 @@ class Weapon : public engine::Component {
   std::shared_ptr<engine::AudioClip> fireSnd;  // the shot sound now
   engine::Ref<engine::AudioSource> audioSource;  // none: the one on this object
 
+  // Feedback: the flash at the muzzle (a point in the weapon's own space) and its size; a
+  // blade or a thrown weapon has none.
+  bool muzzleFlash = true;
+  engine::Vec3 muzzleOffset{0.0f, 0.02f, 0.2f};
+  float flashSize = 1.0f;     // [Limit: >= 0]
+
   // Thrown weapons (grenades): a template copied at the camera and thrown along the aim.
   engine::Ref<engine::SceneObject> projectile;
   float throwSpeed = 12.0f;   // m/s [Limit: >= 0]
@@ -67,12 +74,17 @@ class Weapon : public engine::Component {
   bool ready_to_fire() const;
   // The object the last shot hit, if it still exists.
   engine::SceneObject* last_hit() const;
+  // Game time of the last shot that hit something that takes damage (the crosshair's hit
+  // marker); far in the past before any.
+  double last_damaging_hit_time() const { return damaging_hit_time_; }
 
  private:
   void shoot_ray(engine::SceneObject* shooter);
+  void show_shot(const engine::Vec3& origin, const engine::Vec3& end, const engine::Vec3* normal, bool flesh);
   bool throw_projectile(engine::SceneObject* shooter);
   engine::Ref<engine::SceneObject> last_hit_;
   bool warned_no_projectile_ = false;
+  double damaging_hit_time_ = -1e9;
 };
 
 }  // namespace game

@@ -6,7 +6,9 @@
 #include "engine/core/world.h"
 #include "engine/math/vector.h"
 #include "engine/physics/physics.h"
+#include "engine/audio/audio_source.h"
 #include "game/kit/damage.h"
+#include "game/kit/shot_effects.h"
 #include "game/npc/ai.h"
 
 namespace game {
@@ -19,7 +21,9 @@ void NpcAttack::describe(engine::TypeInfo<NpcAttack>& t) {
       .field("fireInterval", &NpcAttack::fireInterval)
       .min(0)
       .field("hitMask", &NpcAttack::hitMask)
-      .field("BlockFire", &NpcAttack::BlockFire);
+      .field("BlockFire", &NpcAttack::BlockFire)
+      .field("fireSnd", &NpcAttack::fireSnd)
+      .field("showShots", &NpcAttack::showShots);
 }
 
 bool NpcAttack::fire() {
@@ -38,6 +42,17 @@ bool NpcAttack::fire() {
   const engine::Vec3 direction = engine::normalise(ai->lastVisibleTargetPosition - eye);
   std::vector<engine::RaycastHit> hits = physics->raycast_all(eye, direction, range, hitMask.bits);
   std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
+  const engine::RaycastHit* first = nullptr;
+  for (const engine::RaycastHit& hit : hits) {
+    if (hit.object && !hit.object->transform().is_child_of(transform())) {
+      first = &hit;
+      break;
+    }
+  }
+  // A hit on the player is shown by the HUD, not by a puff in front of the player's eyes.
+  const engine::Transform* player_body = ai->playerTransform.get();
+  const bool on_player = first && first->object && player_body && first->object->transform().is_child_of(*player_body);
+  show_shot(eye, first ? first->point : eye + direction * range, on_player ? nullptr : first);
 
   // The target the shot is for: the player (whose lean point hangs below it or beside it) or
   // the NPC being fought.
@@ -59,6 +74,15 @@ bool NpcAttack::fire() {
     return true;
   }
   return false;
+}
+
+void NpcAttack::show_shot(const engine::Vec3& eye, const engine::Vec3& end, const engine::RaycastHit* hit) {
+  auto* source = get_component<engine::AudioSource>();
+  if (fireSnd && source && source->active_and_enabled()) source->play_once(fireSnd);
+  if (!showShots) return;
+  const engine::Vec3 along = engine::normalise(end - eye);
+  spawn_tracer(world(), eye + along * 0.6f, end);
+  if (hit && hit->object) spawn_impact(world(), hit->point, hit->normal, find_damageable(*hit->object) != nullptr);
 }
 
 }  // namespace game

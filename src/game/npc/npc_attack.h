@@ -3,9 +3,13 @@
 // per attack; whether a hit is delivered is decided here: nothing while BlockFire is set, at
 // most one shot per fire interval, and only when the first thing a ray from the NPC's eye
 // towards its aim point meets within range is the player or the NPC it is fighting.
+#include <memory>
+
+#include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
 #include "engine/math/layer_mask.h"
+#include "engine/physics/physics.h"
 
 namespace game {
 
@@ -20,6 +24,8 @@ class NpcAttack : public engine::Component {
   float fireInterval = 0.5f;         // seconds between two delivered shots [Limit: >= 0]
   engine::LayerMask hitMask = engine::kEverythingMask;  // what the shot's ray can meet
   bool BlockFire = false;            // set by the NPC while it reels from a hit
+  std::shared_ptr<engine::AudioClip> fireSnd;  // each shot, from the NPC's own audio source
+  bool showShots = true;             // a flash and a tracer for each shot (feedback only)
 
   // Returns whether a hit was delivered.
   bool fire();
@@ -27,6 +33,7 @@ class NpcAttack : public engine::Component {
   int shots_fired() const { return shots_fired_; }
 
  private:
+  void show_shot(const engine::Vec3& eye, const engine::Vec3& end, const engine::RaycastHit* hit);
   float last_fire_time_ = -1e9f;
   int shots_fired_ = 0;  // delivered or not, once past BlockFire and the interval
 };

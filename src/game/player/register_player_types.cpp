@@ -2,6 +2,7 @@
 
 #include "engine/core/type_registry.h"
 #include "game/player/edge_climb_trigger_activate.h"
+#include "game/player/hud_readout.h"
 #include "game/player/ladder_zone.h"
 #include "game/player/platform_attach.h"
 #include "game/player/player_rig_parts.h"
@@ -28,6 +29,7 @@ void register_player_types() {
   r.add<SilencerButtonInstance>();
   r.add<GrenadeButtonInstance>();
   r.add<TouchUseButton>();
+  r.add<HudReadout>();
 }
 
 }  // namespace game
