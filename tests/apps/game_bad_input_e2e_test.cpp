@@ -152,6 +152,33 @@ TEST_F(GameBadInput, EveryFlagRefusesBadValuesWithAClearMessageAndChangesNothing
   for (const Case& c : cases) expect_refused(c.args, c.message);
 }
 
+// A data folder that is a file, or lies under one, could keep nothing: the run is refused before
+// it starts, and the file keeps its bytes. The default folder is checked alike.
+TEST_F(GameBadInput, ADataFolderThatIsAFileIsRefusedAndTheFileLeftAsItIs) {
+  const fs::path file = tmp_ / "xdg/com.nightwatch.horror";  // the default folder's place, taken
+  fs::create_directories(file.parent_path());
+  write_text(file, "the player's notes");
+  struct Case {
+    std::string args, message;
+  };
+  const std::vector<Case> cases = {
+      {"--data-dir " + file.string(), "game run: --data-dir: '" + file.string() + "' is a file, not a folder"},
+      {"--data-dir " + file.string() + "/data",
+       "game run: --data-dir: '" + file.string() + "/data' cannot be made: '" + file.string() + "' is a file"},
+      {"", "game run: the data folder: '" + file.string() + "' is a file, not a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Result r = testing_support::run_game(
+        "run --frames 1 " + c.args + " --log-file " + log_.string() + " </dev/null",
+        "env -u DISPLAY XDG_DATA_HOME=" + file.parent_path().string());
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << "expected: " << c.message << "\ngot: " << r.out;
+    EXPECT_EQ(read_text(file), "the player's notes");
+    EXPECT_FALSE(fs::exists(log_)) << "a log file was written";
+  }
+}
+
 // A copy of the checkout's content, made anew for each case,
 // to which the case adds one broken file.
 fs::path make_content(const fs::path& dir) {
