@@ -139,6 +139,13 @@ int run_command(const RunOptions& options) {
     std::cerr << "game run: " << problem << "\n";
     return kExitBadInput;
   }
+  if (!options.log_file.empty()) {
+    const KeptPlaces kept{data_folder, options.content_dir, options.input_file};
+    if (const std::string problem = check_log_file(options.log_file, kept); !problem.empty()) {
+      std::cerr << "game run: " << problem << "\n";
+      return kExitBadInput;
+    }
+  }
   if (!options.screenshots_dir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(options.screenshots_dir, ec);
