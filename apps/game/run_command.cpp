@@ -12,12 +12,14 @@
 
 #include "apps/game/commands.h"
 #include "apps/game/device_profile.h"
+#include "apps/game/run_paths.h"
 #include "engine/app/application.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
+#include "engine/io/data_folder.h"
 #include "engine/core/project_settings.h"
 #include "engine/runtime/engine_setup.h"
 #include "engine/runtime/trace_observer.h"
@@ -90,6 +92,7 @@ int run_command(const RunOptions& options) {
     }
     platform_options.ads = *ads;
   }
+  std::string application_id;  // names the default data folder
   {
     engine::ProjectSettings project;
     engine::LoadErrors project_errors;
@@ -103,6 +106,7 @@ int run_command(const RunOptions& options) {
                                fmt::join(project.build_list, ", "));
       return kExitBadInput;
     }
+    application_id = project.application_id;
   }
   uint32_t trace_mask = 0;
   if (!options.trace.empty()) {
@@ -140,6 +144,20 @@ int run_command(const RunOptions& options) {
     script = engine::InputScript::load(options.input_file, script_errors);
     if (!script) {
       for (const auto& e : script_errors) std::cerr << e << "\n";
+      return kExitBadInput;
+    }
+  }
+  const std::filesystem::path data_folder = engine::DataFolder::root_for(application_id, options.data_dir);
+  if (const std::string problem =
+          check_data_folder(data_folder, options.data_dir.empty() ? "the data folder" : "--data-dir");
+      !problem.empty()) {
+    std::cerr << "game run: " << problem << "\n";
+    return kExitBadInput;
+  }
+  if (!options.log_file.empty()) {
+    const KeptPlaces kept{data_folder, options.content_dir, options.input_file};
+    if (const std::string problem = check_log_file(options.log_file, kept); !problem.empty()) {
+      std::cerr << "game run: " << problem << "\n";
       return kExitBadInput;
     }
   }

@@ -40,6 +40,21 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
   return files;
 }
 
+// The files that differ between two snapshots, by name (the bytes of a whole content folder
+// would drown a failure's message).
+std::vector<std::string> changed_files(const std::map<std::string, std::string>& before,
+                                       const std::map<std::string, std::string>& after) {
+  std::vector<std::string> changed;
+  for (const auto& [name, bytes] : before) {
+    auto it = after.find(name);
+    if (it == after.end() || it->second != bytes) changed.push_back(name);
+  }
+  for (const auto& [name, bytes] : after) {
+    if (!before.count(name)) changed.push_back(name);
+  }
+  return changed;
+}
+
 class GameBadInput : public ::testing::Test {
  protected:
   GameBadInput() {
@@ -150,6 +165,81 @@ TEST_F(GameBadInput, EveryFlagRefusesBadValuesWithAClearMessageAndChangesNothing
       {"run --headless --debug-overlay", "--headless excludes --debug-overlay"},
   };
   for (const Case& c : cases) expect_refused(c.args, c.message);
+}
+
+// A data folder that is a file, or lies under one, could keep nothing: the run is refused before
+// it starts, and the file keeps its bytes. The default folder is checked alike.
+TEST_F(GameBadInput, ADataFolderThatIsAFileIsRefusedAndTheFileLeftAsItIs) {
+  const fs::path file = tmp_ / "xdg/com.nightwatch.horror";  // the default folder's place, taken
+  fs::create_directories(file.parent_path());
+  write_text(file, "the player's notes");
+  struct Case {
+    std::string args, message;
+  };
+  const std::vector<Case> cases = {
+      {"--data-dir " + file.string(), "game run: --data-dir: '" + file.string() + "' is a file, not a folder"},
+      {"--data-dir " + file.string() + "/data",
+       "game run: --data-dir: '" + file.string() + "/data' cannot be made: '" + file.string() + "' is a file"},
+      {"", "game run: the data folder: '" + file.string() + "' is a file, not a folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Result r = testing_support::run_game(
+        "run --frames 1 " + c.args + " --log-file " + log_.string() + " </dev/null",
+        "env -u DISPLAY XDG_DATA_HOME=" + file.parent_path().string());
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << "expected: " << c.message << "\ngot: " << r.out;
+    EXPECT_EQ(read_text(file), "the player's notes");
+    EXPECT_FALSE(fs::exists(log_)) << "a log file was written";
+  }
+}
+
+// The log may not be written over a file the game keeps or reads, whatever the path's spelling:
+// the run is refused before it writes, and every file stays as it was.
+TEST_F(GameBadInput, ALogFileAmongTheFilesTheGameKeepsIsRefused) {
+  const fs::path content = tmp_ / "content";
+  fs::copy(fs::path(GAME_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+  const fs::path script = tmp_ / "walk.json";
+  write_text(script, R"({"format": 1, "events": [{"at": 1, "tap": "w"}]})");
+  fs::create_directory_symlink(data_, tmp_ / "data-link");
+  fs::create_symlink(data_ / "save-5.json", tmp_ / "save-link");  // a slot not saved yet
+  fs::create_hard_link(data_ / "save-0.json", tmp_ / "hard.log");
+  const std::string data = data_.string();
+  const std::string in_data = "' lies in the data folder '" + data + "', which keeps the saves and preferences";
+  const std::string in_content = "' lies in the content folder '" + content.string() + "'";
+  struct Case {
+    std::string log_file, message;
+    std::string data_dir = {};  // empty: the fixture's
+  };
+  const std::vector<Case> cases = {
+      {data + "/save-0.json", in_data},
+      {data + "/prefs.json", in_data},
+      {data + "/new.log", in_data},
+      {data + "/sub/../save-0.json", in_data},
+      {(tmp_ / "data-link/save-0.json").string(), in_data},
+      {(tmp_ / "save-link").string(), in_data},
+      {(tmp_ / "fresh/run.log").string(), "' lies in the data folder '" + (tmp_ / "fresh").string() + "'",
+       (tmp_ / "fresh").string()},
+      {content.string() + "/project.json", in_content},
+      {content.string() + "/scenes/run.log", in_content},
+      {script.string(), "' is the input script"},
+      {(tmp_ / "hard.log").string(), "' is another name (a hard link) of '" + data + "/save-0.json'"},
+  };
+  const auto before = snapshot(tmp_.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.log_file);
+    const Result r = run_game("--content " + content.string() + " run --frames 1 --input " + script.string() +
+                              " --data-dir " + (c.data_dir.empty() ? data : c.data_dir) + " --log-file " + c.log_file);
+    EXPECT_EQ(r.code, 2) << r.out;
+    const std::string message = "game run: --log-file '" + c.log_file + c.message;
+    EXPECT_NE(r.out.find(message), std::string::npos) << "expected: " << message << "\ngot: " << r.out;
+    EXPECT_EQ(changed_files(before, snapshot(tmp_.path())), std::vector<std::string>{});
+  }
+  // The same run with its log beside the kept files goes ahead.
+  const Result ok = run_game("--content " + content.string() + " run --frames 1 --input " + script.string() +
+                             " --data-dir " + data + " --log-file " + log_.string());
+  EXPECT_EQ(ok.code, 0) << ok.out;
+  EXPECT_TRUE(fs::exists(log_));
 }
 
 // A copy of the checkout's content, made anew for each case,

@@ -56,9 +56,14 @@ DataFolder::DataFolder(std::string_view application_id) : application_id_(applic
   root_ = default_root(application_id_);
 }
 
+std::filesystem::path DataFolder::root_for(std::string_view application_id, const std::filesystem::path& data_dir) {
+  if (!data_dir.empty()) return data_dir;
+  return default_root(is_plain_name(application_id) ? application_id : kFallbackApplicationId);
+}
+
 void DataFolder::set_data_dir(std::filesystem::path dir) {
   overridden_ = !dir.empty();
-  root_ = overridden_ ? std::move(dir) : default_root(application_id_);
+  root_ = root_for(application_id_, dir);
 }
 
 std::filesystem::path DataFolder::file(std::string_view fixed_name) const {

@@ -30,6 +30,9 @@ class DataFolder : public WorldService {
 
   // The default folder for `application_id`, from the environment as it is now.
   static std::filesystem::path default_root(std::string_view application_id);
+  // The folder a DataFolder of `application_id` given `data_dir` (empty: none) uses, found
+  // without making one, so that the command line can check it before anything is written.
+  static std::filesystem::path root_for(std::string_view application_id, const std::filesystem::path& data_dir);
   static bool is_plain_name(std::string_view name);
 
  private:
