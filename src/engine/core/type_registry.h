@@ -88,6 +88,25 @@ class TypeInfo {
     return *this;
   }
 
+  // A field kept in one of the component's groups of settings (a nested struct), bound under
+  // its own name as if it were a direct member: t.field("footStepVol", &AI::voice, &AI::Voice::footStepVol).
+  template <typename G, typename C, typename M>
+  TypeInfo& field(std::string name, G C::*group, M G::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    assert(name != "type" && "scene files use \"type\" for the component's type name");
+    FieldInfo f;
+    f.name = std::move(name);
+    f.type = FieldCodec<M>::type();
+    f.get = [group, member](const Component& c) {
+      return FieldCodec<M>::get(static_cast<const T&>(c).*group.*member);
+    };
+    f.set = [group, member](Component& c, const FieldValue& v) {
+      return FieldCodec<M>::set(static_cast<T&>(c).*group.*member, v);
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
   // A field read and written through the component's own accessors.
   template <typename Getter, typename Setter>
   TypeInfo& property(std::string name, Getter getter, Setter setter) {
