@@ -162,17 +162,17 @@ Watcher::Watcher(std::vector<WatchSpec> specs, int every, std::unique_ptr<std::o
     Watch w;
     w.type = TypeRegistry::instance().find(s.type);
     w.field = w.type ? w.type->find_field(s.field) : nullptr;
-    w.spec = std::move(s);
+    w.request = std::move(s);
     watches_.push_back(std::move(w));
   }
 }
 
 void Watcher::resolve(World& world, Watch& w, bool after_load) {
-  w.object = Ref<SceneObject>(find_by_path(world, w.spec.path));
+  w.object = Ref<SceneObject>(find_by_path(world, w.request.path));
   // An object destroyed during a level reads as nothing until one of that path comes.
   if (!w.object.get() && after_load && !w.warned) {
     w.warned = true;
-    log_warningf("watch '{}': no object '{}' in this scene", w.spec.label(), w.spec.path);
+    log_warningf("watch '{}': no object '{}' in this scene", w.request.label(), w.request.path);
   }
 }
 
@@ -202,10 +202,10 @@ void Watcher::after_routines(World& world) {
       }
     }
     if (file_) {
-      line["values"][w.spec.label()] = c && w.field ? json_of(w.field->get(*c), w.field->type.kind) : nlohmann::json();
+      line["values"][w.request.label()] = c && w.field ? json_of(w.field->get(*c), w.field->type.kind) : nlohmann::json();
     } else {
       const std::string value = c && w.field ? field_text(w.field->get(*c), w.field->type.kind) : "(nothing)";
-      log_line(LogLevel::Trace, fmt::format("watch: '{}' {}.{} = {}", w.spec.path, w.spec.type, w.spec.field, value));
+      log_line(LogLevel::Trace, fmt::format("watch: '{}' {}.{} = {}", w.request.path, w.request.type, w.request.field, value));
     }
   }
   if (file_) *file_ << line.dump() << "\n" << std::flush;

@@ -47,7 +47,7 @@ class Watcher : public WorldService {
 
  private:
   struct Watch {
-    WatchSpec spec;
+    WatchSpec request;
     const TypeInfoBase* type = nullptr;
     const FieldInfo* field = nullptr;
     Ref<SceneObject> object;
