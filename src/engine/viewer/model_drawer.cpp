@@ -14,6 +14,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/skinned_mesh.h"
 #include "engine/viewer/gl.h"
+#include "engine/viewer/scene_lighting_glsl.h"
 
 namespace engine {
 namespace {
@@ -45,8 +46,7 @@ void main() {
 }
 )";
 
-constexpr const char* kFragment = R"(#version 330 core
-const int kMaxLights = 8;
+constexpr const char* kFragmentHead = R"(#version 330 core
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
@@ -54,13 +54,11 @@ uniform sampler2D u_base;
 uniform vec4 u_color;
 uniform vec3 u_emission;
 uniform float u_cutoff;  // below 0: opaque
-uniform vec3 u_ambient;
 uniform vec3 u_eye;
-uniform int u_light_count;
-uniform vec4 u_light_position[kMaxLights];
-uniform vec4 u_light_direction[kMaxLights];
-uniform vec4 u_light_color[kMaxLights];
 out vec4 o_color;
+)";
+
+constexpr const char* kFragmentMain = R"(
 void main() {
   vec4 base = u_color * texture(u_base, v_uv);
   if (u_cutoff >= 0.0 && base.a < u_cutoff) discard;
@@ -69,20 +67,7 @@ void main() {
   vec3 diffuse = u_ambient;
   for (int i = 0; i < u_light_count; ++i) {
     vec3 l;
-    float reach = 1.0;
-    if (u_light_position[i].w > 1.5) {
-      l = -normalize(u_light_direction[i].xyz);
-    } else {
-      vec3 d = u_light_position[i].xyz - v_world;
-      float dist = length(d);
-      l = d / max(dist, 1e-4);
-      float k = clamp(1.0 - (dist * dist) / (u_light_direction[i].w * u_light_direction[i].w), 0.0, 1.0);
-      reach = k * k;
-      if (u_light_position[i].w > 0.5) {
-        float edge = u_light_color[i].w;
-        reach *= smoothstep(edge, mix(edge, 1.0, 0.25), dot(-l, normalize(u_light_direction[i].xyz)));
-      }
-    }
+    float reach = light_reach(i, v_world, l);
     diffuse += u_light_color[i].rgb * max(dot(n, l), 0.0) * reach;
   }
   o_color = vec4(base.rgb * diffuse + u_emission, 1.0);
@@ -104,7 +89,8 @@ GLuint build(std::string& error) {
     return 0;
   };
   const GLuint vs = stage(GL_VERTEX_SHADER, kVertex);
-  const GLuint fs = vs ? stage(GL_FRAGMENT_SHADER, kFragment) : 0;
+  const std::string fragment = std::string(kFragmentHead) + kLightingGlsl + kFragmentMain;
+  const GLuint fs = vs ? stage(GL_FRAGMENT_SHADER, fragment.c_str()) : 0;
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     return 0;

@@ -15,6 +15,7 @@
 #include "engine/viewer/gl.h"
 #include "engine/viewer/model_drawer.h"
 #include "engine/viewer/scene_drawables.h"
+#include "engine/viewer/scene_lighting_glsl.h"
 #include "engine/viewer/scene_lights.h"
 #include "engine/viewer/shape_meshes.h"
 
@@ -42,19 +43,16 @@ void main() {
 }
 )";
 
-constexpr const char* kShapeFragment = R"(#version 330 core
-const int kMaxLights = 8;
+constexpr const char* kShapeFragmentHead = R"(#version 330 core
 in vec3 v_world;
 in vec3 v_normal;
 uniform vec4 u_color;
 uniform vec3 u_emission;
-uniform vec3 u_ambient;
 uniform vec3 u_eye;
-uniform int u_light_count;
-uniform vec4 u_light_position[kMaxLights];  // xyz; w: 0 point, 1 spot, 2 directional
-uniform vec4 u_light_direction[kMaxLights]; // xyz where it shines; w: range
-uniform vec4 u_light_color[kMaxLights];     // rgb times intensity; w: cosine of the spot's half angle
 out vec4 o_color;
+)";
+
+constexpr const char* kShapeFragmentMain = R"(
 void main() {
   vec3 n = normalize(v_normal);
   if (!gl_FrontFacing) n = -n;
@@ -63,21 +61,7 @@ void main() {
   vec3 specular = vec3(0.0);
   for (int i = 0; i < u_light_count; ++i) {
     vec3 l;
-    float reach = 1.0;
-    if (u_light_position[i].w > 1.5) {
-      l = -normalize(u_light_direction[i].xyz);
-    } else {
-      vec3 d = u_light_position[i].xyz - v_world;
-      float dist = length(d);
-      l = d / max(dist, 1e-4);
-      float k = clamp(1.0 - (dist * dist) / (u_light_direction[i].w * u_light_direction[i].w), 0.0, 1.0);
-      reach = k * k;
-      if (u_light_position[i].w > 0.5) {
-        float c = dot(-l, normalize(u_light_direction[i].xyz));
-        float edge = u_light_color[i].w;
-        reach *= smoothstep(edge, mix(edge, 1.0, 0.25), c);
-      }
-    }
+    float reach = light_reach(i, v_world, l);
     float lambert = max(dot(n, l), 0.0);
     diffuse += u_light_color[i].rgb * lambert * reach;
     if (lambert > 0.0) {
@@ -268,7 +252,8 @@ SceneRenderer::~SceneRenderer() = default;
 
 std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
   auto impl = std::make_unique<Impl>();
-  impl->shapes = link(kShapeVertex, kShapeFragment, error);
+  const std::string fragment = std::string(kShapeFragmentHead) + kLightingGlsl + kShapeFragmentMain;
+  impl->shapes = link(kShapeVertex, fragment.c_str(), error);
   if (!impl->shapes) return nullptr;
   impl->lines = link(kLineVertex, kLineFragment, error);
   if (!impl->lines) return nullptr;
