@@ -29,6 +29,7 @@ struct RunOptions {
   std::string data_dir;
   bool offline = false;
   std::optional<int32_t> device_memory_mb;
+  std::optional<int> quality_level;  // instead of the project's default level
   bool open_links = false;
   std::string log_file;
   std::string content_dir;

@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
   run_cmd->add_flag("--offline", run.offline, "report no network");
   run_cmd->add_option("--device-memory-mb", run.device_memory_mb, "report this much device memory")
       ->check(app::whole_check(1, std::numeric_limits<int32_t>::max(), "a memory size in MB"));
+  run_cmd->add_option("--quality", run.quality_level, "start at this quality level (index into the project's levels)")
+      ->check(app::whole_check(0, 1000, "a quality level index"));
   run_cmd->add_flag("--open-links", run.open_links, "hand opened web links to the desktop");
   run_cmd->add_option("--log-file", run.log_file, "write the log, alone, to this file");
   run_cmd->add_option("--ads", run.ads,

@@ -192,6 +192,7 @@ int run_command(const RunOptions& options) {
     eo.data_dir = options.data_dir;
     eo.offline = options.offline;
     eo.device_memory_mb = device_memory_mb;
+    eo.quality_level = options.quality_level;
     eo.open_links = options.open_links;
     eo.seed = options.seed;
     engine::LoadErrors errors;

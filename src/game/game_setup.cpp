@@ -16,6 +16,7 @@
 #include "game/player/register_player_types.h"
 #include "game/player/register_revive_types.h"
 #include "game/presentation/layer_colors.h"
+#include "game/presentation/pain_vignette.h"
 #include "game/presentation/register_presentation_types.h"
 #include "game/quality/ram_quality_settings.h"
 #include "game/world/register_world_types.h"
@@ -57,6 +58,7 @@ bool install_game(engine::World& world, const platform::PlatformOptions& options
   if (!platform::install_platform(world, options)) return false;
   install_kit_save_hooks(world);
   install_layer_colors(world);
+  install_pain_vignette(world);
   install_npc_trace(world);
   install_npc_inspector(world);
   return true;

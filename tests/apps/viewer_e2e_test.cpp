@@ -100,8 +100,8 @@ TEST(ViewerWindow, ScreenshotOfTheThirtiethFrameShowsTheSceneAndItsText) {
   // from the PNG file, not a plain rectangle.
   EXPECT_GT(count_near(img, 1147, 27, 1253, 133, {0, 200, 200}, 20), 6000) << "the sprite's cyan";
   EXPECT_GT(count_near(img, 1147, 27, 1253, 133, {20, 20, 20}, 45), 300) << "the sprite's cross";
-  // The red crate stands left of the centre, lit by the lamp.
-  EXPECT_GT(count_near(img, 440, 330, 620, 480, {150, 40, 30}, 60), 3000) << "the crate";
+  // The red crate stands left of the centre, lit by the lamp (tone mapped, it reads brick red).
+  EXPECT_GT(count_near(img, 440, 330, 620, 480, {217, 132, 107}, 45), 3000) << "the crate";
 }
 
 TEST(ViewerWindow, WindowSizeAndFrameCountAreTheOnesAskedFor) {

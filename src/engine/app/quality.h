@@ -3,6 +3,7 @@
 // Nothing is drawn here: the viewer reads the current level and the factor each frame.
 #include <string>
 #include <vector>
+#include "engine/core/render_quality.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -12,6 +13,7 @@ struct QualityLevel {
   // The level renders at the target DPI times the fixed-DPI factor instead of the
   // screen's own DPI.
   bool fixed_dpi_resolution_scaling = false;
+  RenderQuality render;  // what the viewer draws at this level
 };
 
 class QualitySettings : public WorldService {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/render_quality.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -40,6 +41,7 @@ struct ButtonSetting {
 struct QualityLevelSetting {
   std::string name;
   bool fixed_dpi_scaling = false;  // resolution follows the target DPI times the factor
+  RenderQuality render;
 };
 
 class ProjectSettings : public WorldService {

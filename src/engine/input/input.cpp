@@ -259,6 +259,10 @@ const Input::Button* Input::find_button(std::string_view name) const {
   return nullptr;
 }
 
+bool Input::has_button(std::string_view name) const {
+  return std::any_of(buttons_.begin(), buttons_.end(), [&](const Button& b) { return b.name == name; });
+}
+
 bool Input::button_held(std::string_view name) const {
   const Button* b = find_button(name);
   return b && b->state.held;

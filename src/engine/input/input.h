@@ -73,6 +73,7 @@ class Input : public WorldService {
   // ---- named axes and buttons (unknown names log one error each and read 0 / false) ----
   float axis(std::string_view name) const;
   float axis_raw(std::string_view name) const;
+  bool has_button(std::string_view name) const;  // asks quietly: an unknown name logs nothing
   bool button_held(std::string_view name) const;
   bool button_pressed(std::string_view name) const;   // went down this frame
   bool button_released(std::string_view name) const;  // went up this frame

@@ -57,8 +57,8 @@ bool install_engine(World& world, const EngineOptions& options, LoadErrors& erro
   app.device_memory_mb = options.device_memory_mb;
   world.add_service(std::make_unique<Application>(s.application_id, app));
   std::vector<QualityLevel> levels;
-  for (const QualityLevelSetting& q : s.quality_levels) levels.push_back({q.name, q.fixed_dpi_scaling});
-  world.add_service(std::make_unique<QualitySettings>(levels, s.default_quality_level, s.target_dpi));
+  for (const QualityLevelSetting& q : s.quality_levels) levels.push_back({q.name, q.fixed_dpi_scaling, q.render});
+  world.add_service(std::make_unique<QualitySettings>(levels, options.quality_level.value_or(s.default_quality_level), s.target_dpi));
   // Frame-phase services, in the order their work must run.
   Input::install(world);
   NavBakeSettings bake;

@@ -16,6 +16,7 @@ struct EngineOptions {
   std::string data_dir;                    // empty: the user's data folder
   bool offline = false;                    // report no network
   std::optional<int32_t> device_memory_mb; // report this instead of the system's memory
+  std::optional<int> quality_level;        // start here instead of the project's default level
   bool open_links = false;                 // hand http(s) links to the desktop
   uint64_t seed = 1;                       // the random source's seed
 };

@@ -1,5 +1,6 @@
 #include "engine/scene/project_loader.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 #include <filesystem>
@@ -207,11 +208,44 @@ class Reader {
           }
           s.fixed_dpi_scaling = q["fixed_dpi_scaling"].get<bool>();
         }
+        if (q.contains("render")) render_quality(q["render"], p + "/render", s.render);
         out_.quality_levels.push_back(s);
       }
     }
     integer(root, "default_quality_level", out_.default_quality_level, 0,
             std::max<int64_t>(0, int64_t(out_.quality_levels.size()) - 1));
+  }
+
+  // What the viewer draws at one quality level; keys left out keep their defaults.
+  void render_quality(const json& r, const std::string& at, RenderQuality& out) {
+    if (!r.is_object()) return error(at, "expected an object of render settings");
+    auto whole = [&](const char* key, int& v, int lo, int hi) {
+      float f = float(v);
+      number(r, key, f, lo, hi, at);
+      v = int(f);
+    };
+    auto flag = [&](const char* key, bool& v) {
+      auto it = r.find(key);
+      if (it == r.end()) return;
+      if (!it->is_boolean()) return error(json_pointer_join(at, key), "expected true or false");
+      v = it->get<bool>();
+    };
+    whole("shadow_resolution", out.shadow_resolution, 0, 1024);
+    if (out.shadow_resolution > 0 && out.shadow_resolution < 128) {
+      error(json_pointer_join(at, "shadow_resolution"), "0 turns shadows off; otherwise at least 128");
+    }
+    whole("shadow_filter", out.shadow_filter, 0, 2);
+    whole("shadowed_lights", out.shadowed_lights, 0, 8);
+    whole("point_shadows", out.point_shadows, 0, 2);
+    flag("bloom", out.bloom);
+    flag("post_effects", out.post_effects);
+    number(r, "render_scale", out.render_scale, 0.25, 1.0, at);
+    for (auto it = r.begin(); it != r.end(); ++it) {
+      static const char* known[] = {"shadow_resolution", "shadow_filter", "shadowed_lights", "point_shadows",
+                                    "bloom", "post_effects", "render_scale"};
+      if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }))
+        error(json_pointer_join(at, it.key()), "unknown render setting");
+    }
   }
 
   void units(const json& root) {

@@ -14,7 +14,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/skinned_mesh.h"
 #include "engine/viewer/gl.h"
-#include "engine/viewer/scene_lighting_glsl.h"
+#include "engine/viewer/shader_build.h"
 
 namespace engine {
 namespace {
@@ -46,7 +46,8 @@ void main() {
 }
 )";
 
-constexpr const char* kFragmentHead = R"(#version 330 core
+// Lit by the shared scene shading (kShadingGlsl comes before this).
+constexpr const char* kFragment = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
@@ -54,62 +55,15 @@ uniform sampler2D u_base;
 uniform vec4 u_color;
 uniform vec3 u_emission;
 uniform float u_cutoff;  // below 0: opaque
-uniform vec3 u_eye;
 out vec4 o_color;
-)";
-
-constexpr const char* kFragmentMain = R"(
 void main() {
   vec4 base = u_color * texture(u_base, v_uv);
   if (u_cutoff >= 0.0 && base.a < u_cutoff) discard;
   vec3 n = normalize(v_normal);
   if (!gl_FrontFacing) n = -n;
-  vec3 diffuse = u_ambient;
-  for (int i = 0; i < u_light_count; ++i) {
-    vec3 l;
-    float reach = light_reach(i, v_world, l);
-    diffuse += u_light_color[i].rgb * max(dot(n, l), 0.0) * reach;
-  }
-  o_color = vec4(base.rgb * diffuse + u_emission, 1.0);
+  o_color = vec4(fogged(shade(base.rgb, v_world, n, 0.0) + u_emission, v_world), 1.0);
 }
 )";
-
-GLuint build(std::string& error) {
-  auto stage = [&](GLenum kind, const char* src) -> GLuint {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (ok) return s;
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("the model shader does not compile: ") + log;
-    glDeleteShader(s);
-    return 0;
-  };
-  const GLuint vs = stage(GL_VERTEX_SHADER, kVertex);
-  const std::string fragment = std::string(kFragmentHead) + kLightingGlsl + kFragmentMain;
-  const GLuint fs = vs ? stage(GL_FRAGMENT_SHADER, fragment.c_str()) : 0;
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, vs);
-  glAttachShader(p, fs);
-  glLinkProgram(p);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (ok) return p;
-  char log[2048] = {};
-  glGetProgramInfoLog(p, sizeof log, nullptr, log);
-  error = std::string("the model shader does not link: ") + log;
-  glDeleteProgram(p);
-  return 0;
-}
 
 const void* offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
@@ -208,8 +162,7 @@ glm::mat4 object_matrix(const Transform& t) {
 struct ModelDrawer::Impl {
   GLuint program = 0, joint_block = 0, white = 0;
   struct {
-    GLint view_projection, model, skinned, base, color, emission, cutoff, ambient, eye, light_count, light_position,
-        light_direction, light_color;
+    GLint view_projection, model, skinned, base, color, emission, cutoff;
   } u{};
   std::map<const Model*, GpuModel> models;
   std::vector<Vertex> scratch;
@@ -288,7 +241,7 @@ ModelDrawer::~ModelDrawer() = default;
 
 std::unique_ptr<ModelDrawer> ModelDrawer::create(std::string& error) {
   auto impl = std::make_unique<Impl>();
-  impl->program = build(error);
+  impl->program = link_program(kVertex, {"#version 330 core\n", kShadingGlsl, kFragment}, error);
   if (!impl->program) return nullptr;
   const GLuint p = impl->program;
   auto& u = impl->u;
@@ -299,12 +252,6 @@ std::unique_ptr<ModelDrawer> ModelDrawer::create(std::string& error) {
   u.color = glGetUniformLocation(p, "u_color");
   u.emission = glGetUniformLocation(p, "u_emission");
   u.cutoff = glGetUniformLocation(p, "u_cutoff");
-  u.ambient = glGetUniformLocation(p, "u_ambient");
-  u.eye = glGetUniformLocation(p, "u_eye");
-  u.light_count = glGetUniformLocation(p, "u_light_count");
-  u.light_position = glGetUniformLocation(p, "u_light_position");
-  u.light_direction = glGetUniformLocation(p, "u_light_direction");
-  u.light_color = glGetUniformLocation(p, "u_light_color");
   glUniformBlockBinding(p, glGetUniformBlockIndex(p, "Joints"), 0);
   glGenBuffers(1, &impl->joint_block);
   glBindBuffer(GL_UNIFORM_BUFFER, impl->joint_block);
@@ -318,19 +265,14 @@ std::unique_ptr<ModelDrawer> ModelDrawer::create(std::string& error) {
   return std::unique_ptr<ModelDrawer>(new ModelDrawer(std::move(impl)));
 }
 
-int ModelDrawer::draw(World& world, const ModelLighting& l) {
+int ModelDrawer::draw(World& world, const glm::mat4& view_projection, const FrameShading* shading) {
   Impl& s = *impl_;
   for (auto& [m, g] : s.models) g.seen = false;
   glUseProgram(s.program);
-  glUniformMatrix4fv(s.u.view_projection, 1, GL_FALSE, glm::value_ptr(l.view_projection));
-  glUniform3fv(s.u.ambient, 1, glm::value_ptr(l.ambient));
-  glUniform3fv(s.u.eye, 1, glm::value_ptr(l.eye));
-  glUniform1i(s.u.light_count, l.light_count);
-  if (l.light_count > 0) {
-    glUniform4fv(s.u.light_position, l.light_count, glm::value_ptr(l.light_position[0]));
-    glUniform4fv(s.u.light_direction, l.light_count, glm::value_ptr(l.light_direction[0]));
-    glUniform4fv(s.u.light_color, l.light_count, glm::value_ptr(l.light_color[0]));
-  }
+  glUniformMatrix4fv(s.u.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
+  // A shadow view only wants depth: no lights, and the atlas being drawn is never read.
+  static const FrameShading kUnlit{};
+  bind_shading(s.program, shading ? *shading : kUnlit, 1);
   glUniform1i(s.u.base, 0);
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, s.joint_block);
   int drawn = 0;

@@ -11,8 +11,21 @@
 
 namespace engine {
 
-SceneLighting gather_lights(World& world, const glm::vec3& eye) {
+ShadingLight flashlight_from(const glm::vec3& eye, const glm::quat& rotation) {
+  ShadingLight l;
+  l.type = LightType::Spot;
+  l.position = eye + rotation * glm::vec3(0.22f, -0.18f, 0.1f);
+  l.direction = glm::normalize(rotation * glm::vec3(-0.02f, 0.03f, 1.0f));
+  l.color = glm::vec3(1.0f, 0.9f, 0.72f) * 2.6f;
+  l.range = 22.0f;
+  l.cos_half_angle = std::cos(glm::radians(24.0f));
+  return l;
+}
+
+SceneLighting gather_lights(World& world, const glm::vec3& eye, const ShadingLight* carried) {
   SceneLighting out;
+  if (carried) out.lights.push_back(*carried);
+  const size_t own = out.lights.size();
   struct Candidate {
     ShadingLight light;
     float order;
@@ -40,7 +53,7 @@ SceneLighting gather_lights(World& world, const glm::vec3& eye) {
     if (int(out.lights.size()) == kMaxViewerLights) break;
     out.lights.push_back(c.light);
   }
-  if (out.lights.empty()) {
+  if (out.lights.size() == own) {
     ShadingLight sun;
     sun.type = LightType::Directional;
     sun.direction = glm::normalize(glm::vec3(0.3f, -1.0f, 0.5f));

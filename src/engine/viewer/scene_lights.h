@@ -1,8 +1,10 @@
 #pragma once
 // The lights the viewer shades with this frame: at most kMaxViewerLights, directional
 // lights first, then point and spot lights by how near their reach comes to the eye.
-// Lights of no intensity or colour are left out. A scene without any light is drawn under
+// Lights of no intensity or colour are left out. Flickering lights need nothing special: their
+// intensity is read afresh every frame, shadows and all. A scene without any light is drawn under
 // one soft light from above, so that an unlit test scene is still readable.
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include <vector>
@@ -30,6 +32,12 @@ struct SceneLighting {
   bool defaulted = false;  // the scene had no usable light
 };
 
-SceneLighting gather_lights(World& world, const glm::vec3& eye);
+// `carried`, when given, is a light the viewer adds itself (the player's flashlight): it
+// always comes first and counts against the limit.
+SceneLighting gather_lights(World& world, const glm::vec3& eye, const ShadingLight* carried = nullptr);
+
+// The player's flashlight: a warm spot from the hand, a little right of and below the eye so
+// that the shadows it throws show beside what casts them.
+ShadingLight flashlight_from(const glm::vec3& eye, const glm::quat& rotation);
 
 }  // namespace engine

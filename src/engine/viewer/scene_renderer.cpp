@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/app/quality.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/mesh_collider.h"
@@ -15,9 +16,13 @@
 #include "engine/viewer/gl.h"
 #include "engine/viewer/model_drawer.h"
 #include "engine/viewer/scene_drawables.h"
-#include "engine/viewer/scene_lighting_glsl.h"
 #include "engine/viewer/scene_lights.h"
+#include "engine/viewer/scene_post.h"
+#include "engine/viewer/scene_shading.h"
+#include "engine/viewer/scene_shadows.h"
+#include "engine/viewer/shader_build.h"
 #include "engine/viewer/shape_meshes.h"
+#include "engine/viewer/viewer_hooks.h"
 
 namespace engine {
 namespace {
@@ -43,34 +48,23 @@ void main() {
 }
 )";
 
-constexpr const char* kShapeFragmentHead = R"(#version 330 core
+// Lit by the shared scene shading (kShadingGlsl comes before this).
+constexpr const char* kShapeFragment = R"(
 in vec3 v_world;
 in vec3 v_normal;
 uniform vec4 u_color;
 uniform vec3 u_emission;
-uniform vec3 u_eye;
 out vec4 o_color;
-)";
-
-constexpr const char* kShapeFragmentMain = R"(
 void main() {
   vec3 n = normalize(v_normal);
   if (!gl_FrontFacing) n = -n;
-  vec3 to_eye = normalize(u_eye - v_world);
-  vec3 diffuse = u_ambient;
-  vec3 specular = vec3(0.0);
-  for (int i = 0; i < u_light_count; ++i) {
-    vec3 l;
-    float reach = light_reach(i, v_world, l);
-    float lambert = max(dot(n, l), 0.0);
-    diffuse += u_light_color[i].rgb * lambert * reach;
-    if (lambert > 0.0) {
-      vec3 h = normalize(l + to_eye);
-      specular += u_light_color[i].rgb * pow(max(dot(n, h), 0.0), 32.0) * 0.15 * reach;
-    }
-  }
-  o_color = vec4(u_color.rgb * diffuse + specular + u_emission, u_color.a);
+  o_color = vec4(fogged(shade(u_color.rgb, v_world, n, 0.15) + u_emission, v_world), u_color.a);
 }
+)";
+
+// Shadow views keep depth only.
+constexpr const char* kDepthFragment = R"(#version 330 core
+void main() {}
 )";
 
 constexpr const char* kLineVertex = R"(#version 330 core
@@ -89,43 +83,6 @@ in vec4 v_color;
 out vec4 o_color;
 void main() { o_color = v_color; }
 )";
-
-bool compile(GLenum kind, const char* source, GLuint& out, std::string& error) {
-  out = glCreateShader(kind);
-  glShaderSource(out, 1, &source, nullptr);
-  glCompileShader(out);
-  GLint ok = 0;
-  glGetShaderiv(out, GL_COMPILE_STATUS, &ok);
-  if (ok) return true;
-  std::array<char, 2048> log{};
-  glGetShaderInfoLog(out, GLsizei(log.size()), nullptr, log.data());
-  error = std::string("a viewer shader does not compile: ") + log.data();
-  glDeleteShader(out);
-  return false;
-}
-
-GLuint link(const char* vertex, const char* fragment, std::string& error) {
-  GLuint vs = 0, fs = 0;
-  if (!compile(GL_VERTEX_SHADER, vertex, vs, error)) return 0;
-  if (!compile(GL_FRAGMENT_SHADER, fragment, fs, error)) {
-    glDeleteShader(vs);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, vs);
-  glAttachShader(p, fs);
-  glLinkProgram(p);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (ok) return p;
-  std::array<char, 2048> log{};
-  glGetProgramInfoLog(p, GLsizei(log.size()), nullptr, log.data());
-  error = std::string("a viewer shader program does not link: ") + log.data();
-  glDeleteProgram(p);
-  return 0;
-}
 
 // Vertex attribute offsets are byte offsets handed to GL as pointers.
 const void* offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
@@ -168,10 +125,33 @@ struct LineVertex {
   glm::vec4 color;
 };
 
+struct ShapeUniforms {
+  GLint view_projection = -1, model = -1, scale = -1, cap = -1, color = -1, emission = -1;
+  void find(GLuint p) {
+    view_projection = glGetUniformLocation(p, "u_view_projection");
+    model = glGetUniformLocation(p, "u_model");
+    scale = glGetUniformLocation(p, "u_scale");
+    cap = glGetUniformLocation(p, "u_cap");
+    color = glGetUniformLocation(p, "u_color");
+    emission = glGetUniformLocation(p, "u_emission");
+  }
+};
+
+// The quality the viewer draws at: the current level's, or everything on without levels.
+RenderQuality current_quality(World& world) {
+  const QualitySettings* q = world.find_service<QualitySettings>();
+  const QualityLevel* level = q ? q->current() : nullptr;
+  if (!level) return RenderQuality{};
+  RenderQuality r = level->render;
+  // A desktop screen counts as the target DPI; on a phone the fixed-DPI factor scales further.
+  r.render_scale *= q->render_scale(q->target_dpi());
+  return r;
+}
+
 }  // namespace
 
 struct SceneRenderer::Impl {
-  GLuint shapes = 0, lines = 0;
+  GLuint shapes = 0, lines = 0, depth = 0;
   GpuMesh box, sphere, capsule, plane;
   // Mesh colliders' world triangles, rebuilt when the collider moves or its mesh changes.
   struct Cached {
@@ -184,12 +164,11 @@ struct SceneRenderer::Impl {
   };
   std::unordered_map<uint64_t, Cached> meshes;
   GLuint line_vao = 0, line_vbo = 0;
-  struct {
-    GLint view_projection, model, scale, cap, color, emission, ambient, eye, light_count, light_position,
-        light_direction, light_color;
-  } u{};
+  ShapeUniforms u, depth_u;
   GLint line_view_projection = -1;
   std::unique_ptr<ModelDrawer> models;  // renderers and skinned meshes that name a model
+  ShadowAtlas shadows;
+  std::unique_ptr<ScenePost> post;
 
   ~Impl() {
     for (GpuMesh* m : {&box, &sphere, &capsule, &plane}) m->release();
@@ -198,6 +177,7 @@ struct SceneRenderer::Impl {
     if (line_vbo) glDeleteBuffers(1, &line_vbo);
     if (shapes) glDeleteProgram(shapes);
     if (lines) glDeleteProgram(lines);
+    if (depth) glDeleteProgram(depth);
   }
 
   GpuMesh* mesh_for(World& world, const Drawable& d) {
@@ -229,15 +209,15 @@ struct SceneRenderer::Impl {
     return &cached.mesh;
   }
 
-  void draw_one(World& world, const Drawable& d) {
+  void draw_one(World& world, const Drawable& d, const ShapeUniforms& su) {
     GpuMesh* m = mesh_for(world, d);
     if (!m || !m->count) return;
     const glm::mat4 model = glm::translate(glm::mat4(1.0f), d.position) * glm::mat4_cast(d.rotation);
-    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniform3fv(u.scale, 1, glm::value_ptr(d.scale));
+    glUniformMatrix4fv(su.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniform3fv(su.scale, 1, glm::value_ptr(d.scale));
     glUniform1f(u.cap, d.cap);
-    glUniform4fv(u.color, 1, glm::value_ptr(d.color));
-    glUniform3fv(u.emission, 1, glm::value_ptr(d.emission));
+    glUniform4fv(su.color, 1, glm::value_ptr(d.color));
+    glUniform3fv(su.emission, 1, glm::value_ptr(d.emission));
     // A mesh collider has no inside and its triangles may be wound either way: both sides show.
     const bool two_sided = d.shape == Drawable::Shape::Mesh;
     if (two_sided) glDisable(GL_CULL_FACE);
@@ -252,25 +232,16 @@ SceneRenderer::~SceneRenderer() = default;
 
 std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
   auto impl = std::make_unique<Impl>();
-  const std::string fragment = std::string(kShapeFragmentHead) + kLightingGlsl + kShapeFragmentMain;
-  impl->shapes = link(kShapeVertex, fragment.c_str(), error);
+  impl->shapes = link_program(kShapeVertex, {"#version 330 core\n", kShadingGlsl, kShapeFragment}, error);
   if (!impl->shapes) return nullptr;
-  impl->lines = link(kLineVertex, kLineFragment, error);
+  impl->lines = link_program(kLineVertex, kLineFragment, error);
   if (!impl->lines) return nullptr;
-  const GLuint p = impl->shapes;
-  auto& u = impl->u;
-  u.view_projection = glGetUniformLocation(p, "u_view_projection");
-  u.model = glGetUniformLocation(p, "u_model");
-  u.scale = glGetUniformLocation(p, "u_scale");
-  u.cap = glGetUniformLocation(p, "u_cap");
-  u.color = glGetUniformLocation(p, "u_color");
-  u.emission = glGetUniformLocation(p, "u_emission");
-  u.ambient = glGetUniformLocation(p, "u_ambient");
-  u.eye = glGetUniformLocation(p, "u_eye");
-  u.light_count = glGetUniformLocation(p, "u_light_count");
-  u.light_position = glGetUniformLocation(p, "u_light_position");
-  u.light_direction = glGetUniformLocation(p, "u_light_direction");
-  u.light_color = glGetUniformLocation(p, "u_light_color");
+  impl->depth = link_program(kShapeVertex, kDepthFragment, error);
+  if (!impl->depth) return nullptr;
+  impl->u.find(impl->shapes);
+  impl->depth_u.find(impl->depth);
+  impl->post = ScenePost::create(error);
+  if (!impl->post) return nullptr;
   impl->line_view_projection = glGetUniformLocation(impl->lines, "u_view_projection");
   impl->models = ModelDrawer::create(error);
   if (!impl->models) return nullptr;
@@ -290,54 +261,73 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
   return std::unique_ptr<SceneRenderer>(new SceneRenderer(std::move(impl)));
 }
 
-SceneStats SceneRenderer::draw(World& world, const CameraView& view, int width, int height) {
+SceneStats SceneRenderer::draw(World& world, const CameraView& view, int width, int height, const SceneFrame& frame) {
   Impl& s = *impl_;
-  glViewport(0, 0, width, height);
-  glClearColor(0.05f, 0.06f, 0.08f, 1.0f);
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  const RenderQuality quality = current_quality(world);
+  ViewerHooks* hooks = world.find_service<ViewerHooks>();
+  const ViewerHooks::Fog fog = hooks ? hooks->fog() : ViewerHooks::Fog{};
+  const float scale = std::clamp(quality.render_scale, 0.25f, 1.0f);
+  const int sw = std::max(1, int(float(width) * scale + 0.5f)), sh = std::max(1, int(float(height) * scale + 0.5f));
+
+  const glm::mat4 vp = view.projection(float(width) / float(std::max(height, 1))) * view.view();
+  const ShadingLight flashlight = flashlight_from(view.position, view.rotation);
+  const SceneLighting lighting = gather_lights(world, view.position, frame.flashlight ? &flashlight : nullptr);
+  FrameShading shading;
+  shading.light_count = int(lighting.lights.size());
+  for (size_t i = 0; i < lighting.lights.size(); ++i) {
+    const ShadingLight& l = lighting.lights[i];
+    shading.position[i] = glm::vec4(l.position, float(int(l.type == LightType::Spot) + 2 * int(l.type == LightType::Directional)));
+    shading.direction[i] = glm::vec4(l.direction, l.range);
+    shading.color[i] = glm::vec4(l.color, l.cos_half_angle);
+  }
+  shading.ambient = lighting.ambient;
+  shading.eye = view.position;
+  shading.fog_color = fog.color;
+  shading.fog_density = std::max(fog.density, 0.0f);
+
+  for (auto& [serial, c] : s.meshes) c.seen = false;
+  std::vector<Drawable> drawables = gather_drawables(world);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  // Outward faces come out clockwise on screen through the left-handed view, so that is
+  // the front; from inside a shape (the player's own capsule) nothing is drawn.
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  // The stand-in light of an unlit scene only makes it readable: it casts nothing.
+  RenderQuality shadowing = quality;
+  if (lighting.defaulted) shadowing.shadowed_lights = std::min(shadowing.shadowed_lights, frame.flashlight ? 1 : 0);
+  const int shadow_views = s.shadows.render(shading, shadowing, [&](const glm::mat4& light_vp) {
+    glUseProgram(s.depth);
+    glUniformMatrix4fv(s.depth_u.view_projection, 1, GL_FALSE, glm::value_ptr(light_vp));
+    for (const Drawable& d : drawables) {
+      if (d.color.w >= 0.999f) s.draw_one(world, d, s.depth_u);
+    }
+    s.models->draw(world, light_vp, nullptr);
+  });
+
+  s.post->begin(sw, sh);
+  glClearColor(fog.color.x, fog.color.y, fog.color.z, 1.0f);
   glClearDepth(1.0);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  // Outward faces come out clockwise on screen through the left-handed view, so that is
-  // the front; from inside a shape (the player's own capsule) nothing is drawn.
   glEnable(GL_CULL_FACE);
-  glFrontFace(GL_CW);
-  glCullFace(GL_BACK);
-  glDisable(GL_BLEND);
-  glDisable(GL_SCISSOR_TEST);
 
-  const glm::mat4 vp = view.projection(float(width) / float(std::max(height, 1))) * view.view();
-  const SceneLighting lighting = gather_lights(world, view.position);
-  std::array<glm::vec4, kMaxViewerLights> pos{}, dir{}, col{};
-  for (size_t i = 0; i < lighting.lights.size(); ++i) {
-    const ShadingLight& l = lighting.lights[i];
-    pos[i] = glm::vec4(l.position, float(int(l.type == LightType::Spot) + 2 * int(l.type == LightType::Directional)));
-    dir[i] = glm::vec4(l.direction, l.range);
-    col[i] = glm::vec4(l.color, l.cos_half_angle);
-  }
   glUseProgram(s.shapes);
   glUniformMatrix4fv(s.u.view_projection, 1, GL_FALSE, glm::value_ptr(vp));
-  glUniform3fv(s.u.ambient, 1, glm::value_ptr(lighting.ambient));
-  glUniform3fv(s.u.eye, 1, glm::value_ptr(view.position));
-  glUniform1i(s.u.light_count, GLint(lighting.lights.size()));
-  glUniform4fv(s.u.light_position, kMaxViewerLights, glm::value_ptr(pos[0]));
-  glUniform4fv(s.u.light_direction, kMaxViewerLights, glm::value_ptr(dir[0]));
-  glUniform4fv(s.u.light_color, kMaxViewerLights, glm::value_ptr(col[0]));
-
-  for (auto& [serial, c] : s.meshes) c.seen = false;
-  std::vector<Drawable> drawables = gather_drawables(world);
+  bind_shading(s.shapes, shading, 1);
   std::vector<const Drawable*> see_through;
   for (const Drawable& d : drawables) {
     if (d.color.w < 0.999f) {
       see_through.push_back(&d);
     } else {
-      s.draw_one(world, d);
+      s.draw_one(world, d, s.u);
     }
   }
-  const ModelLighting model_lighting{vp, lighting.ambient, view.position, GLint(lighting.lights.size()),
-                                     pos.data(), dir.data(), col.data()};
-  const int models = s.models->draw(world, model_lighting);
+  const int models = s.models->draw(world, vp, &shading);
   glUseProgram(s.shapes);
   // See-through shapes last, farthest first, blended over what is behind them.
   const Vec3 eye = view.position;
@@ -347,11 +337,20 @@ SceneStats SceneRenderer::draw(World& world, const CameraView& view, int width, 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const Drawable* d : see_through) s.draw_one(world, *d);
+  for (const Drawable* d : see_through) s.draw_one(world, *d, s.u);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
   glUseProgram(0);
+
+  PostSettings post;
+  post.bloom = quality.bloom;
+  post.vignette_and_grain = quality.post_effects;
+  post.hurt = hooks ? hooks->hurt(world) : 0.0f;
+  post.frame = frame.frame;
+  s.post->finish(GLuint(target), width, height, post);
+  glEnable(GL_DEPTH_TEST);
+
   for (auto it = s.meshes.begin(); it != s.meshes.end();) {
     if (it->second.seen) {
       ++it;
@@ -360,7 +359,9 @@ SceneStats SceneRenderer::draw(World& world, const CameraView& view, int width, 
       it = s.meshes.erase(it);
     }
   }
-  return {int(drawables.size()) + models, int(lighting.lights.size()), lighting.defaulted};
+  SceneStats stats{int(drawables.size()) + models, int(lighting.lights.size()), lighting.defaulted};
+  stats.shadow_views = shadow_views;
+  return stats;
 }
 
 void SceneRenderer::draw_lines(const DebugDraw& draw, const CameraView& view, int width, int height) {

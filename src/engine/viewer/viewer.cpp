@@ -160,6 +160,8 @@ struct Viewer::Impl {
   CameraView last_view;     // what the last frame was drawn from, for picking
   World* stepped = nullptr;  // the world being run, for picking
   bool overlay_shown = false;
+  bool flashlight = true;
+  unsigned frames_drawn = 0;
   bool blocked = false;        // the game sees no input (paused or a modal screen)
   bool captured = false;
   bool cursor_shown = true;
@@ -340,6 +342,14 @@ struct Viewer::Impl {
     }
   }
 
+  // The game's "flashlight" button when the project has one, else the F key.
+  void toggle_flashlight(World& world) {
+    const Input* input = world.find_service<Input>();
+    if (!input || blocked) return;
+    const bool toggled = input->has_button("flashlight") ? input->button_pressed("flashlight") : input->key_pressed(Key::F);
+    if (toggled) flashlight = !flashlight;
+  }
+
   // Draws one frame into the window, or into the offscreen target on screenshot runs.
   void render(World& world, ViewerHooks& hooks) {
     int w = 0, h = 0;
@@ -355,7 +365,7 @@ struct Viewer::Impl {
     if (Application* app = world.find_service<Application>()) app->set_screen_size(w, h);
     const CameraView view = choose_view(world);
     last_view = view;
-    const SceneStats scene_stats = scene->draw(world, view, w, h);
+    const SceneStats scene_stats = scene->draw(world, view, w, h, {flashlight, frames_drawn++});
     stats.view_source = view.source;
     stats.eye = view.position;
     stats.drawables = scene_stats.drawables;
@@ -453,6 +463,7 @@ std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, std::string& 
   auto s = std::make_unique<Impl>();
   s->options = options;
   s->overlay_shown = options.debug_overlay;
+  s->flashlight = options.flashlight;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -561,6 +572,7 @@ ViewerResult Viewer::run(World& world, const ViewerLimits& limits) {
     if (const Input* input = world.find_service<Input>(); input && input->flipped("pause") && !s.modal) {
       s.pause.toggle(world.time());  // the on-screen pause button
     }
+    s.toggle_flashlight(world);
     if (s.step_pending) {
       s.step_pending = false;
       s.pause.pause(world.time());

@@ -39,6 +39,7 @@ struct ViewerOptions {
   std::string screenshot_dir;
   std::vector<int64_t> screenshot_frames;
   float fixed_frame_time = 1.0f / 60.0f;  // used by screenshot runs [Limit: > 0]
+  bool flashlight = true;  // the player's flashlight starts on (toggled by "flashlight" or F)
 };
 
 struct ViewerLimits {

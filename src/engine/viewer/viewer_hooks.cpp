@@ -49,4 +49,10 @@ std::optional<glm::vec4> ViewerHooks::layer_color(std::string_view layer) const 
   return it->second;
 }
 
+float ViewerHooks::hurt(World& world) const {
+  if (!hurt_) return 0.0f;
+  const float h = hurt_(world);
+  return h > 0 ? (h < 1 ? h : 1.0f) : 0.0f;  // NaN reads as unharmed
+}
+
 }  // namespace engine

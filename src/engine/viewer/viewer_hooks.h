@@ -11,6 +11,7 @@
 //   the game's input and buttons from seeing clicks and keys.
 // - Layer colours: what solid colliders are drawn in, by their layer's name; the game names
 //   its layers, so it picks their colours too.
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include <cstdint>
@@ -88,6 +89,19 @@ class ViewerHooks : public WorldService {
   // Nothing for a layer without a colour of its own.
   std::optional<glm::vec4> layer_color(std::string_view layer) const;
 
+  // How hurt the player is, 0 (unharmed) to 1 (near death): the red edge of the picture.
+  // The game names a source asked every drawn frame; without one it reads 0.
+  void set_hurt_source(std::function<float(World&)> source) { hurt_ = std::move(source); }
+  float hurt(World& world) const;
+
+  // The scene's fog: colour and density per metre (0: none). The default is a dark, thin haze.
+  struct Fog {
+    glm::vec3 color{0.018f, 0.02f, 0.028f};
+    float density = 0.05f;
+  };
+  void set_fog(Fog fog) { fog_ = fog; }
+  const Fog& fog() const { return fog_; }
+
  private:
   struct Overlay {
     OverlayId id;
@@ -99,6 +113,8 @@ class ViewerHooks : public WorldService {
   ModalHook modal_;
   std::map<std::string, glm::vec4, std::less<>> layer_colors_;
   std::vector<InspectorPanel> panels_;
+  std::function<float(World&)> hurt_;
+  Fog fog_;
 };
 
 }  // namespace engine

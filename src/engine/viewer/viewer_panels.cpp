@@ -62,7 +62,7 @@ void draw_pause_menu(PanelActions& actions, ImFont* title_font, ImFont* font) {
   // The paused game dims behind the menu (over the canvases, under the viewer's panels).
   ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), display, IM_COL32(0, 0, 0, 110));
   ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-  ImGui::SetNextWindowBgAlpha(0.85f);
+  ImGui::SetNextWindowBgAlpha(0.97f);
   if (ImGui::Begin("Paused", nullptr, kFixed | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
     if (title_font) ImGui::PushFont(title_font);
     ImGui::SetWindowFontScale(0.6f);

@@ -12,7 +12,7 @@ namespace {
 
 std::vector<QualityLevel> nine_levels() {
   std::vector<QualityLevel> levels;
-  for (int i = 0; i < 9; ++i) levels.push_back({fmt::format("Level {}", i), i < 3});
+  for (int i = 0; i < 9; ++i) levels.push_back({fmt::format("Level {}", i), i < 3, {}});
   return levels;
 }
 

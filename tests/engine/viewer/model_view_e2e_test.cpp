@@ -70,6 +70,7 @@ TEST(ModelView, ABentJointMovesThePixelsOfItsLimbAndNoOthers) {
     o.height = kHeight;
     o.sound = false;
     o.screenshot = shot;
+    o.flashlight = false;  // its shadow of the bent limb would fall on the rest of the strip
     std::string why;
     auto viewer = Viewer::open(o, why);
     ASSERT_TRUE(viewer) << why;

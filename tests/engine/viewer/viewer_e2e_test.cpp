@@ -251,7 +251,8 @@ TEST_F(ViewerRun, AModalScreenCoversEverythingAndKeepsKeysFromTheGame) {
   steps->at[tw->time().frame + 2] = [&] { SDL_PushEvent(&w_down); };
   run(5);
   EXPECT_TRUE(w_held[tw->time().frame]);
-  EXPECT_EQ(count_near(picture, {8, 8, 13}, 6, 0, 150, 640, 200), 0);
+  // The lit wall shows again where the screen was.
+  EXPECT_GT(count_near(picture, {255, 255, 255}, 40, 200, 150, 440, 200), 240 * 50 * 9 / 10);
 }
 
 }  // namespace

@@ -1,0 +1,215 @@
+#include "engine/viewer/scene_post.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/viewer/shader_build.h"
+
+namespace engine {
+namespace {
+
+// One triangle over the whole screen, made from the vertex index alone.
+constexpr const char* kFullScreen = R"(#version 330 core
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
+  v_uv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+// Keeps what is brighter than white, fading in softly, at half size.
+constexpr const char* kBright = R"(#version 330 core
+in vec2 v_uv;
+uniform sampler2D u_scene;
+out vec4 o_color;
+void main() {
+  vec3 c = texture(u_scene, v_uv).rgb;
+  float peak = max(c.r, max(c.g, c.b));
+  float keep = clamp((peak - 0.8) / 0.6, 0.0, 1.0);
+  o_color = vec4(c * keep, 1.0);
+}
+)";
+
+// Nine-tap Gaussian along one axis.
+constexpr const char* kBlur = R"(#version 330 core
+in vec2 v_uv;
+uniform sampler2D u_image;
+uniform vec2 u_step;
+out vec4 o_color;
+void main() {
+  const float w[5] = float[](0.227, 0.195, 0.122, 0.054, 0.016);
+  vec3 c = texture(u_image, v_uv).rgb * w[0];
+  for (int i = 1; i < 5; ++i) {
+    c += texture(u_image, v_uv + u_step * float(i)).rgb * w[i];
+    c += texture(u_image, v_uv - u_step * float(i)).rgb * w[i];
+  }
+  o_color = vec4(c, 1.0);
+}
+)";
+
+constexpr const char* kComposite = R"(#version 330 core
+in vec2 v_uv;
+uniform sampler2D u_scene;
+uniform sampler2D u_bloom;
+uniform int u_bloom_on;
+uniform int u_effects_on;
+uniform float u_hurt;
+uniform float u_frame;
+uniform vec2 u_size;
+out vec4 o_color;
+float hash(vec2 p) {
+  p = fract(p * vec2(443.897, 441.423));
+  p += dot(p, p.yx + 19.19);
+  return fract((p.x + p.y) * p.x);
+}
+void main() {
+  vec3 c = texture(u_scene, v_uv).rgb;
+  if (u_bloom_on != 0) c += texture(u_bloom, v_uv).rgb * 0.9;
+  // Extended Reinhard on each channel: darks stay as lit, highlights roll off to white at 4.
+  const float white = 4.0;
+  c = c * (1.0 + c / (white * white)) / (1.0 + c);
+  vec2 centred = v_uv - 0.5;
+  centred.x *= u_size.x / u_size.y;
+  float r = length(centred);
+  if (u_effects_on != 0) {
+    c *= mix(1.0, 0.35, smoothstep(0.35, 1.0, r));
+    // Grain shows most in the shadows, as on film.
+    float g = hash(gl_FragCoord.xy + vec2(u_frame * 37.0, u_frame * 17.0)) - 0.5;
+    c += g * 0.045 * (1.0 - 0.7 * clamp(dot(c, vec3(0.333)), 0.0, 1.0));
+  }
+  // Pain: a pulse of red closing in from the edges as the player is hurt.
+  float edge = smoothstep(0.75 - 0.45 * u_hurt, 1.05, r + 0.1) * u_hurt;
+  c = mix(c, vec3(0.45, 0.0, 0.0) + c * vec3(0.4, 0.05, 0.05), clamp(edge, 0.0, 0.85));
+  o_color = vec4(pow(max(c, vec3(0.0)), vec3(1.0 / 1.25)), 1.0);
+}
+)";
+
+struct Target {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int width = 0, height = 0;
+
+  void ensure(int w, int h, bool with_depth) {
+    if (fbo && w == width && h == height) return;
+    release();
+    width = w;
+    height = h;
+    glGenFramebuffers(1, &fbo);
+    glGenTextures(1, &color);
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    if (with_depth) {
+      glGenRenderbuffers(1, &depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, depth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
+  }
+  void release() {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (color) glDeleteTextures(1, &color);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    fbo = color = depth = 0;
+  }
+};
+
+}  // namespace
+
+struct ScenePost::Impl {
+  GLuint bright = 0, blur = 0, composite = 0, vao = 0;
+  Target scene, half_a, half_b;
+
+  ~Impl() {
+    scene.release();
+    half_a.release();
+    half_b.release();
+    for (GLuint p : {bright, blur, composite}) {
+      if (p) glDeleteProgram(p);
+    }
+    if (vao) glDeleteVertexArrays(1, &vao);
+  }
+
+  void pass(GLuint program, Target* into, int w, int h) {
+    glBindFramebuffer(GL_FRAMEBUFFER, into ? into->fbo : 0);
+    glViewport(0, 0, w, h);
+    glUseProgram(program);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+};
+
+ScenePost::ScenePost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+ScenePost::~ScenePost() = default;
+
+std::unique_ptr<ScenePost> ScenePost::create(std::string& error) {
+  auto s = std::make_unique<Impl>();
+  s->bright = link_program(kFullScreen, kBright, error);
+  s->blur = s->bright ? link_program(kFullScreen, kBlur, error) : 0;
+  s->composite = s->blur ? link_program(kFullScreen, kComposite, error) : 0;
+  if (!s->composite) return nullptr;
+  glGenVertexArrays(1, &s->vao);
+  return std::unique_ptr<ScenePost>(new ScenePost(std::move(s)));
+}
+
+void ScenePost::begin(int width, int height) {
+  Impl& s = *impl_;
+  s.scene.ensure(std::max(width, 1), std::max(height, 1), true);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.scene.fbo);
+  glViewport(0, 0, width, height);
+}
+
+void ScenePost::finish(GLuint target, int out_width, int out_height, const PostSettings& p) {
+  Impl& s = *impl_;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(s.vao);
+  glActiveTexture(GL_TEXTURE0);
+  if (p.bloom) {
+    const int hw = std::max(s.scene.width / 2, 1), hh = std::max(s.scene.height / 2, 1);
+    s.half_a.ensure(hw, hh, false);
+    s.half_b.ensure(hw, hh, false);
+    glBindTexture(GL_TEXTURE_2D, s.scene.color);
+    glUseProgram(s.bright);
+    glUniform1i(glGetUniformLocation(s.bright, "u_scene"), 0);
+    s.pass(s.bright, &s.half_a, hw, hh);
+    glUseProgram(s.blur);
+    glUniform1i(glGetUniformLocation(s.blur, "u_image"), 0);
+    const GLint step = glGetUniformLocation(s.blur, "u_step");
+    // Two rounds of wider and wider blur make a soft halo rather than a hard rim.
+    for (float spread : {1.0f, 2.5f}) {
+      glUniform2f(step, spread / float(hw), 0.0f);
+      glBindTexture(GL_TEXTURE_2D, s.half_a.color);
+      s.pass(s.blur, &s.half_b, hw, hh);
+      glUniform2f(step, 0.0f, spread / float(hh));
+      glBindTexture(GL_TEXTURE_2D, s.half_b.color);
+      s.pass(s.blur, &s.half_a, hw, hh);
+    }
+  }
+  glUseProgram(s.composite);
+  const GLuint c = s.composite;
+  glUniform1i(glGetUniformLocation(c, "u_scene"), 0);
+  glUniform1i(glGetUniformLocation(c, "u_bloom"), 1);
+  glUniform1i(glGetUniformLocation(c, "u_bloom_on"), p.bloom ? 1 : 0);
+  glUniform1i(glGetUniformLocation(c, "u_effects_on"), p.vignette_and_grain ? 1 : 0);
+  glUniform1f(glGetUniformLocation(c, "u_hurt"), std::clamp(p.hurt, 0.0f, 1.0f));
+  glUniform1f(glGetUniformLocation(c, "u_frame"), float(p.frame % 1024u));
+  glUniform2f(glGetUniformLocation(c, "u_size"), float(out_width), float(std::max(out_height, 1)));
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, p.bloom ? s.half_a.color : s.scene.color);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, s.scene.color);
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  glViewport(0, 0, out_width, out_height);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+}  // namespace engine
