@@ -23,6 +23,7 @@
 #include "engine/viewer/builtin_overlay.h"
 #include "engine/viewer/camera_view.h"
 #include "engine/viewer/gl.h"
+#include "engine/viewer/gl_api.h"
 #include "engine/viewer/inspector.h"
 #include "engine/viewer/png_io.h"
 #include "engine/viewer/scene_renderer.h"
@@ -464,9 +465,11 @@ std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, std::string& 
   s->options = options;
   s->overlay_shown = options.debug_overlay;
   s->flashlight = options.flashlight;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  const bool es = options.gl == GlApi::Es;
+  const char* wanted_gl = es ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL;
@@ -479,13 +482,19 @@ std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, std::string& 
   }
   s->gl = SDL_GL_CreateContext(s->window);
   if (!s->gl) {
-    error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    error = std::string("no ") + wanted_gl + " context: " + SDL_GetError();
     return nullptr;
   }
   SDL_GL_MakeCurrent(s->window, s->gl);
+  if (current_gl_api() != options.gl) {
+    error = std::string("no ") + wanted_gl + " context: the driver gave " +
+            reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return nullptr;
+  }
   s->vsync = !pictures && SDL_GL_SetSwapInterval(1) == 0;
   if (pictures) SDL_GL_SetSwapInterval(0);
-  log_infof("Viewer: OpenGL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+  // GL ES names itself in its version ("OpenGL ES 3.2 Mesa ..."); desktop GL gives numbers only.
+  log_infof("Viewer: {}{} on {}", es ? "" : "OpenGL ", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
   IMGUI_CHECKVERSION();
@@ -504,7 +513,7 @@ std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, std::string& 
   }
   io.FontDefault = s->panel_font;
   s->imgui_sdl = ImGui_ImplSDL2_InitForOpenGL(s->window, s->gl);
-  s->imgui_gl = ImGui_ImplOpenGL3_Init("#version 330 core");
+  s->imgui_gl = ImGui_ImplOpenGL3_Init(es ? "#version 300 es" : "#version 330 core");
   if (!s->imgui_sdl || !s->imgui_gl) {
     error = "the interface library cannot start on this window";
     return nullptr;
