@@ -25,6 +25,7 @@
 #include "engine/viewer/gl.h"
 #include "engine/viewer/gl_api.h"
 #include "engine/viewer/inspector.h"
+#include "engine/viewer/pad_menu.h"
 #include "engine/viewer/png_io.h"
 #include "engine/viewer/scene_renderer.h"
 #include "engine/viewer/ui_layout.h"
@@ -146,6 +147,7 @@ struct Viewer::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext gl = nullptr;
   bool imgui_sdl = false, imgui_gl = false;
+  bool pads = false;  // SDL's game controllers started
   bool vsync = false;
   ImFont* ui_font = nullptr;
   ImFont* panel_font = nullptr;
@@ -184,6 +186,7 @@ struct Viewer::Impl {
     if (ImGui::GetCurrentContext()) ImGui::DestroyContext();
     if (gl) SDL_GL_DeleteContext(gl);
     if (window) SDL_DestroyWindow(window);
+    if (pads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);  // closes the controllers still open
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
@@ -306,6 +309,22 @@ struct Viewer::Impl {
         case SDL_MOUSEWHEEL:
           if (!blocked && (captured || !ImGui::GetIO().WantCaptureMouse)) forward(e);
           break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+          forward(e);
+          break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+          if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
+            // The pad's pause button is the viewer's, as Escape is: it also resumes.
+            if (e.type == SDL_CONTROLLERBUTTONDOWN && !modal) pause.toggle(world.time());
+            break;
+          }
+          if (!blocked || e.type == SDL_CONTROLLERBUTTONUP) forward(e);
+          break;
+        case SDL_CONTROLLERAXISMOTION:
+          if (!blocked) forward(e);
+          break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             focused = false;
@@ -392,6 +411,8 @@ struct Viewer::Impl {
     ui_frame = layout_user_interface(world, display);
     const Button* hovered = nullptr;
     if (!captured && !blocked && !io.WantCaptureMouse) hovered = ui_frame.button_at({io.MousePos.x, io.MousePos.y});
+    const PadMenu* menu = world.find_service<PadMenu>();
+    if (menu && menu->focused() && !blocked) hovered = menu->focused();  // the pad's focus shows as a hover
     ui->paint(ui_frame, hovered);
     DebugDraw inspected;
     inspector.draw(world, hooks, inspected);
@@ -463,6 +484,9 @@ std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, std::string& 
   }
   auto s = std::make_unique<Impl>();
   s->options = options;
+  // Without game controllers the game still runs on the keyboard, mouse and touch.
+  s->pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!s->pads) log_infof("Viewer: no game controllers ({})", SDL_GetError());
   s->overlay_shown = options.debug_overlay;
   s->flashlight = options.flashlight;
   const bool es = options.gl == GlApi::Es;
@@ -502,6 +526,7 @@ std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, std::string& 
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // panels are placed by code; nothing is written to the working folder
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;  // the viewer owns the cursor
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;     // the pause menu and panels answer the pad
   ImGui::StyleColorsDark();
   if (const std::string f = font_file(); !f.empty()) {
     s->panel_font = io.Fonts->AddFontFromFileTTF(f.c_str(), 15.0f);
