@@ -3,7 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
-#include <array>
+#include <cctype>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -44,9 +44,9 @@ std::vector<Choice> clickable_buttons(World& world) {
 }
 
 bool is_back_word(std::string_view s) {
+  const auto lower_equal = [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; };
   const auto same = [&](std::string_view word) {
-    return s.size() == word.size() &&
-           std::equal(s.begin(), s.end(), word.begin(), [](char a, char b) { return std::tolower(a) == b; });
+    return s.size() == word.size() && std::equal(s.begin(), s.end(), word.begin(), lower_equal);
   };
   return same("back") || same("close");
 }
