@@ -41,6 +41,7 @@ struct RunOptions {
   std::string watch_file;  // --watch-file FILE: JSON lines instead of the log
   std::string device;    // --device NAME: a phone or tablet's screen, DPI and memory, touch on
   bool touch = false;    // --touch: touch input (the mouse is one finger on the desktop)
+  std::string gl = "desktop";  // --gl: "desktop" (OpenGL 3.3 core) or "es" (OpenGL ES 3.0)
 };
 
 int run_command(const RunOptions& options);

@@ -32,6 +32,9 @@ int main(int argc, char** argv) {
       ->excludes(headless);
   auto* device = run_cmd->add_option("--device", run.device, "play as this device: phone, small-phone or tablet");
   device->excludes(run_cmd->get_option("--window"));
+  run_cmd->add_option("--gl", run.gl, "the OpenGL to draw with: desktop (default) or es (OpenGL ES 3.0, as on phones)")
+      ->check(CLI::IsMember({"desktop", "es"}))
+      ->excludes(headless);
   run_cmd->add_flag("--touch", run.touch, "touch input: on-screen controls, the mouse as one finger");
   run_cmd->add_flag("--debug-overlay", run.debug_overlay, "start the window with the debug overlay shown (F1)")
       ->excludes(headless);

@@ -48,6 +48,7 @@ std::unique_ptr<engine::Viewer> open_viewer(const RunOptions& options, const eng
   vo.width = screen.width;
   vo.height = screen.height;
   vo.touch = screen.touch;
+  if (!engine::parse_gl_api(options.gl, vo.gl)) vo.gl = engine::GlApi::Desktop;  // the command line checked it
   vo.screenshot = options.screenshot;
   vo.screenshot_dir = options.screenshots_dir;
   vo.screenshot_frames = options.screenshot_at;

@@ -70,10 +70,12 @@ Input& Input::install(World& world) {
 void Input::sample_input(World& world) {
   InputFrame frame;
   if (source_) source_->poll(world, frame);
-  apply_touches(frame);
-  if (router_) router_->route(world, *this, frame);
-  apply(frame);
   const float dt = world.time().unscaled_delta;
+  apply_touches(frame);
+  apply_pad(frame);
+  if (router_) router_->route(world, *this, frame);
+  pad_router_.route(pad_, pad_bindings_, *this, dt, frame);
+  apply(frame);
   for (Axis& a : axes_) update_axis(a, dt);
 }
 
@@ -106,6 +108,24 @@ void Input::apply_touches(const InputFrame& frame) {
       it->position = at;
     } else {
       it->ended = true;
+    }
+  }
+}
+
+void Input::apply_pad(const InputFrame& frame) {
+  for (PadState::Edge& e : pad_.buttons) e.pressed = e.released = false;
+  for (const InputFrame::PadAxisChange& c : frame.pad_axes) {
+    const float lo = pad_axis_is_trigger(c.axis) ? 0.0f : -1.0f;
+    pad_.axes[size_t(c.axis)] = std::isfinite(c.value) ? std::clamp(c.value, lo, 1.0f) : 0.0f;
+  }
+  for (const InputFrame::PadButtonChange& c : frame.pad_buttons) {
+    PadState::Edge& e = pad_.buttons[size_t(c.button)];
+    if (c.down && !e.held) {
+      e.held = true;
+      e.pressed = true;
+    } else if (!c.down && e.held) {
+      e.held = false;
+      e.released = true;
     }
   }
 }
@@ -257,6 +277,10 @@ const Input::Button* Input::find_button(std::string_view name) const {
   }
   report_unknown("button", name);
   return nullptr;
+}
+
+bool Input::has_axis(std::string_view name) const {
+  return std::any_of(axes_.begin(), axes_.end(), [&](const Axis& a) { return a.name == name; });
 }
 
 bool Input::has_button(std::string_view name) const {

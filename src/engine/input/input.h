@@ -23,8 +23,10 @@
 
 #include "engine/core/project_settings.h"
 #include "engine/core/world.h"
+#include "engine/input/gamepad.h"
 #include "engine/input/input_source.h"
 #include "engine/input/keys.h"
+#include "engine/input/pad_router.h"
 
 namespace engine {
 
@@ -73,6 +75,7 @@ class Input : public WorldService {
   // ---- named axes and buttons (unknown names log one error each and read 0 / false) ----
   float axis(std::string_view name) const;
   float axis_raw(std::string_view name) const;
+  bool has_axis(std::string_view name) const;    // asks quietly: an unknown name logs nothing
   bool has_button(std::string_view name) const;  // asks quietly: an unknown name logs nothing
   bool button_held(std::string_view name) const;
   bool button_pressed(std::string_view name) const;   // went down this frame
@@ -98,6 +101,17 @@ class Input : public WorldService {
   // The key F flips "flashlight" too.
   bool toggled(std::string_view name) const;
   bool flipped(std::string_view name) const;  // flipped this frame
+
+  // ---- the game controller (pad_router.h says what it drives in play) ----
+  // A pad button tapped within one frame reads pressed and released in that frame, not held.
+  const PadState& pad() const { return pad_; }
+  float pad_axis(PadAxis a) const { return pad_.axis(a); }
+  bool pad_held(PadButton b) const { return pad_.button(b).held; }
+  bool pad_pressed(PadButton b) const { return pad_.button(b).pressed; }
+  bool pad_released(PadButton b) const { return pad_.button(b).released; }
+  // The settings may change them (the look speed, say) between frames.
+  PadBindings& pad_bindings() { return pad_bindings_; }
+  const PadBindings& pad_bindings() const { return pad_bindings_; }
 
   glm::vec2 pointer_delta() const { return pointer_delta_; }  // pixels this frame, +y up
   float scroll_delta() const { return scroll_delta_; }        // notches this frame
@@ -132,6 +146,7 @@ class Input : public WorldService {
 
   void apply(const InputFrame& frame);
   void apply_touches(const InputFrame& frame);
+  void apply_pad(const InputFrame& frame);
   void update_axis(Axis& a, float dt);
   const Axis* find_axis(std::string_view name, float Axis::*reading, float& out) const;
   const Button* find_button(std::string_view name) const;
@@ -145,6 +160,9 @@ class Input : public WorldService {
   std::vector<Touch> touches_;
   std::set<std::string, std::less<>> toggled_, flipped_;
   TouchRouter* router_ = nullptr;
+  PadState pad_;
+  PadBindings pad_bindings_;
+  PadRouter pad_router_;
   glm::vec2 pointer_delta_{0.0f, 0.0f};
   float scroll_delta_ = 0.0f;
   bool cursor_visible_ = true;

@@ -30,7 +30,7 @@ struct ActionName {
   std::string_view name;
   Action action;
 };
-constexpr std::array<ActionName, 15> kActions{{
+constexpr std::array<ActionName, 18> kActions{{
     {"key_down", Action::KeyDown},
     {"key_up", Action::KeyUp},
     {"tap", Action::Tap},
@@ -46,11 +46,14 @@ constexpr std::array<ActionName, 15> kActions{{
     {"touch_move", Action::TouchMove},
     {"touch_up", Action::TouchUp},
     {"toggle", Action::Toggle},
+    {"pad_axis", Action::PadAxis},
+    {"pad_button", Action::PadButton},
+    {"pad_tap", Action::PadTap},
 }};
 constexpr std::string_view kScriptKeys[] = {"format", "events", "comment"};
 constexpr std::string_view kActionList =
     "key_down, key_up, tap, button_down, button_up, tap_button, axis, mouse, scroll, click, wait_scene, touch_down, "
-    "touch_move, touch_up, toggle";
+    "touch_move, touch_up, toggle, pad_axis, pad_button, pad_tap";
 
 const JsonObjectRule kScriptRule{
     "an input script is a JSON object with \"format\" and \"events\"", kScriptKeys, [](std::string_view key) {
@@ -59,7 +62,7 @@ const JsonObjectRule kScriptRule{
 
 // An event's members: its time, its action (one of kActions) and what goes with them.
 const std::vector<std::string_view> kEventKeys = [] {
-  std::vector<std::string_view> keys{"at", "frame", "value", "position", "comment"};
+  std::vector<std::string_view> keys{"at", "frame", "value", "position", "down", "comment"};
   for (const ActionName& a : kActions) keys.push_back(a.name);
   return keys;
 }();
@@ -174,8 +177,13 @@ class Parser {
     } else {
       action(e, p, *actions[0], ev);
     }
-    if (e.contains("value") && (actions.size() != 1 || actions[0]->action != Action::Axis)) {
-      error(p + "/value", "\"value\" belongs to an \"axis\" event");
+    const bool takes_value =
+        actions.size() == 1 && (actions[0]->action == Action::Axis || actions[0]->action == Action::PadAxis);
+    if (e.contains("value") && !takes_value) {
+      error(p + "/value", "\"value\" belongs to an \"axis\" or \"pad_axis\" event");
+    }
+    if (e.contains("down") && (actions.size() != 1 || actions[0]->action != Action::PadButton)) {
+      error(p + "/down", "\"down\" belongs to a \"pad_button\" event");
     }
     const bool places_finger =
         actions.size() == 1 && (actions[0]->action == Action::TouchDown || actions[0]->action == Action::TouchMove);
@@ -255,6 +263,25 @@ class Parser {
       case Action::TouchUp:
         finger(e, p, ap, v, ev);
         return;
+      case Action::PadAxis:
+        pad_axis(e, p, ap, v, ev);
+        return;
+      case Action::PadButton:
+      case Action::PadTap:
+        if (auto b = v.is_string() ? pad_button_from_name(v.get<std::string>()) : std::nullopt) {
+          ev.pad_button = *b;
+        } else {
+          error(ap, fmt::format("must be a pad button, one of {}, not {}", pad_button_names(), shown(v)));
+        }
+        if (a.action == Action::PadTap) return;
+        if (!e.contains("down")) {
+          error(p, "a \"pad_button\" event needs \"down\": true (pressed) or false (let go)");
+        } else if (e["down"].is_boolean()) {
+          ev.down = e["down"].get<bool>();
+        } else {
+          error(p + "/down", fmt::format("must be true or false, not {}", shown(e["down"])));
+        }
+        return;
       case Action::Toggle:
         if (v.is_string() && !v.get<std::string>().empty()) {
           ev.name = v.get<std::string>();
@@ -275,6 +302,28 @@ class Parser {
         }
         return;
       }
+    }
+  }
+
+  // Sticks read -1..1, triggers 0..1: a value outside is a mistake in the script, not clamped.
+  void pad_axis(const json& e, const std::string& p, const std::string& ap, const json& v, InputScriptEvent& ev) {
+    const auto axis = v.is_string() ? pad_axis_from_name(v.get<std::string>()) : std::nullopt;
+    if (!axis) {
+      error(ap, fmt::format("must be a pad axis, one of {}, not {}", pad_axis_names(), shown(v)));
+    } else {
+      ev.pad_axis = *axis;
+    }
+    if (!e.contains("value")) {
+      error(p, "a \"pad_axis\" event needs a number \"value\"");
+      return;
+    }
+    const json& value = e["value"];
+    const double lo = axis && pad_axis_is_trigger(*axis) ? 0.0 : -1.0;
+    if (finite_number(value) && value.get<double>() >= lo && value.get<double>() <= 1.0) {
+      ev.value = value.get<float>();
+    } else {
+      error(p + "/value", fmt::format("must be a number in {}..1 ({}), not {}", lo,
+                                      lo == 0.0 ? "a trigger, 0 released" : "a stick, 0 at rest", shown(value)));
     }
   }
 
@@ -395,8 +444,10 @@ void InputScriptPlayer::poll(World& world, InputFrame& frame) {
   // A tap's release comes first, so a key tapped again on the very next frame goes down anew.
   for (Key k : release_keys_) frame.key(k, false);
   for (std::string& b : release_buttons_) frame.button(std::move(b), false);
+  for (PadButton b : release_pads_) frame.pad_button(b, false);
   release_keys_.clear();
   release_buttons_.clear();
+  release_pads_.clear();
 
   const Time& t = world.time();
   if (const auto* scenes = world.find_service<SceneManager>(); scenes && scenes->load_generation() != generation_) {
@@ -475,6 +526,12 @@ void InputScriptPlayer::fire(World& world, const InputScriptEvent& e, InputFrame
     case Action::TouchMove: frame.touch(e.finger, InputFrame::TouchChange::Phase::Move, e.delta); return;
     case Action::TouchUp: frame.touch(e.finger, InputFrame::TouchChange::Phase::Up, {}); return;
     case Action::Toggle: frame.toggle(e.name); return;
+    case Action::PadAxis: frame.pad_axis(e.pad_axis, e.value); return;
+    case Action::PadButton: frame.pad_button(e.pad_button, e.down); return;
+    case Action::PadTap:
+      frame.pad_button(e.pad_button, true);
+      release_pads_.push_back(e.pad_button);
+      return;
     case Action::WaitScene: return;  // handled by poll
   }
 }

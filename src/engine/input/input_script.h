@@ -16,7 +16,10 @@
 //       { "at": 2.0,    "button_down": "Fire2" },
 //       { "at": 2.5,    "button_up": "Fire2" },
 //       { "at": 3.0,    "tap_button": "Crouch" },
-//       { "at": 4.0,    "click": "Canvas/Panel/ReviveButton" }
+//       { "at": 4.0,    "click": "Canvas/Panel/ReviveButton" },
+//       { "at": 5.0,    "pad_axis": "left_x", "value": 0.8 },
+//       { "at": 5.2,    "pad_button": "a", "down": true },
+//       { "at": 5.5,    "pad_tap": "dpad_down" }
 //     ]
 //   }
 //
@@ -40,6 +43,14 @@
 //                     and is lifted before it goes down again
 //   touch_up          a finger number that is down
 //   toggle            flips a named switch ("flashlight", "pause")
+//   pad_axis + value  a game controller's stick or trigger, held until changed: left_x,
+//                     left_y, right_x, right_y in -1..1 (+x right, +y up; 0 at rest),
+//                     left_trigger, right_trigger in 0..1 (0 released)
+//   pad_button + down a pad button pressed (true) or let go (false): a, b, x, y, back,
+//                     start, left_stick, right_stick, left_shoulder, right_shoulder,
+//                     dpad_up, dpad_down, dpad_left, dpad_right
+//   pad_tap           a pad button pressed now and let go on the next frame
+//                     (what the pad does in play: pad_router.h; in menus: pad_menu.h)
 //   wait_scene        a scene name, and no "at" or "frame": the events after it wait until
 //                     every event before it has fired and that scene has loaded (a load seen
 //                     since the part before began counts); their "at" and "frame" then count
@@ -55,6 +66,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/input/gamepad.h"
 #include "engine/input/input_source.h"
 #include "engine/input/keys.h"
 
@@ -65,7 +77,7 @@ class SceneObject;
 struct InputScriptEvent {
   enum class Action : uint8_t {
     KeyDown, KeyUp, Tap, ButtonDown, ButtonUp, TapButton, Axis, Mouse, Scroll, Click, WaitScene,
-    TouchDown, TouchMove, TouchUp, Toggle
+    TouchDown, TouchMove, TouchUp, Toggle, PadAxis, PadButton, PadTap
   };
   std::optional<double> at;        // seconds of game time [Limit: >= 0]
   std::optional<uint64_t> frame;   // frame number [Limit: >= 1]
@@ -75,6 +87,9 @@ struct InputScriptEvent {
   float value = 0.0f;              // axis position or scroll notches
   glm::vec2 delta{0.0f, 0.0f};     // mouse; a finger's position
   int finger = 0;                  // touch actions
+  PadAxis pad_axis = PadAxis::LeftX;      // pad_axis (its position in `value`)
+  PadButton pad_button = PadButton::A;    // pad_button, pad_tap
+  bool down = false;                      // pad_button
   std::string where;               // "file:/events/3", for messages
   size_t segment = 0;              // the number of waits at or before this event
 };
@@ -106,7 +121,9 @@ class InputScriptPlayer : public InputSource {
 
   void poll(World& world, InputFrame& frame) override;
   // Every event has fired and no tap waits for its release.
-  bool finished() const { return pending_.empty() && release_keys_.empty() && release_buttons_.empty(); }
+  bool finished() const {
+    return pending_.empty() && release_keys_.empty() && release_buttons_.empty() && release_pads_.empty();
+  }
 
  private:
   void fire(World& world, const InputScriptEvent& e, InputFrame& frame);
@@ -125,6 +142,7 @@ class InputScriptPlayer : public InputSource {
   std::vector<Load> loads_;      // scene loads seen since the part began
   std::vector<Key> release_keys_;
   std::vector<std::string> release_buttons_;
+  std::vector<PadButton> release_pads_;
 };
 
 // The active object at a path of names from a root object ("Canvas/Panel/ReviveButton");

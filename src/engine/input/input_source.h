@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/gamepad.h"
 #include "engine/input/keys.h"
 
 namespace engine {
@@ -40,10 +41,22 @@ struct InputFrame {
     glm::vec2 position{0.0f, 0.0f};  // screen fractions from the top left [Limit: 0..1 each]
   };
 
+  // The game controller: a stick or trigger's position, held until changed, and its buttons.
+  struct PadAxisChange {
+    PadAxis axis;
+    float value;  // [Limit: -1..1 for sticks, 0..1 for triggers; clamped]
+  };
+  struct PadButtonChange {
+    PadButton button;
+    bool down;
+  };
+
   std::vector<KeyChange> keys;  // keys and mouse buttons
   std::vector<ButtonChange> buttons;
   std::vector<AxisChange> axes;
   std::vector<TouchChange> touches;
+  std::vector<PadAxisChange> pad_axes;
+  std::vector<PadButtonChange> pad_buttons;
   std::vector<std::string> toggles;  // named switches flipped this frame ("flashlight", "pause")
   glm::vec2 pointer_delta{0.0f, 0.0f};  // pointer motion this frame, in pixels, +x right, +y up
   float scroll_delta = 0.0f;            // wheel motion this frame, in notches, + away from the user
@@ -53,8 +66,11 @@ struct InputFrame {
   void axis(std::string name, float value) { axes.push_back({std::move(name), value}); }
   void touch(int finger, TouchChange::Phase phase, glm::vec2 position) { touches.push_back({finger, phase, position}); }
   void toggle(std::string name) { toggles.push_back(std::move(name)); }
+  void pad_axis(PadAxis a, float value) { pad_axes.push_back({a, value}); }
+  void pad_button(PadButton b, bool down) { pad_buttons.push_back({b, down}); }
   bool empty() const {
     return keys.empty() && buttons.empty() && axes.empty() && touches.empty() && toggles.empty() &&
+           pad_axes.empty() && pad_buttons.empty() &&
            pointer_delta == glm::vec2(0.0f) && scroll_delta == 0.0f;
   }
 };
@@ -85,6 +101,9 @@ class TestInputSource : public InputSource {
   void touch_down(int finger, glm::vec2 at) { next_.touch(finger, InputFrame::TouchChange::Phase::Down, at); }
   void touch_move(int finger, glm::vec2 at) { next_.touch(finger, InputFrame::TouchChange::Phase::Move, at); }
   void touch_up(int finger) { next_.touch(finger, InputFrame::TouchChange::Phase::Up, {}); }
+  void pad_axis(PadAxis a, float value) { next_.pad_axis(a, value); }
+  void pad_down(PadButton b) { next_.pad_button(b, true); }
+  void pad_up(PadButton b) { next_.pad_button(b, false); }
 
   void poll(World& world, InputFrame& frame) override;
 

@@ -1,6 +1,7 @@
 #include "engine/input/sdl_input.h"
 
 #include <SDL2/SDL_events.h>
+#include <SDL2/SDL_gamecontroller.h>
 #include <SDL2/SDL_keycode.h>
 #include <SDL2/SDL_mouse.h>
 #include <SDL2/SDL_touch.h>
@@ -101,8 +102,99 @@ bool SdlInputSource::mouse_finger(const SDL_Event& event) {
   return true;
 }
 
+namespace {
+
+std::optional<PadAxis> pad_axis_from_sdl(int axis) {
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return PadAxis::LeftX;
+    case SDL_CONTROLLER_AXIS_LEFTY: return PadAxis::LeftY;
+    case SDL_CONTROLLER_AXIS_RIGHTX: return PadAxis::RightX;
+    case SDL_CONTROLLER_AXIS_RIGHTY: return PadAxis::RightY;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return PadAxis::LeftTrigger;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return PadAxis::RightTrigger;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<PadButton> pad_button_from_sdl(int button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+SdlInputSource::Pad* SdlInputSource::pad(int32_t id) {
+  auto it = std::find_if(pads_.begin(), pads_.end(), [&](const Pad& p) { return p.id == id; });
+  if (it != pads_.end()) return &*it;
+  // Events of a controller plugged in before this source heard of it still count.
+  pads_.push_back({id, {}, {}});
+  return &pads_.back();
+}
+
+void SdlInputSource::pad_axis(int32_t id, int sdl_axis, int16_t value) {
+  const auto axis = pad_axis_from_sdl(sdl_axis);
+  if (!axis) return;
+  // SDL counts sticks -32768..32767 with +y down, triggers 0..32767; the game's sticks count +y up.
+  float v = std::clamp(float(value) / 32767.0f, -1.0f, 1.0f);
+  if (*axis == PadAxis::LeftY || *axis == PadAxis::RightY) v = -v;
+  pad(id)->axes[size_t(*axis)] = v;
+  pending_.pad_axis(*axis, v);
+}
+
+void SdlInputSource::pad_button(int32_t id, int sdl_button, bool down) {
+  const auto button = pad_button_from_sdl(sdl_button);
+  if (!button) return;
+  pad(id)->down[size_t(*button)] = down;
+  pending_.pad_button(*button, down);
+}
+
+void SdlInputSource::let_go_of(const Pad& p) {
+  for (int b = 0; b < kPadButtonCount; ++b) {
+    if (p.down[size_t(b)]) pending_.pad_button(PadButton(b), false);
+  }
+  for (int a = 0; a < kPadAxisCount; ++a) {
+    if (p.axes[size_t(a)] != 0.0f) pending_.pad_axis(PadAxis(a), 0.0f);
+  }
+}
+
 void SdlInputSource::handle_event(const SDL_Event& event) {
   switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      // `which` is the device index here; SDL sends the controller's events once it is open.
+      if (SDL_GameController* c = SDL_GameControllerOpen(event.cdevice.which)) {
+        pad(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)));
+      }
+      return;
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      // `which` is the instance id here.
+      auto it = std::find_if(pads_.begin(), pads_.end(), [&](const Pad& p) { return p.id == event.cdevice.which; });
+      if (it != pads_.end()) {
+        let_go_of(*it);
+        pads_.erase(it);
+      }
+      if (SDL_GameController* c = SDL_GameControllerFromInstanceID(event.cdevice.which)) SDL_GameControllerClose(c);
+      return;
+    }
+    case SDL_CONTROLLERAXISMOTION: pad_axis(event.caxis.which, event.caxis.axis, event.caxis.value); return;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      pad_button(event.cbutton.which, event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
+      return;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
@@ -153,6 +245,11 @@ void SdlInputSource::handle_event(const SDL_Event& event) {
           fingers_[i] = -1;
         }
         mouse_finger_down_ = false;
+        for (Pad& p : pads_) {
+          let_go_of(p);
+          p.down.reset();
+          p.axes.fill(0.0f);
+        }
       }
       return;
     default: return;

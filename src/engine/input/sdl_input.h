@@ -2,6 +2,7 @@
 // The desktop viewer's input: SDL2 events turned into the frame's changes. The viewer hands
 // every event it polls to handle_event; the Input service collects them in its input phase.
 // Nothing here opens a window or initialises SDL.
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <optional>
@@ -22,7 +23,9 @@ class SdlInputSource : public InputSource {
  public:
   // Key repeats are ignored. Losing the window's focus releases every held key and button
   // and lifts every finger, so nothing stays stuck down while the player is in another window.
-  // Fingers come as touches; the mouse events SDL makes up from them are left out.
+  // Fingers come as touches; the mouse events SDL makes up from them are left out. Game
+  // controllers (SDL's game controller events, the subsystem started by the caller) are
+  // opened as they are plugged in; one pulled out lets go of what it held.
   void handle_event(const SDL_Event& event);
   void poll(World& world, InputFrame& frame) override;
 
@@ -35,11 +38,21 @@ class SdlInputSource : public InputSource {
   void change(Key key, bool down);
   void finger(int64_t sdl_finger, int phase, float x, float y);
   bool mouse_finger(const SDL_Event& event);
+  struct Pad {
+    int32_t id = -1;  // SDL's instance id
+    std::bitset<kPadButtonCount> down;
+    std::array<float, kPadAxisCount> axes{};
+  };
+  Pad* pad(int32_t id);
+  void pad_axis(int32_t id, int sdl_axis, int16_t value);
+  void pad_button(int32_t id, int sdl_button, bool down);
+  void let_go_of(const Pad& pad);
   InputFrame pending_;
   std::bitset<kKeyCount> down_;
   bool mouse_as_finger_ = false;
   bool mouse_finger_down_ = false;
   std::vector<int64_t> fingers_;  // SDL's finger ids by the game's finger number; -1: free
+  std::vector<Pad> pads_;         // the controllers plugged in
 };
 
 }  // namespace engine

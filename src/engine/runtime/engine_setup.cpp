@@ -23,6 +23,7 @@
 #include "engine/physics/register_physics_types.h"
 #include "engine/scene/project_loader.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/viewer/pad_menu.h"
 
 namespace engine {
 
@@ -68,6 +69,7 @@ bool install_engine(World& world, const EngineOptions& options, LoadErrors& erro
   world.add_service(std::make_unique<Navigation>(world, bake));  // agents move before triggers are found
   Physics::install(world);
   UserInterface::install(world);
+  PadMenu::install(world);  // after Input: it reads the frame's pad
   world.add_service(std::make_unique<Audio>());  // headless: no device until the viewer opens one
   world.add_service(std::make_unique<SceneManager>(world));
   return true;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/core/log.h"
+#include "engine/viewer/gl_api.h"
 #include "engine/viewer/shader_build.h"
 
 namespace engine {
@@ -88,6 +90,7 @@ void main() {
 struct Target {
   GLuint fbo = 0, color = 0, depth = 0;
   int width = 0, height = 0;
+  HdrFormat format;
 
   void ensure(int w, int h, bool with_depth) {
     if (fbo && w == width && h == height) return;
@@ -97,7 +100,7 @@ struct Target {
     glGenFramebuffers(1, &fbo);
     glGenTextures(1, &color);
     glBindTexture(GL_TEXTURE_2D, color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, format.internal_format, w, h, 0, GL_RGBA, GLenum(format.type), nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -152,6 +155,12 @@ std::unique_ptr<ScenePost> ScenePost::create(std::string& error) {
   s->blur = s->bright ? link_program(kFullScreen, kBlur, error) : 0;
   s->composite = s->blur ? link_program(kFullScreen, kComposite, error) : 0;
   if (!s->composite) return nullptr;
+  const HdrFormat format = current_hdr_format();
+  if (!format.is_float) {
+    log_warningf("Viewer: this GL ES cannot render into half-float targets (no EXT_color_buffer_float); "
+                 "the scene is drawn with 8 bits a channel, so highlights clip and bloom is weaker");
+  }
+  for (Target* t : {&s->scene, &s->half_a, &s->half_b}) t->format = format;
   glGenVertexArrays(1, &s->vao);
   return std::unique_ptr<ScenePost>(new ScenePost(std::move(s)));
 }

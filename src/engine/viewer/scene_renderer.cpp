@@ -309,7 +309,7 @@ SceneStats SceneRenderer::draw(World& world, const CameraView& view, int width, 
 
   s.post->begin(sw, sh);
   glClearColor(fog.color.x, fog.color.y, fog.color.z, 1.0f);
-  glClearDepth(1.0);
+  glClearDepthf(1.0f);  // GL ES has only the float form
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);

@@ -42,7 +42,8 @@ bool ShadowAtlas::ensure(int view_size) {
   if (!depth_) glGenTextures(1, &depth_);
   const int side = view_size * kShadowAtlasColumns;
   glBindTexture(GL_TEXTURE_2D, depth_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, side, side, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+  // GL ES takes 24-bit depth only as unsigned ints; desktop GL takes that too.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, side, side, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -54,7 +55,8 @@ bool ShadowAtlas::ensure(int view_size) {
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &before);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
-  glDrawBuffer(GL_NONE);
+  const GLenum no_colour = GL_NONE;
+  glDrawBuffers(1, &no_colour);  // GL ES has no glDrawBuffer
   glReadBuffer(GL_NONE);
   const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(before));
@@ -99,7 +101,7 @@ int ShadowAtlas::render(FrameShading& s, const RenderQuality& q,
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &before);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glDepthMask(GL_TRUE);
-  glClearDepth(1.0);
+  glClearDepthf(1.0f);
   glDisable(GL_SCISSOR_TEST);
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);

@@ -1,12 +1,27 @@
 #include "engine/viewer/shader_build.h"
 
 #include <array>
+#include <cstring>
 #include <vector>
+
+#include "engine/viewer/gl_api.h"
 
 namespace engine {
 namespace {
 
-GLuint compile(GLenum kind, const std::vector<const char*>& parts, std::string& error) {
+// The sources are written with the desktop version line; it gives way to the current API's
+// prelude, so one source serves desktop GL and GL ES.
+std::vector<const char*> for_current_api(std::vector<const char*> parts) {
+  if (!parts.empty() && std::strncmp(parts[0], "#version", 8) == 0) {
+    const char* end = std::strchr(parts[0], '\n');
+    parts[0] = end ? end + 1 : "";
+  }
+  parts.insert(parts.begin(), glsl_prelude(current_gl_api()).c_str());
+  return parts;
+}
+
+GLuint compile(GLenum kind, const std::vector<const char*>& written, std::string& error) {
+  const std::vector<const char*> parts = for_current_api(written);
   GLuint s = glCreateShader(kind);
   glShaderSource(s, GLsizei(parts.size()), parts.data(), nullptr);
   glCompileShader(s);

@@ -23,7 +23,9 @@
 #include "engine/viewer/builtin_overlay.h"
 #include "engine/viewer/camera_view.h"
 #include "engine/viewer/gl.h"
+#include "engine/viewer/gl_api.h"
 #include "engine/viewer/inspector.h"
+#include "engine/viewer/pad_menu.h"
 #include "engine/viewer/png_io.h"
 #include "engine/viewer/scene_renderer.h"
 #include "engine/viewer/ui_layout.h"
@@ -145,6 +147,7 @@ struct Viewer::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext gl = nullptr;
   bool imgui_sdl = false, imgui_gl = false;
+  bool pads = false;  // SDL's game controllers started
   bool vsync = false;
   ImFont* ui_font = nullptr;
   ImFont* panel_font = nullptr;
@@ -183,6 +186,7 @@ struct Viewer::Impl {
     if (ImGui::GetCurrentContext()) ImGui::DestroyContext();
     if (gl) SDL_GL_DeleteContext(gl);
     if (window) SDL_DestroyWindow(window);
+    if (pads) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);  // closes the controllers still open
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
@@ -305,6 +309,22 @@ struct Viewer::Impl {
         case SDL_MOUSEWHEEL:
           if (!blocked && (captured || !ImGui::GetIO().WantCaptureMouse)) forward(e);
           break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+          forward(e);
+          break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+          if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
+            // The pad's pause button is the viewer's, as Escape is: it also resumes.
+            if (e.type == SDL_CONTROLLERBUTTONDOWN && !modal) pause.toggle(world.time());
+            break;
+          }
+          if (!blocked || e.type == SDL_CONTROLLERBUTTONUP) forward(e);
+          break;
+        case SDL_CONTROLLERAXISMOTION:
+          if (!blocked) forward(e);
+          break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             focused = false;
@@ -391,6 +411,8 @@ struct Viewer::Impl {
     ui_frame = layout_user_interface(world, display);
     const Button* hovered = nullptr;
     if (!captured && !blocked && !io.WantCaptureMouse) hovered = ui_frame.button_at({io.MousePos.x, io.MousePos.y});
+    const PadMenu* menu = world.find_service<PadMenu>();
+    if (menu && menu->focused() && !blocked) hovered = menu->focused();  // the pad's focus shows as a hover
     ui->paint(ui_frame, hovered);
     DebugDraw inspected;
     inspector.draw(world, hooks, inspected);
@@ -462,11 +484,16 @@ std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, std::string& 
   }
   auto s = std::make_unique<Impl>();
   s->options = options;
+  // Without game controllers the game still runs on the keyboard, mouse and touch.
+  s->pads = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!s->pads) log_infof("Viewer: no game controllers ({})", SDL_GetError());
   s->overlay_shown = options.debug_overlay;
   s->flashlight = options.flashlight;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  const bool es = options.gl == GlApi::Es;
+  const char* wanted_gl = es ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL;
@@ -479,13 +506,19 @@ std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, std::string& 
   }
   s->gl = SDL_GL_CreateContext(s->window);
   if (!s->gl) {
-    error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    error = std::string("no ") + wanted_gl + " context: " + SDL_GetError();
     return nullptr;
   }
   SDL_GL_MakeCurrent(s->window, s->gl);
+  if (current_gl_api() != options.gl) {
+    error = std::string("no ") + wanted_gl + " context: the driver gave " +
+            reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return nullptr;
+  }
   s->vsync = !pictures && SDL_GL_SetSwapInterval(1) == 0;
   if (pictures) SDL_GL_SetSwapInterval(0);
-  log_infof("Viewer: OpenGL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+  // GL ES names itself in its version ("OpenGL ES 3.2 Mesa ..."); desktop GL gives numbers only.
+  log_infof("Viewer: {}{} on {}", es ? "" : "OpenGL ", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
   IMGUI_CHECKVERSION();
@@ -493,6 +526,7 @@ std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, std::string& 
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // panels are placed by code; nothing is written to the working folder
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;  // the viewer owns the cursor
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableGamepad;     // the pause menu and panels answer the pad
   ImGui::StyleColorsDark();
   if (const std::string f = font_file(); !f.empty()) {
     s->panel_font = io.Fonts->AddFontFromFileTTF(f.c_str(), 15.0f);
@@ -504,7 +538,7 @@ std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, std::string& 
   }
   io.FontDefault = s->panel_font;
   s->imgui_sdl = ImGui_ImplSDL2_InitForOpenGL(s->window, s->gl);
-  s->imgui_gl = ImGui_ImplOpenGL3_Init("#version 330 core");
+  s->imgui_gl = ImGui_ImplOpenGL3_Init(es ? "#version 300 es" : "#version 330 core");
   if (!s->imgui_sdl || !s->imgui_gl) {
     error = "the interface library cannot start on this window";
     return nullptr;

@@ -1,5 +1,5 @@
 #pragma once
-// The desktop viewer: an SDL2 window with an OpenGL 3.3 core context that runs a world
+// The desktop viewer: an SDL2 window with an OpenGL 3.3 core (or GL ES 3.0) context that runs a world
 // frame by frame and shows it. Each frame it
 //   1. polls the window's events: its own keys (P or Escape pause, F1 the debug overlay),
 //      clicks on the user interface's buttons (Button::click), the modal screen's and the
@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/viewer/gl_api.h"
 
 namespace engine {
 
@@ -40,6 +42,7 @@ struct ViewerOptions {
   std::vector<int64_t> screenshot_frames;
   float fixed_frame_time = 1.0f / 60.0f;  // used by screenshot runs [Limit: > 0]
   bool flashlight = true;  // the player's flashlight starts on (toggled by "flashlight" or F)
+  GlApi gl = GlApi::Desktop;  // GL ES 3.0 draws as a phone does, with the same shaders
 };
 
 struct ViewerLimits {
@@ -59,8 +62,8 @@ bool display_available();
 
 class Viewer {
  public:
-  // Opens the window and its context. Null with the reason when SDL's video or an OpenGL
-  // 3.3 core context cannot be had.
+  // Opens the window and its context. Null with the reason when SDL's video or the OpenGL
+  // asked for (3.3 core, or ES 3.0) cannot be had.
   static std::unique_ptr<Viewer> open(const ViewerOptions& options, std::string& error);
   ~Viewer();
   Viewer(const Viewer&) = delete;

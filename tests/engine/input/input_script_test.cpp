@@ -49,7 +49,23 @@ TEST(InputScript, ErrorsNameTheFileAndTheJsonPointer) {
       {events(R"({"frame": 1, "axis": "Horizontal"})"), "s.json:/events/0: an \"axis\" event needs a number \"value\""},
       {events(R"({"frame": 1, "axis": "Horizontal", "value": "left"})"),
        "s.json:/events/0/value: must be a number, not \"left\""},
-      {events(R"({"frame": 1, "tap": "x", "value": 1})"), "s.json:/events/0/value: \"value\" belongs to an \"axis\" event"},
+      {events(R"({"frame": 1, "tap": "x", "value": 1})"),
+       "s.json:/events/0/value: \"value\" belongs to an \"axis\" or \"pad_axis\" event"},
+      {events(R"({"frame": 1, "pad_axis": "left_z", "value": 1})"),
+       "s.json:/events/0/pad_axis: must be a pad axis, one of left_x, left_y, right_x, right_y, left_trigger, "
+       "right_trigger, not \"left_z\""},
+      {events(R"({"frame": 1, "pad_axis": "left_x"})"), "s.json:/events/0: a \"pad_axis\" event needs a number \"value\""},
+      {events(R"({"frame": 1, "pad_axis": "left_x", "value": -1.5})"),
+       "s.json:/events/0/value: must be a number in -1..1 (a stick, 0 at rest), not -1.5"},
+      {events(R"({"frame": 1, "pad_axis": "right_trigger", "value": -0.2})"),
+       "s.json:/events/0/value: must be a number in 0..1 (a trigger, 0 released), not -0.2"},
+      {events(R"({"frame": 1, "pad_button": "z", "down": true})"),
+       "s.json:/events/0/pad_button: must be a pad button, one of a, b, x, y, back, start,"},
+      {events(R"({"frame": 1, "pad_button": "a"})"),
+       "s.json:/events/0: a \"pad_button\" event needs \"down\": true (pressed) or false (let go)"},
+      {events(R"({"frame": 1, "pad_button": "a", "down": 1})"), "s.json:/events/0/down: must be true or false, not 1"},
+      {events(R"({"frame": 1, "pad_tap": "a", "down": true})"),
+       "s.json:/events/0/down: \"down\" belongs to a \"pad_button\" event"},
       {events(R"({"frame": 1, "mouse": [1]})"), "s.json:/events/0/mouse: must be [dx, dy] in pixels, not [1]"},
       {events(R"({"frame": 1, "scroll": true})"), "s.json:/events/0/scroll: must be a number of wheel notches"},
       {events(R"({"frame": 1, "button_down": ""})"), "s.json:/events/0/button_down: must be the name of a button"},
@@ -186,6 +202,28 @@ TEST(InputScript, DrivesKeysAndClicksFrameExactly) {
   EXPECT_TRUE(w.tw.log.contains("Input script s.json:/events/5: cannot click 'Canvas/Panel': the object has no button"));
   EXPECT_EQ(w.tw.log.count_level(LogLevel::Error), 2);
   EXPECT_TRUE(w.player->finished());
+}
+
+// The pad as scripts drive it: a stick held until changed, a button down and up, a tap let
+// go on the next frame; in play they reach the project's axes and buttons.
+TEST(InputScript, DrivesThePadFrameExactly) {
+  ScriptWorld w(parse_or_fail(events(R"(
+    {"frame": 2, "pad_axis": "left_y", "value": 0.6},
+    {"frame": 2, "pad_button": "a", "down": true},
+    {"frame": 3, "pad_button": "a", "down": false},
+    {"frame": 4, "pad_tap": "b"},
+    {"frame": 5, "pad_axis": "left_y", "value": 0}
+  )")));
+  w.tw.frames(6);
+  EXPECT_EQ(w.trace, (std::vector<std::string>{
+                         "f2: +Jump Vertical=0.5/0.5",
+                         "f3: -Jump Vertical=0.5/0.5",
+                         "f4: +Crouch Vertical=0.5/0.5",
+                         "f5: -Crouch Vertical=0/0.45",  // let go: it eases out as the keys do
+                         "f6: Vertical=0/0.4",
+                     }));
+  EXPECT_TRUE(w.player->finished());
+  EXPECT_EQ(w.tw.log.count_level(LogLevel::Error), 0);
 }
 
 TEST(InputScript, PathsFollowActiveObjectsFromARoot) {

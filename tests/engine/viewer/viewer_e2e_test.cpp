@@ -211,6 +211,54 @@ TEST_F(ViewerRun, PStopsTimeAndShowsTheMenuAndPAgainResumes) {
   EXPECT_GT(count_near(picture, {15, 15, 15}, 8, 220, 100, 420, 260), 3000);
 }
 
+SDL_Event pad_button(Uint32 type, SDL_GameControllerButton b) {
+  SDL_Event e{};
+  e.type = e.cbutton.type = type;
+  e.cbutton.which = 3;
+  e.cbutton.button = Uint8(b);
+  e.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  return e;
+}
+
+// The pad's events reach the game through the window; its Start button is the viewer's
+// pause, as Escape is, and resumes a paused game too.
+TEST_F(ViewerRun, ThePadPlaysAndItsStartButtonPausesAndResumes) {
+  const Input& input = tw->service<Input>();
+  std::map<uint64_t, float> scales;
+  bool jumped = false, game_saw_start = false;
+  float stick = 0.0f;
+  steps->every = [&] {
+    scales[tw->time().frame] = tw->time().time_scale;
+    jumped = jumped || input.button_pressed("Jump");
+    game_saw_start = game_saw_start || input.pad_held(PadButton::Start) || input.pad_released(PadButton::Start);
+    stick = std::max(stick, input.pad_axis(PadAxis::LeftY));
+  };
+  const auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+  steps->at[2] = [&] {
+    SDL_Event axis{};
+    axis.type = axis.caxis.type = SDL_CONTROLLERAXISMOTION;
+    axis.caxis.which = 3;
+    axis.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+    axis.caxis.value = -32768;  // pushed away: forward
+    push(axis);
+    push(pad_button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A));
+    push(pad_button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A));
+  };
+  for (uint64_t f : {5u, 9u}) {
+    steps->at[f] = [&] {
+      push(pad_button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START));
+      push(pad_button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_START));
+    };
+  }
+  run(12, false);
+  EXPECT_FLOAT_EQ(stick, 1.0f);
+  EXPECT_TRUE(jumped);
+  EXPECT_EQ(scales[5], 1.0f);
+  EXPECT_EQ(scales[7], 0.0f) << "Start paused";
+  EXPECT_EQ(scales[11], 1.0f) << "and Start again resumed";
+  EXPECT_FALSE(game_saw_start);
+}
+
 TEST_F(ViewerRun, AModalScreenCoversEverythingAndKeepsKeysFromTheGame) {
   bool up = true;
   int closes = 0;
