@@ -71,10 +71,20 @@ void Input::sample_input(World& world) {
   InputFrame frame;
   if (source_) source_->poll(world, frame);
   apply_touches(frame);
+  // The look zone's motion is scaled apart from the mouse's, so each gets its own setting.
+  const glm::vec2 mouse = frame.pointer_delta * look_.mouse_scale;
+  frame.pointer_delta = {0.0f, 0.0f};
   if (router_) router_->route(world, *this, frame);
+  frame.pointer_delta = mouse + frame.pointer_delta * look_.touch_scale;
+  if (look_.invert_y) frame.pointer_delta.y = -frame.pointer_delta.y;
   apply(frame);
   const float dt = world.time().unscaled_delta;
   for (Axis& a : axes_) update_axis(a, dt);
+}
+
+void Input::set_look_settings(const LookSettings& look) {
+  const auto rate = [](float v) { return v > 0.0f && std::isfinite(v) ? v : 0.0f; };
+  look_ = {rate(look.mouse_scale), rate(look.touch_scale), look.invert_y};
 }
 
 void Input::apply_touches(const InputFrame& frame) {
