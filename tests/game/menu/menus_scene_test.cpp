@@ -249,3 +249,27 @@ TEST(PauseMenuScene, LeavingTheSceneWhilePausedGivesTheTimeBack) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST(MainMenuScene, OnThePhoneATapOnALockedLevelSaysWhyAndATapOnSettingsOpensThem) {
+  GameScene g{std::filesystem::path(GAME_SOURCE_DIR) / "content"};
+  g.app().set_screen({2400, 1080, 400.0f, true});
+  g.start("MainMenu");
+  g.frame();
+  const uint64_t f = g.world.time().frame;
+  // Level 2's button sits in the middle of the row; Settings at the right of the bottom row.
+  g.play_script(script(fmt::format(
+      R"({{"frame": {}, "touch_down": 1, "position": [0.5, 0.463]}}, {{"frame": {}, "touch_up": 1}},
+         {{"frame": {}, "touch_down": 1, "position": [0.675, 0.88]}}, {{"frame": {}, "touch_up": 1}})",
+      f + 1, f + 3, f + 5, f + 7)));
+  g.frames(4);
+  EXPECT_EQ(g.log.count("Level 2 is locked: Finish level 1 to unlock level 2"), 1);
+  EXPECT_EQ(g.scene(), "MainMenu");
+  g.frames(5);
+  EXPECT_TRUE(g.component<SettingsMenu>("Settings").is_open());
+}
+
+}  // namespace
+}  // namespace game
