@@ -57,7 +57,7 @@ def scene():
     # The story: subtitles on their own canvas, voice lines on their own sources.
     objs += [
         {"id": "story", "name": "Story", "layer": "UI", "components": [{"type": "Canvas"}], "children": [
-            {"id": "subs", "name": "Subtitles", "children": [
+            {"id": "subs", "name": "Subtitles", "components": [{"type": "SubtitleDisplay"}], "children": [
                 story_line("sub_door", "The door is locked. There must be a key somewhere in this house."),
                 story_line("sub_key", "A key. Now I can open the cellar door."),
                 story_line("sub_scare", "What was that?!")]},

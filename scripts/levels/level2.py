@@ -109,7 +109,7 @@ def scene():
     # The story canvas.
     objs += [
         {"id": "story", "name": "Story", "layer": "UI", "components": [{"type": "Canvas"}], "children": [
-            {"id": "subs", "name": "Subtitles", "children": [
+            {"id": "subs", "name": "Subtitles", "components": [{"type": "SubtitleDisplay"}], "children": [
                 story_line("sub_wire", "A tripwire!"),
                 story_line("sub_hunter", "Something is coming. Run!")]}]},
         {"id": "voices", "name": "Voices", "children": [voice_source("vo_cult", "voice/cultist_alert", "VoiceCult")]},

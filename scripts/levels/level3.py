@@ -104,7 +104,7 @@ def scene():
                 story_line("radio_1", "Where am I?"),
                 story_line("radio_2", "This place feels wrong."),
                 story_line("radio_3", "I need to find a way out.")]},
-            {"id": "subs", "name": "Subtitles", "children": [
+            {"id": "subs", "name": "Subtitles", "components": [{"type": "SubtitleDisplay"}], "children": [
                 story_line("sub_items", "Three relics. I have to find all three before the gate will open."),
                 story_line("sub_exit", "The gate is open. Get out, now."),
                 story_line("sub_scare", "Don't look back.")]},

@@ -1,19 +1,26 @@
-"""The main menu: level buttons under the level lock, a play-with-advert button, rate, more
-games, quit, the menu soundtrack and the advert manager."""
-from common import GOLD, WHITE, box, call, comp, door_frame, lamp, rect, text, tint, trim, window_frame
+"""The main menu: Continue (the latest saved game, when there is one), level buttons under the
+level lock (a locked one greyed, marked and saying what opens it), a play-with-advert button,
+rate, more games, settings, quit, the menu soundtrack and the advert manager."""
+from common import GOLD, WHITE, box, call, comp, door_frame, lamp, ref, text, tint, trim, window_frame
+from menu_ui import button, settings_screen
 
 
-def button(id_, label, anchor, pos, size, on_click, color=(0.12, 0.12, 0.16, 0.9), font=48):
-    return {"id": id_, "name": id_,
-            "components": [rect(anchor, pos, size), {"type": "Image", "color": list(color)},
-                           {"type": "Button", "on_click": on_click}],
-            "children": [text(id_ + "_label", label, [0.5, 0.5], [0, 0], size, font=font, color=GOLD, name="Label")]}
+def level_button(n, menu):
+    lock = text("Level%d_lock" % n, "LOCKED", [0.5, 0.5], [0, -38], [300, 40], font=26,
+                color=[0.75, 0.72, 0.7, 1], active=False, name="Lock")
+    return button("Level%d" % n, "Level %d" % n, [0.5, 0.5], [-330 + 330 * (n - 1), 40], [300, 120],
+                  [call(menu, "LoadSceneOnClick", n)], children=[lock])
 
 
 def scene():
     menu = comp("menu", "ClickScene")
-    levels = [button("Level%d" % n, "Level %d" % n, [0.5, 0.5], [-330 + 330 * (n - 1), 40], [300, 120],
-                     [call(menu, "LoadSceneOnClick", n)]) for n in (1, 2, 3)]
+    levels = [level_button(n, menu) for n in (1, 2, 3)]
+    cont = button("Continue", "Continue", [0.5, 0.5], [-340, -140], [600, 110],
+                  [call(comp("menu", "ContinueGame"), "Continue")], font=44,
+                  children=[text("Continue_detail", "", [0.5, 0.5], [0, -36], [600, 36], font=26,
+                                 color=[0.8, 0.78, 0.72, 1], name="Detail")])
+    cont["children"][0]["components"][0]["anchored_position"] = [0, 12]
+    cont["active"] = False
     canvas = {"id": "canvas", "name": "Canvas", "layer": "UI", "components": [{"type": "Canvas"}], "children": [
         text("title", "NIGHTWATCH", [0.5, 1], [0, -90], [1400, 180], font=150, color=[0.9, 0.85, 0.75, 1],
              name="Title"),
@@ -21,7 +28,8 @@ def scene():
              color=[0.7, 0.65, 0.6, 1], name="Tagline"),
         {"id": "levels", "name": "Levels", "components": [{"type": "RectTransform", "anchor_min": [0, 0],
                                                            "anchor_max": [1, 1]}], "children": levels},
-        button("Continue", "Play (with an advert)", [0.5, 0.5], [0, -140], [640, 110],
+        cont,
+        button("PlayAd", "Play (with an advert)", [0.5, 0.5], [340, -140], [600, 110],
                [call(comp("menu", "ClickSceneAD"), "LoadSceneOnClick", 1)], font=44),
         button("Rate", "Rate", [0.5, 0], [-420, 80], [260, 100],
                [call(comp("menu", "RateGame"), "PressedRateButton")], font=40),
@@ -29,8 +37,16 @@ def scene():
                [call(comp("menu", "MoreGames"), "Moregames")], font=40),
         button("Quit", "Quit", [0.5, 0], [140, 80], [260, 100],
                [call(comp("menu", "ButtonQuit"), "Quit")], font=40),
+        button("SettingsButton", "Settings", [0.5, 0], [420, 80], [260, 100],
+               [call(comp("settings", "SettingsMenu"), "Open")], font=40),
+        {"id": "lock_box", "name": "LockMessage", "active": False, "components": [
+            {"type": "RectTransform", "anchor_min": [0.5, 0.5], "anchor_max": [0.5, 0.5], "pivot": [0.5, 0.5],
+             "anchored_position": [0, -270], "size": [1100, 90]},
+            {"type": "Image", "color": [0.05, 0.05, 0.06, 0.85]}],
+         "children": [text("lock_text", "", [0.5, 0.5], [0, 0], [1100, 90], font=40, color=GOLD, name="Text")]},
         text("quality_text", "", [0, 0], [30, 20], [600, 50], font=28, color=[0.6, 0.6, 0.6, 1], align="MiddleLeft",
              name="Resolution"),
+        settings_screen("", []),
         {"id": "loading", "name": "Loading", "active": False,
          "components": [{"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1]},
                         {"type": "Image", "color": [0, 0, 0, 0.92]}],
@@ -63,6 +79,11 @@ def scene():
                                                       comp("Level3", "Button")]},
             {"type": "ClickScene", "Loading": {"object": "loading"}},
             {"type": "ClickSceneAD", "Loading": {"object": "loading"}},
+            {"type": "ContinueGame", "clickScene": comp("menu", "ClickScene"), "button": ref("Continue"),
+             "detailText": comp("Continue_detail", "Text"), "besideButton": comp("PlayAd", "RectTransform")},
+            {"type": "LevelLockNotice", "levelSelection": comp("menu", "LevelSelection"),
+             "lockMarks": [ref("Level%d_lock" % n) for n in (1, 2, 3)], "messageBox": ref("lock_box"),
+             "messageText": comp("lock_text", "Text")},
             {"type": "RateGame"}, {"type": "MoreGames"}, {"type": "ButtonQuit"}]},
         canvas,
     ]

@@ -3,6 +3,7 @@ soundtrack holder."""
 import json
 
 from common import GOLD, RED, WHITE, call, clip, comp, rect, ref, text
+from menu_ui import pause_screen
 
 
 def weapon(id_, name, number, sound, owned=False, ammo=0, damage=20, silencer=False, shape=(0.08, 0.12, 0.4),
@@ -275,7 +276,7 @@ def player_rig(level_count):
                 {"type": "KitPlayer", "levelLoadFade": comp("fade", "LevelLoadFade"),
                  "healthText": comp("health", "Text"), "mouseLook": comp("cam", "MouseLook"),
                  "deathSound": clip("death"), "hurtSound": clip("hurt1"), "healSound": clip("pickup")}],
-            "children": [camera, hud, overlay, flow]}
+            "children": [camera, hud, overlay, flow, pause_screen("touch")]}
 
 
 def npc(id_, name, layer, model, gun, faction, voice=None, extra_ai=None, damage=4, hit_points=60):

@@ -10,6 +10,8 @@
 #include "game/kit/kit_save.h"
 #include "game/kit/register_kit_types.h"
 #include "game/levels/register_levels_types.h"
+#include "game/menu/game_settings.h"
+#include "game/menu/register_menu_types.h"
 #include "game/npc/npc_inspector.h"
 #include "game/npc/npc_trace.h"
 #include "game/npc/register_npc_types.h"
@@ -40,6 +42,7 @@ void register_game_types() {
   register_ads_types();
   register_levels_types();
   register_revive_types();
+  register_menu_types();
 }
 
 }  // namespace game
@@ -61,6 +64,7 @@ bool install_game(engine::World& world, const platform::PlatformOptions& options
   install_pain_vignette(world);
   install_npc_trace(world);
   install_npc_inspector(world);
+  apply_sound_and_look(world);  // the player's saved volumes and look speeds, from the start
   return true;
 }
 

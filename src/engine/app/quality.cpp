@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/app/application.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -63,6 +64,13 @@ float QualitySettings::render_scale(float screen_dpi) const {
   const QualityLevel* level = current();
   if (!level || !level->fixed_dpi_resolution_scaling || !is_positive_finite(screen_dpi)) return 1.0f;
   return std::min(1.0f, target_dpi_ * fixed_dpi_factor_ / screen_dpi);
+}
+
+float screen_render_scale(const World& world) {
+  const auto* quality = world.find_service<QualitySettings>();
+  if (!quality) return 1.0f;
+  const auto* app = world.find_service<Application>();
+  return quality->render_scale(app ? app->screen().dpi : ScreenInfo{}.dpi);
 }
 
 }  // namespace engine

@@ -58,4 +58,9 @@ class QualitySettings : public WorldService {
   float target_dpi_ = kDefaultTargetDpi;
 };
 
+// The render scale for the screen the game is shown on: the current level's fixed-DPI scaling
+// against the screen's DPI (a phone's from --device, 96 for a desktop window). 1 without
+// quality settings.
+float screen_render_scale(const World& world);
+
 }  // namespace engine

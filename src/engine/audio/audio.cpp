@@ -76,6 +76,17 @@ void Audio::end_of_frame(World& world) {
   });
 }
 
+void Audio::set_volumes(const AudioVolumes& volumes) {
+  const auto unit = [](float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; };  // NaN reads as 0
+  volumes_ = {unit(volumes.master), unit(volumes.music), unit(volumes.effects), unit(volumes.voice)};
+}
+
+float Audio::volume_setting_for(const AudioSource& source) const {
+  const std::string_view group = source.output ? std::string_view(source.output->name()) : std::string_view();
+  const float kind = group == "Music" ? volumes_.music : group == "Voice" ? volumes_.voice : volumes_.effects;
+  return volumes_.master * kind;
+}
+
 void Audio::sync_device(World& world) {
   glm::vec3 ear{0, 0, 0};
   glm::quat ear_rotation{1, 0, 0, 0};
@@ -111,7 +122,7 @@ void Audio::sync_device(World& world) {
       params.position = to_ear * (where - ear);
       params.velocity = to_ear * (velocity - ear_velocity) * std::clamp(s->doppler_level, 0.0f, 5.0f);
     }
-    const float gain = s->gain() * distance_gain;
+    const float gain = s->gain() * distance_gain * volume_setting_for(*s);
 
     std::vector<DeviceVoice> kept;
     auto sync = [&](const AudioSource::Voice& v, bool loop) {

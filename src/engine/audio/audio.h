@@ -18,6 +18,18 @@ namespace engine {
 class AudioSource;
 class AudioListener;
 
+// The player's volume settings. They scale what reaches the speakers only: game logic (a
+// source's playing state, its gain, lip-sync's loudness) hears the mix as the scenes set it.
+// A source counts as music or voice by the name of the mixer group it plays through
+// ("Music", "Voice"); every other source is an effect.
+struct AudioVolumes {
+  float master = 1;   // each [Limit: 0..1; clamped when set]
+  float music = 1;
+  float effects = 1;
+  float voice = 1;
+  bool operator==(const AudioVolumes&) const = default;
+};
+
 class Audio : public WorldService {
  public:
   Audio();
@@ -38,6 +50,11 @@ class Audio : public WorldService {
   // Sources whose clocks this service moves (the ones that played and have not finished).
   int tracked_sources() const { return int(tracked_.size()); }
 
+  void set_volumes(const AudioVolumes& volumes);
+  const AudioVolumes& volumes() const { return volumes_; }
+  // The settings' factor for `source`: master times its kind's volume.
+  float volume_setting_for(const AudioSource& source) const;
+
   void after_routines(World& world) override;
   void end_of_frame(World& world) override;
 
@@ -56,6 +73,7 @@ class Audio : public WorldService {
   void track(AudioSource& source);
   void sync_device(World& world);
 
+  AudioVolumes volumes_;
   std::unique_ptr<AudioDevice> device_;
   std::vector<Tracked> tracked_;
   glm::vec3 last_listener_position_{0, 0, 0};

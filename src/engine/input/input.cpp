@@ -73,10 +73,23 @@ void Input::sample_input(World& world) {
   const float dt = world.time().unscaled_delta;
   apply_touches(frame);
   apply_pad(frame);
+  // The look zone's motion is scaled apart from the mouse's, so each gets its own setting; the
+  // pad's stick has a look speed of its own and takes the mouse's sensitivity on top.
+  const glm::vec2 mouse = frame.pointer_delta;
+  frame.pointer_delta = {0.0f, 0.0f};
   if (router_) router_->route(world, *this, frame);
+  const glm::vec2 touch = frame.pointer_delta;
+  frame.pointer_delta = {0.0f, 0.0f};
   pad_router_.route(pad_, pad_bindings_, *this, dt, frame);
+  frame.pointer_delta = (mouse + frame.pointer_delta) * look_.mouse_scale + touch * look_.touch_scale;
+  if (look_.invert_y) frame.pointer_delta.y = -frame.pointer_delta.y;
   apply(frame);
   for (Axis& a : axes_) update_axis(a, dt);
+}
+
+void Input::set_look_settings(const LookSettings& look) {
+  const auto rate = [](float v) { return v > 0.0f && std::isfinite(v) ? v : 0.0f; };
+  look_ = {rate(look.mouse_scale), rate(look.touch_scale), look.invert_y};
 }
 
 void Input::apply_touches(const InputFrame& frame) {

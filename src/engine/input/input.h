@@ -53,6 +53,15 @@ class TouchRouter {
   virtual void route(World& world, const Input& input, InputFrame& frame) = 0;
 };
 
+// The player's look settings: the mouse's and the fingers' turn rates apart, and an inverted
+// vertical look. They scale the pointer motion the axes read; 1, 1, false changes nothing.
+struct LookSettings {
+  float mouse_scale = 1;  // device and script pointer motion [Limit: >= 0]
+  float touch_scale = 1;  // what the on-screen look zone adds [Limit: >= 0]
+  bool invert_y = false;
+  bool operator==(const LookSettings&) const = default;
+};
+
 class Input : public WorldService {
  public:
   // Bad definitions (unknown key names, negative rates) are logged once here and left out
@@ -113,7 +122,9 @@ class Input : public WorldService {
   PadBindings& pad_bindings() { return pad_bindings_; }
   const PadBindings& pad_bindings() const { return pad_bindings_; }
 
-  glm::vec2 pointer_delta() const { return pointer_delta_; }  // pixels this frame, +y up
+  glm::vec2 pointer_delta() const { return pointer_delta_; }  // pixels this frame, +y up, look settings applied
+  void set_look_settings(const LookSettings& look);
+  const LookSettings& look_settings() const { return look_; }
   float scroll_delta() const { return scroll_delta_; }        // notches this frame
 
   // ---- cursor (the viewer applies it; headless runs only keep it) ----
@@ -163,6 +174,7 @@ class Input : public WorldService {
   PadState pad_;
   PadBindings pad_bindings_;
   PadRouter pad_router_;
+  LookSettings look_;
   glm::vec2 pointer_delta_{0.0f, 0.0f};
   float scroll_delta_ = 0.0f;
   bool cursor_visible_ = true;

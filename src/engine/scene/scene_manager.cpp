@@ -84,6 +84,7 @@ void SceneManager::apply_pending() {
   if (!pending_) return;
   Request r = std::move(*pending_);
   pending_.reset();
+  if (presenter_) presenter_(r.name);
   load_now(r.name, nullptr, r.after);
 }
 

@@ -42,6 +42,11 @@ class SceneManager : public WorldService {
   // Carries out the pending load (the world calls it at the end of the frame).
   void apply_pending();
 
+  // Called with the scene's name just before a requested load is carried out: a window draws
+  // its loading screen there. Headless runs have none. Empty: none.
+  using LoadingPresenter = std::function<void(const std::string& scene)>;
+  void set_loading_presenter(LoadingPresenter presenter) { presenter_ = std::move(presenter); }
+
  private:
   struct Request {
     std::string name;
@@ -49,6 +54,7 @@ class SceneManager : public WorldService {
   };
   World& world_;
   std::optional<Request> pending_;
+  LoadingPresenter presenter_;
   std::string active_name_;
   int active_index_ = -1;
   uint64_t generation_ = 0;

@@ -9,7 +9,7 @@
 namespace engine {
 
 void Button::describe(TypeInfo<Button>& t) {
-  t.field("interactable", &Button::interactable).field("on_click", &Button::on_click);
+  t.field("interactable", &Button::interactable).field("on_click", &Button::on_click).field("on_refused", &Button::on_refused);
 }
 
 void Button::click() {
@@ -23,6 +23,11 @@ void Button::click() {
 
 bool Button::clickable() const {
   return interactable && active_and_enabled() && !object().hidden() && under_enabled_canvases(object());
+}
+
+bool Button::refuses_audibly() const {
+  return !interactable && !on_refused.empty() && active_and_enabled() && !object().hidden() &&
+         under_enabled_canvases(object());
 }
 
 }  // namespace engine

@@ -17,7 +17,11 @@ void UserInterface::dispatch_ui(World&) {
   for (const Ref<Button>& ref : clicks) {
     // Checked at delivery: an earlier click's listener may have hidden or disabled it.
     Button* b = ref.get();
-    if (b && b->clickable()) b->on_click.invoke();
+    if (b && b->clickable()) {
+      b->on_click.invoke();
+    } else if (b && b->refuses_audibly()) {
+      b->on_refused.invoke();
+    }
   }
 }
 

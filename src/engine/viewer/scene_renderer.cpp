@@ -143,8 +143,8 @@ RenderQuality current_quality(World& world) {
   const QualityLevel* level = q ? q->current() : nullptr;
   if (!level) return RenderQuality{};
   RenderQuality r = level->render;
-  // A desktop screen counts as the target DPI; on a phone the fixed-DPI factor scales further.
-  r.render_scale *= q->render_scale(q->target_dpi());
+  // Levels with fixed-DPI scaling draw at the target DPI over the screen's own (the phone's).
+  r.render_scale *= screen_render_scale(world);
   return r;
 }
 

@@ -272,20 +272,24 @@ struct Viewer::Impl {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
           const SDL_Keycode k = e.key.keysym.sym;
-          if (k == SDLK_p || k == SDLK_ESCAPE || k == SDLK_F1 || k == SDLK_F2 || k == SDLK_F3) {
-            // The viewer's own keys; the game never sees them.
+          if (k == SDLK_F1 || k == SDLK_F2 || k == SDLK_F3 || k == SDLK_F4) {
+            // The viewer's own keys; the game never sees them. P and Escape are the game's:
+            // its pause menu answers them.
             if (e.type == SDL_KEYDOWN && !e.key.repeat) {
               if (k == SDLK_F1) {
                 overlay_shown = !overlay_shown;
               } else if (k == SDLK_F2) {
                 inspector.toggle();
-              } else if (k == SDLK_F3) {
-                if (pause.paused() && !modal) {
+              } else if (k == SDLK_F3 && !modal) {
+                // Freezes the world; while frozen, runs one frame and freezes again.
+                if (pause.paused()) {
                   step_pending = true;
                   pause.resume(world.time());
+                } else {
+                  pause.pause(world.time());
                 }
-              } else if (!modal) {
-                pause.toggle(world.time());
+              } else if (k == SDLK_F4 && pause.paused()) {
+                pause.resume(world.time());
               }
             }
             break;
@@ -315,11 +319,6 @@ struct Viewer::Impl {
           break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-          if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
-            // The pad's pause button is the viewer's, as Escape is: it also resumes.
-            if (e.type == SDL_CONTROLLERBUTTONDOWN && !modal) pause.toggle(world.time());
-            break;
-          }
           if (!blocked || e.type == SDL_CONTROLLERBUTTONUP) forward(e);
           break;
         case SDL_CONTROLLERAXISMOTION:
@@ -422,11 +421,42 @@ struct Viewer::Impl {
       draw_debug_panel(debug, vp, display, panel_font);
     }
     actions = {};
-    if (pause.paused()) draw_pause_menu(actions, ui_font, panel_font);
+    if (pause.paused()) draw_frozen_note(panel_font);
     if (modal) draw_modal_screen(*modal, actions, ui_font, display);
     ImGui::Render();
     glViewport(0, 0, w, h);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  }
+
+  // Shown the moment a scene load starts, before the load itself, so the window is not left
+  // on the old scene's last frame while the new one is read and built.
+  void show_loading(const std::string& scene_name) {
+    const ForeignAllocations foreign;
+    int w = 0, h = 0;
+    if (screenshot_run()) {
+      w = offscreen.width;
+      h = offscreen.height;
+      glBindFramebuffer(GL_FRAMEBUFFER, offscreen.fbo);
+    } else {
+      SDL_GL_GetDrawableSize(window, &w, &h);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    if (w <= 0 || h <= 0) return;
+    glViewport(0, 0, w, h);
+    glClearColor(0.02f, 0.02f, 0.03f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    if (screenshot_run()) {
+      io.DisplaySize = ImVec2(float(w), float(h));
+      io.DisplayFramebufferScale = ImVec2(1, 1);
+    }
+    ImGui::NewFrame();
+    draw_loading_screen(scene_name, float(SDL_GetTicks()) / 1000.0f, ui_font, {io.DisplaySize.x, io.DisplaySize.y});
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    present();
   }
 
   void write_picture(const std::string& file, ViewerResult& result) {
@@ -569,7 +599,7 @@ ViewerResult Viewer::run(World& world, const ViewerLimits& limits) {
   const Assets* assets = world.find_service<Assets>();
   s.ui = std::make_unique<UiPainter>(assets ? assets->content_root() : std::string(), s.ui_font);
   const Application* app = world.find_service<Application>();
-  const SceneManager* scenes = world.find_service<SceneManager>();
+  const SceneManager* scenes = world.find_service<SceneManager>();  // for the window's title
   std::string titled_scene;
 
   const double frequency = double(SDL_GetPerformanceFrequency());
@@ -579,6 +609,8 @@ ViewerResult Viewer::run(World& world, const ViewerLimits& limits) {
            (limits.seconds && world.time().time + 1e-9 >= *limits.seconds) || (app && app->quit_requested());
   };
   s.stepped = &world;
+  SceneManager* loader = world.find_service<SceneManager>();
+  if (loader) loader->set_loading_presenter([&s](const std::string& name) { s.show_loading(name); });
   while (!limit_reached()) {
     const uint64_t frame_start = SDL_GetPerformanceCounter();
     bool closed = false;
@@ -586,12 +618,11 @@ ViewerResult Viewer::run(World& world, const ViewerLimits& limits) {
       const ForeignAllocations foreign;
       closed = s.poll_events(world);
     }
-    if (closed || s.actions.quit) {
+    if (closed) {
       result.window_closed = true;
       break;
     }
     // What the person chose on last frame's panels takes effect before this frame runs.
-    if (s.actions.resume) s.pause.resume(world.time());
     if (s.actions.close_modal) hooks.close_modal(world);
     s.set_blocked(s.pause.paused() || s.modal.has_value() || s.inspector.shown());
 
@@ -603,9 +634,6 @@ ViewerResult Viewer::run(World& world, const ViewerLimits& limits) {
     }
     world.step(dt);
     ++result.frames;
-    if (const Input* input = world.find_service<Input>(); input && input->flipped("pause") && !s.modal) {
-      s.pause.toggle(world.time());  // the on-screen pause button
-    }
     s.toggle_flashlight(world);
     if (s.step_pending) {
       s.step_pending = false;
@@ -638,6 +666,7 @@ ViewerResult Viewer::run(World& world, const ViewerLimits& limits) {
     }
   }
   hooks.remove_overlay(builtin);
+  if (loader) loader->set_loading_presenter({});
   const ForeignAllocations foreign;
   if (s.captured) SDL_SetRelativeMouseMode(SDL_FALSE);
   s.captured = false;

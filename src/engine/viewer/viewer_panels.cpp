@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -57,31 +58,42 @@ void draw_debug_panel(const DebugDraw& draw, const glm::mat4& view_projection, g
   ImGui::End();
 }
 
-void draw_pause_menu(PanelActions& actions, ImFont* title_font, ImFont* font) {
+void draw_frozen_note(ImFont* font) {
   const ImVec2 display = ImGui::GetIO().DisplaySize;
-  // The paused game dims behind the menu (over the canvases, under the viewer's panels).
-  ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), display, IM_COL32(0, 0, 0, 110));
-  ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-  ImGui::SetNextWindowBgAlpha(0.97f);
-  if (ImGui::Begin("Paused", nullptr, kFixed | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
-    if (title_font) ImGui::PushFont(title_font);
-    ImGui::SetWindowFontScale(0.6f);
-    ImGui::TextUnformatted("Paused");
-    ImGui::SetWindowFontScale(1.0f);
-    if (title_font) ImGui::PopFont();
+  ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, 10), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
+  ImGui::SetNextWindowBgAlpha(0.8f);
+  if (ImGui::Begin("Frozen", nullptr, kFixed | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar)) {
     if (font) ImGui::PushFont(font);
-    ImGui::Separator();
-    const ImVec2 button(220, 0);
-    if (ImGui::Button("Resume", button)) actions.resume = true;
-    if (ImGui::Button("Quit", button)) actions.quit = true;
-    ImGui::Separator();
-    ImGui::TextDisabled("P or Esc: resume");
-    ImGui::TextDisabled("F1: debug overlay");
-    ImGui::TextDisabled("WASD / arrows: move, mouse: look");
-    ImGui::TextDisabled("Space: jump, E: use, R: reload");
+    ImGui::TextUnformatted("Frozen. F3: one frame, F4: go on");
     if (font) ImGui::PopFont();
   }
   ImGui::End();
+}
+
+std::string loading_title(const std::string& scene_name) {
+  size_t digits = scene_name.size();
+  while (digits > 0 && std::isdigit(static_cast<unsigned char>(scene_name[digits - 1]))) --digits;
+  if (digits == 0 || digits == scene_name.size() || scene_name[digits - 1] == ' ') return scene_name;
+  return scene_name.substr(0, digits) + " " + scene_name.substr(digits);
+}
+
+void draw_loading_screen(const std::string& scene_name, float seconds, ImFont* font, glm::vec2 display) {
+  const float scale = display.y / 1080.0f;
+  ImDrawList& dl = *ImGui::GetForegroundDrawList();
+  ImFont* f = font ? font : ImGui::GetFont();
+  dl.AddRectFilled(ImVec2(0, 0), ImVec2(display.x, display.y), IM_COL32(5, 5, 8, 255));
+  float y = display.y * 0.38f;
+  y = centred_lines(dl, f, std::max(44.0f * scale, 12.0f), display.x * 0.5f, y, "Loading", IM_COL32(200, 195, 185, 255));
+  y += 10.0f * scale;
+  y = centred_lines(dl, f, std::max(96.0f * scale, 16.0f), display.x * 0.5f, y, loading_title(scene_name),
+                    IM_COL32(242, 199, 64, 255));
+  // A track with a bright segment sliding along it: the load gives no count of its own.
+  const float w = display.x * 0.4f, h = std::max(14.0f * scale, 4.0f);
+  const ImVec2 a(display.x * 0.5f - w * 0.5f, y + 40.0f * scale), b(a.x + w, a.y + h);
+  dl.AddRectFilled(a, b, IM_COL32(40, 38, 44, 255), h * 0.5f);
+  const float phase = seconds * 0.8f - std::floor(seconds * 0.8f);
+  const float seg = w * 0.3f, x0 = a.x + (w - seg) * phase;
+  dl.AddRectFilled(ImVec2(x0, a.y), ImVec2(x0 + seg, b.y), IM_COL32(242, 199, 64, 255), h * 0.5f);
 }
 
 void draw_modal_screen(const ModalScreen& screen, PanelActions& actions, ImFont* font, glm::vec2 display) {

@@ -6,6 +6,7 @@
 #include "engine/app/quality.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "game/menu/game_settings.h"
 
 namespace game {
 namespace {
@@ -42,7 +43,14 @@ engine::Routine RamQualitySettings::fixres() {
   const int32_t memory = device_memory(world());
   if (memory > 4000) {
     say(restext, memory, 1);
-    if (auto* quality = world().find_service<engine::QualitySettings>()) quality->set_quality_level(QualityLevel, true);
+    // A level the player chose in the settings stands over the one memory would pick.
+    if (quality_chosen(world())) {
+      apply_quality(world());
+    } else if (auto* quality = world().find_service<engine::QualitySettings>()) {
+      quality->set_quality_level(QualityLevel, true);
+    }
+  } else if (quality_chosen(world())) {
+    apply_quality(world());
   }
 }
 

@@ -62,7 +62,8 @@ void TouchControls::take(engine::World& world, const engine::Touch& t, glm::vec2
   f.origin = at;
   const engine::UiFrame ui = engine::layout_user_interface(world, pixels);
   if (engine::Button* button = ui.button_at(at)) {
-    if (!button->clickable()) return;  // a greyed-out button swallows the touch
+    // A greyed-out button swallows the touch, unless it answers refused presses (a locked level).
+    if (!button->clickable() && !button->refuses_audibly()) return;
     if (auto* hold = button->get_component<TouchButton>()) {
       f.role = Finger::Role::Hold;
       f.hold = hold;

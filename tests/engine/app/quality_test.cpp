@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/app/application.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace engine {
 namespace {
@@ -76,6 +78,20 @@ TEST(QualitySettings, NonsenseFactorsAreRefused) {
     EXPECT_EQ(quality.target_dpi(), QualitySettings::kDefaultTargetDpi);
     EXPECT_EQ(log.count_level(LogLevel::Error), 2);
   }
+}
+
+TEST(QualitySettings, TheScreensRenderScaleReadsTheDevicesDpi) {
+  World world;
+  EXPECT_EQ(screen_render_scale(world), 1.0f);  // no quality settings: everything at full size
+  world.add_service(std::make_unique<QualitySettings>(nine_levels(), 0, 300.0f));  // level 0: fixed DPI
+  auto& app = world.add_service(std::make_unique<Application>("test"));
+  EXPECT_EQ(screen_render_scale(world), 1.0f) << "a desktop window's 96 dpi is under the target";
+  app.set_screen({2400, 1080, 400.0f, true});  // the phone profile
+  EXPECT_FLOAT_EQ(screen_render_scale(world), 0.75f);
+  world.service<QualitySettings>().set_resolution_scaling_fixed_dpi_factor(0.5f);
+  EXPECT_FLOAT_EQ(screen_render_scale(world), 0.375f);
+  world.service<QualitySettings>().set_quality_level(5);  // a level without fixed-DPI scaling
+  EXPECT_EQ(screen_render_scale(world), 1.0f);
 }
 
 }  // namespace

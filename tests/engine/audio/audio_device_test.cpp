@@ -114,6 +114,29 @@ TEST_F(LoopbackMix, ThreeDimensionalSourcesArePannedAndFadeWithDistance) {
   EXPECT_LT(measure().both(), 1e-4f);
 }
 
+TEST_F(LoopbackMix, ThePlayersVolumesScaleWhatIsHeardByKindAndLeaveTheGameLogicAlone) {
+  std::string error;
+  const auto mixer = AudioMixer::parse(R"({"groups": ["Music", "Voice"], "snapshots": {"Mix": {}}})", "test.mixer.json", error);
+  ASSERT_TRUE(mixer) << error;
+  AudioSource& music = speaker("music");
+  music.output = std::shared_ptr<AudioMixerGroup>(mixer, mixer->find_group("Music"));
+  music.play();
+  const float full = measure().both();
+  ASSERT_GT(full, 0.1f);
+  audio->set_volumes({1, 0.5f, 0, 1});  // music at half, effects off
+  EXPECT_NEAR(measure().both() / full, 0.5f, 0.02f);
+  EXPECT_FLOAT_EQ(music.gain(), 1.0f) << "the game's own mix is untouched";
+  audio->set_volumes({0.5f, 1, 1, 1});
+  EXPECT_NEAR(measure().both() / full, 0.5f, 0.02f);
+  AudioSource& effect = speaker("effect");  // no mixer group: an effect
+  audio->set_volumes({1, 0, 1, 1});
+  effect.play();
+  music.play();
+  EXPECT_NEAR(measure().both() / full, 1.0f, 0.03f) << "only the effect is heard";
+  audio->set_volumes({2, -1, 1, 1});  // out of range: clamped
+  EXPECT_EQ(audio->volumes(), (AudioVolumes{1, 0, 1, 1}));
+}
+
 TEST_F(LoopbackMix, DestroyedSourcesFallSilentTheSameFrame) {
   AudioSource& a = speaker("a");
   a.play();

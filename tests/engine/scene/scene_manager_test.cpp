@@ -63,3 +63,19 @@ TEST_F(SceneManagerTest, UnknownOrBrokenScenesChangeNothing) {
   EXPECT_EQ(scenes->active_scene_name(), "A");
   EXPECT_EQ(scenes->load_generation(), generation);
 }
+
+TEST_F(SceneManagerTest, TheLoadingScreenIsShownWithTheSceneNameBeforeTheOldSceneGoes) {
+  ASSERT_TRUE(scenes->load_now("A"));
+  std::vector<std::string> shown;
+  bool old_scene_there = false;
+  scenes->set_loading_presenter([&](const std::string& name) {
+    shown.push_back(name);
+    old_scene_there = world.find("InA") != nullptr;
+  });
+  scenes->load("B");
+  EXPECT_TRUE(shown.empty()) << "only when the load is carried out";
+  world.step(0.1f);
+  EXPECT_EQ(shown, std::vector<std::string>{"B"});
+  EXPECT_TRUE(old_scene_there);
+  EXPECT_TRUE(world.find("InB"));
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -141,3 +142,28 @@ TEST(Button, AWorldWithoutTheServiceReportsTheDroppedClick) {
 }
 
 }  // namespace
+
+TEST(Button, APressOnAShownButLockedButtonReachesItsRefusalListeners) {
+  UiWorld w;
+  int refused = 0;
+  w.button.on_refused.add_listener([&refused] { ++refused; });
+  w.button.interactable = false;
+  EXPECT_TRUE(w.button.refuses_audibly());
+  w.button.click();
+  w.tw.frame();
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(w.trace, (std::vector<std::string>{"frame 1"})) << "no click";
+  // Hidden, it answers nothing; open again, its clicks go to on_click.
+  w.panel.set_active(false);
+  EXPECT_FALSE(w.button.refuses_audibly());
+  w.button.click();
+  w.tw.frame();
+  w.panel.set_active(true);
+  w.button.interactable = true;
+  EXPECT_FALSE(w.button.refuses_audibly());
+  w.button.click();
+  w.tw.frame();
+  EXPECT_EQ(refused, 1);
+  EXPECT_NE(std::find(w.trace.begin(), w.trace.end(), "click 3"), w.trace.end());
+}
+

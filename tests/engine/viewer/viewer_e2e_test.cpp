@@ -183,32 +183,21 @@ TEST_F(ViewerRun, AClickOnAButtonClicksItAndTheGameSeesOnlyClicksElsewhere) {
   EXPECT_EQ(game_presses, 1);
 }
 
-TEST_F(ViewerRun, PStopsTimeAndShowsTheMenuAndPAgainResumes) {
+TEST_F(ViewerRun, PAndEscapeReachTheGameWhosePauseMenuAnswersThem) {
   const Input& input = tw->service<Input>();
-  std::map<uint64_t, double> times;
+  bool game_saw_p = false, game_saw_escape = false;
   std::map<uint64_t, float> scales;
-  bool game_saw_p = false;
   steps->every = [&] {
-    times[tw->time().frame] = tw->time().time;
     scales[tw->time().frame] = tw->time().time_scale;
     game_saw_p = game_saw_p || input.key_pressed(Key::P);
+    game_saw_escape = game_saw_escape || input.key_pressed(Key::Escape);
   };
   steps->at[3] = [] { tap(SDLK_p); };
-  steps->at[8] = [] { tap(SDLK_p); };
-  run(12);
-  EXPECT_EQ(scales[3], 1.0f);
-  EXPECT_EQ(scales[5], 0.0f);
-  EXPECT_EQ(times[5], times[8]);  // no game time passes while paused
-  EXPECT_EQ(scales[10], 1.0f);
-  EXPECT_GT(times[11], times[10]);
-  EXPECT_FALSE(game_saw_p);
-
-  steps->at.clear();
-  steps->at[tw->time().frame + 2] = [] { tap(SDLK_ESCAPE); };
-  run(5);
-  EXPECT_EQ(tw->time().time_scale, 0.0f);
-  // The pause menu's panel sits in the middle of the picture: ImGui's dark window colour.
-  EXPECT_GT(count_near(picture, {15, 15, 15}, 8, 220, 100, 420, 260), 3000);
+  steps->at[6] = [] { tap(SDLK_ESCAPE); };
+  run(9);
+  EXPECT_TRUE(game_saw_p);
+  EXPECT_TRUE(game_saw_escape);
+  EXPECT_EQ(scales[8], 1.0f) << "the window pauses nothing by itself";
 }
 
 SDL_Event pad_button(Uint32 type, SDL_GameControllerButton b) {
@@ -222,15 +211,15 @@ SDL_Event pad_button(Uint32 type, SDL_GameControllerButton b) {
 
 // The pad's events reach the game through the window; its Start button is the viewer's
 // pause, as Escape is, and resumes a paused game too.
-TEST_F(ViewerRun, ThePadPlaysAndItsStartButtonPausesAndResumes) {
+TEST_F(ViewerRun, ThePadPlaysAndItsStartButtonAsksTheGameToPause) {
   const Input& input = tw->service<Input>();
-  std::map<uint64_t, float> scales;
+  int pause_flips = 0;
   bool jumped = false, game_saw_start = false;
   float stick = 0.0f;
   steps->every = [&] {
-    scales[tw->time().frame] = tw->time().time_scale;
+    if (input.flipped("pause")) ++pause_flips;
     jumped = jumped || input.button_pressed("Jump");
-    game_saw_start = game_saw_start || input.pad_held(PadButton::Start) || input.pad_released(PadButton::Start);
+    game_saw_start = game_saw_start || input.pad_pressed(PadButton::Start);
     stick = std::max(stick, input.pad_axis(PadAxis::LeftY));
   };
   const auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
@@ -253,10 +242,10 @@ TEST_F(ViewerRun, ThePadPlaysAndItsStartButtonPausesAndResumes) {
   run(12, false);
   EXPECT_FLOAT_EQ(stick, 1.0f);
   EXPECT_TRUE(jumped);
-  EXPECT_EQ(scales[5], 1.0f);
-  EXPECT_EQ(scales[7], 0.0f) << "Start paused";
-  EXPECT_EQ(scales[11], 1.0f) << "and Start again resumed";
-  EXPECT_FALSE(game_saw_start);
+  // The pause menu is the game's: Start reaches it as the "pause" switch, as P does.
+  EXPECT_TRUE(game_saw_start);
+  EXPECT_EQ(pause_flips, 2);
+  EXPECT_EQ(tw->time().time_scale, 1.0f) << "the viewer itself does not pause";
 }
 
 TEST_F(ViewerRun, AModalScreenCoversEverythingAndKeepsKeysFromTheGame) {
@@ -312,13 +301,13 @@ TEST_F(ViewerRun, TheMouseIsCapturedInPlayAndFreedByACanvasWithButtons) {
   steps->every = [&] { relative[tw->time().frame] = SDL_GetRelativeMouseMode() == SDL_TRUE; };
   steps->at[4] = [&] { tw.by_id("menu")->set_active(true); };
   steps->at[6] = [&] { tw.by_id("menu")->set_active(false); };
-  steps->at[9] = [] { tap(SDLK_ESCAPE); };
+  steps->at[9] = [] { tap(SDLK_F3); };
   run(12, false);  // a screenshot run never captures, so this one runs as played
   // Each frame's pointer follows what the frame before it drew.
   EXPECT_TRUE(relative[3]);
   EXPECT_FALSE(relative[6]);   // the menu's button wants the pointer
   EXPECT_TRUE(relative[9]);    // the menu is gone again
-  EXPECT_FALSE(relative[11]);  // paused
+  EXPECT_FALSE(relative[11]);  // frozen
   EXPECT_EQ(tw->time().time_scale, 0.0f);
 }
 
@@ -343,16 +332,16 @@ TEST_F(ViewerRun, AnInputScriptKeepsDrivingTheGameUnderTheWindow) {
 
 }  // namespace
 
-TEST_F(ViewerRun, F2OpensTheInspectorAndF3StepsAPausedGameByOneFrame) {
+TEST_F(ViewerRun, F2OpensTheInspectorAndF3FreezesTheGameAndStepsItByOneFrame) {
   std::map<uint64_t, double> times;
   steps->every = [&] { times[tw->time().frame] = tw->time().time; };
-  steps->at[2] = [] { tap(SDLK_p); };
+  steps->at[2] = [] { tap(SDLK_F3); };
   steps->at[5] = [] { tap(SDLK_F3); };
   run(9, false);
-  EXPECT_EQ(times[3], times[2]) << "paused";
+  EXPECT_EQ(times[3], times[2]) << "frozen";
   EXPECT_EQ(times[5], times[3]);
   EXPECT_GT(times[6], times[5]) << "one frame stepped";
-  EXPECT_EQ(times[9], times[6]) << "and paused again";
+  EXPECT_EQ(times[9], times[6]) << "and frozen again";
 
   // The scene tree's panel opens at the top left: its title bar, and the objects' active flags
   // ticked in ImGui's blue.
