@@ -12,6 +12,7 @@
 
 #include "apps/game/commands.h"
 #include "apps/game/device_profile.h"
+#include "apps/game/run_failures.h"
 #include "apps/game/run_paths.h"
 #include "engine/app/application.h"
 #include "engine/core/log.h"
@@ -155,11 +156,20 @@ int run_command(const RunOptions& options) {
     std::cerr << "game run: " << problem << "\n";
     return kExitBadInput;
   }
-  if (!options.log_file.empty()) {
-    const KeptPlaces kept{data_folder, options.content_dir, options.input_file};
-    if (const std::string problem = check_log_file(options.log_file, kept); !problem.empty()) {
-      std::cerr << "game run: " << problem << "\n";
-      return kExitBadInput;
+  {
+    // Nothing the run writes may go over a file it keeps or reads; the log comes first, and
+    // then is one of those files itself.
+    KeptPlaces kept{data_folder, options.content_dir, options.input_file, {}};
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--log-file", &options.log_file}, {"--watch-file", &options.watch_file}, {"--screenshot", &options.screenshot}};
+    for (const auto& [option, file] : outputs) {
+      if (!file->empty()) {
+        if (const std::string problem = check_output_file(option, *file, kept); !problem.empty()) {
+          std::cerr << "game run: " << problem << "\n";
+          return kExitBadInput;
+        }
+      }
+      kept.log_file = options.log_file;
     }
   }
   if (!options.screenshots_dir.empty()) {
@@ -185,6 +195,7 @@ int run_command(const RunOptions& options) {
   int64_t frames_run = 0;
   double game_seconds = 0;
   std::string ads_summary;
+  RunFailures failures;
   {
     engine::World world;
     engine::set_log_clock([&world] { return world.time().time; });
@@ -274,13 +285,18 @@ int run_command(const RunOptions& options) {
     game_seconds = world.time().time;
     scene = scenes.active_scene_name();
     if (auto* net = world.find_service<platform::AdNetwork>()) ads_summary = net->summary();
+    failures = RunFailures::of(world);
     engine::set_log_clock({});
   }
   const int errors = counts.count_level(engine::LogLevel::Error);
   const int warnings = counts.count_level(engine::LogLevel::Warning);
-  std::cout << fmt::format("run: {} frames, {:.2f} s of game time, last scene {}, {} errors, {} warnings{}{}\n",
-                           frames_run, game_seconds, scene, errors, warnings, ads_summary.empty() ? "" : "; ",
+  const std::string failed = failures.text();
+  std::cout << fmt::format("run: {} frames, {:.2f} s of game time, last scene {}, {} errors, {} warnings{}{}{}{}\n",
+                           frames_run, game_seconds, scene, errors, warnings,
+                           failed.empty() ? "" : "; failed while running: ", failed, ads_summary.empty() ? "" : "; ",
                            ads_summary);
+  // The run went on past these, but what the player did may not have been kept.
+  if (code == kExitOk && failures.total() > 0) code = kExitFailed;
   return code;
 }
 

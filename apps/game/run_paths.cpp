@@ -42,28 +42,32 @@ std::optional<fs::path> same_file_in(const fs::path& file, const fs::path& folde
 
 }  // namespace
 
-std::string check_log_file(const fs::path& log_file, const KeptPlaces& kept) {
-  const std::string named = fmt::format("--log-file '{}'", log_file.string());
-  const fs::path target = engine::resolve_path(log_file);
+std::string check_output_file(const std::string& option, const fs::path& file, const KeptPlaces& kept) {
+  const std::string named = fmt::format("{} '{}'", option, file.string());
+  const fs::path target = engine::resolve_path(file);
   if (engine::is_within(target, engine::resolve_path(kept.data_folder))) {
-    return fmt::format("{} lies in the data folder '{}', which keeps the saves and preferences: write the log elsewhere",
+    return fmt::format("{} lies in the data folder '{}', which keeps the saves and preferences: write it elsewhere",
                        named, kept.data_folder.string());
   }
   if (engine::is_within(target, engine::resolve_path(kept.content_folder))) {
-    return fmt::format("{} lies in the content folder '{}': write the log elsewhere", named,
-                       kept.content_folder.string());
+    return fmt::format("{} lies in the content folder '{}': write it elsewhere", named, kept.content_folder.string());
   }
   if (!kept.input_script.empty() && target == engine::resolve_path(kept.input_script)) {
-    return fmt::format("{} is the input script: write the log elsewhere", named);
+    return fmt::format("{} is the input script: write it elsewhere", named);
+  }
+  if (!kept.log_file.empty() && target == engine::resolve_path(kept.log_file)) {
+    return fmt::format("{} is the log file: write it elsewhere", named);
   }
   std::error_code ec;
   if (fs::is_regular_file(target, ec) && fs::hard_link_count(target, ec) > 1) {
     std::optional<fs::path> same = same_file_in(target, kept.data_folder);
     if (!same) same = same_file_in(target, kept.content_folder);
-    if (!same && !kept.input_script.empty() && fs::equivalent(target, kept.input_script, ec)) same = kept.input_script;
+    for (const fs::path* single : {&kept.input_script, &kept.log_file}) {
+      if (!same && !single->empty() && fs::equivalent(target, *single, ec)) same = *single;
+    }
     if (same) {
-      return fmt::format("{} is another name (a hard link) of '{}', a file the game keeps: write the log elsewhere",
-                         named, same->string());
+      return fmt::format("{} is another name (a hard link) of '{}', a file the game keeps: write it elsewhere", named,
+                         same->string());
     }
   }
   return {};

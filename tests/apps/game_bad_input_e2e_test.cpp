@@ -242,6 +242,42 @@ TEST_F(GameBadInput, ALogFileAmongTheFilesTheGameKeepsIsRefused) {
   EXPECT_TRUE(fs::exists(log_));
 }
 
+// A watch file or a screenshot is written over nothing the game keeps or reads either, nor over
+// the log; the run is refused before it writes anything.
+TEST_F(GameBadInput, AWatchFileOrScreenshotOverAKeptFileIsRefused) {
+  const fs::path content = tmp_ / "content";
+  fs::copy(fs::path(GAME_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+  const fs::path script = tmp_ / "walk.json";
+  write_text(script, R"({"format": 1, "events": [{"at": 1, "tap": "w"}]})");
+  fs::create_hard_link(data_ / "prefs.json", tmp_ / "hard.png");
+  const std::string data = data_.string();
+  struct Case {
+    std::string option, file, message;
+  };
+  const std::vector<Case> cases = {
+      {"--watch-file", data + "/save-0.json", "' lies in the data folder '" + data + "'"},
+      {"--watch-file", content.string() + "/project.json", "' lies in the content folder '" + content.string() + "'"},
+      {"--watch-file", script.string(), "' is the input script"},
+      {"--watch-file", log_.string(), "' is the log file"},
+      {"--screenshot", data + "/prefs.json", "' lies in the data folder '" + data + "'"},
+      {"--screenshot", content.string() + "/scenes/shot.png", "' lies in the content folder '"},
+      {"--screenshot", script.string(), "' is the input script"},
+      {"--screenshot", log_.string(), "' is the log file"},
+      {"--screenshot", (tmp_ / "hard.png").string(), "' is another name (a hard link) of '" + data + "/prefs.json'"},
+  };
+  const auto before = snapshot(tmp_.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option + " " + c.file);
+    const Result r = run_game("--content " + content.string() + " run --frames 1 --input " + script.string() +
+                              " --data-dir " + data + " --log-file " + log_.string() +
+                              " --watch Player:Transform.position " + c.option + " " + c.file);
+    EXPECT_EQ(r.code, 2) << r.out;
+    const std::string message = "game run: " + c.option + " '" + c.file + c.message;
+    EXPECT_NE(r.out.find(message), std::string::npos) << "expected: " << message << "\ngot: " << r.out;
+    EXPECT_EQ(changed_files(before, snapshot(tmp_.path())), std::vector<std::string>{});
+  }
+}
+
 // A copy of the checkout's content, made anew for each case,
 // to which the case adds one broken file.
 fs::path make_content(const fs::path& dir) {

@@ -1,10 +1,13 @@
 #include "engine/core/log.h"
 
+#include <spdlog/details/null_mutex.h>
+#include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace engine {
 namespace {
@@ -29,6 +32,37 @@ std::vector<LogCapture*>& captures() {
   static std::vector<LogCapture*> list;
   return list;
 }
+
+int g_file_lines_lost = 0;
+
+// The log file's sink. A line the file does not take (a full disk, a device that refuses
+// writes) is counted, and the first is told on standard error once, instead of going to
+// spdlog's own handler, which repeats itself with the wall-clock time.
+class CheckedFileSink final : public spdlog::sinks::base_sink<spdlog::details::null_mutex> {
+ public:
+  explicit CheckedFileSink(const std::string& file) : file_(file), sink_(file, true) {}
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    try {
+      // Each line is flushed at once, so that a failure is the failure of this line.
+      sink_.log(msg);
+      sink_.flush();
+    } catch (const spdlog::spdlog_ex& e) {
+      if (g_file_lines_lost++ == 0) {
+        std::fprintf(stderr, "error: the log file '%s' cannot be written (%s); the log goes on to the console only\n",
+                     escape_log_text(file_).c_str(), e.what());
+      }
+    }
+  }
+  void flush_() override {}
+  void set_pattern_(const std::string& pattern) override { sink_.set_pattern(pattern); }
+  void set_formatter_(std::unique_ptr<spdlog::formatter> formatter) override { sink_.set_formatter(std::move(formatter)); }
+
+ private:
+  std::string file_;
+  spdlog::sinks::basic_file_sink_st sink_;
+};
 
 }  // namespace
 
@@ -102,14 +136,17 @@ void log_error(std::string_view text) { log_line(LogLevel::Error, text); }
 
 void set_log_clock(std::function<double()> c) { clock() = std::move(c); }
 
+int log_file_lines_lost() { return g_file_lines_lost; }
+
 bool configure_log(const LogSinkOptions& options, std::string* error) {
   auto& l = logger();
   std::vector<spdlog::sink_ptr> sinks;
   if (options.console) sinks.push_back(std::make_shared<spdlog::sinks::stdout_sink_st>());
   bool ok = true;
+  g_file_lines_lost = 0;
   if (!options.file.empty()) {
     try {
-      sinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_st>(options.file, true));
+      sinks.push_back(std::make_shared<CheckedFileSink>(options.file));
     } catch (const spdlog::spdlog_ex& e) {
       ok = false;
       if (error) *error = e.what();

@@ -53,6 +53,9 @@ struct LogSinkOptions {
 // Replaces the sinks of the process-wide logger. Returns false (and keeps the console)
 // when the file cannot be opened.
 bool configure_log(const LogSinkOptions& options, std::string* error = nullptr);
+// Lines the log file did not take since configure_log opened it (a full disk): the first is
+// told on standard error, and the console still has them all.
+int log_file_lines_lost();
 
 // Lines written to the console and the file start with the game time this clock gives
 // (none while it is empty). The clock must outlive its use: clear it before its world goes.

@@ -203,6 +203,7 @@ void Preferences::load() {
     log_errorf("Preferences file '{}' is damaged: {}. It could not be kept aside ({}), so it is left in place "
                "and changes are not saved until it is mended",
                file_.string(), parsed.problem, keep_error);
+    ++failed_writes_;
     keep_damaged_ = true;
     return;
   }
@@ -291,6 +292,7 @@ bool Preferences::commit() {
   if (keep_damaged_ || keep_unread_) {
     log_errorf("Preferences not saved: '{}' {}; the change holds for this run only", file_.string(),
                keep_damaged_ ? "is damaged and could not be kept aside" : "could not be read");
+    ++failed_writes_;
     return false;
   }
   json entries = json::object();
@@ -310,9 +312,11 @@ bool Preferences::commit() {
   // A backup that cannot be written leaves the older one, still sound: the change goes ahead.
   if (sound_bytes_ && *sound_bytes_ != bytes && !write_file_atomic(backup_file_, *sound_bytes_, &error)) {
     log_errorf("Preferences backup could not be written: {}; the older backup stays", error);
+    ++failed_writes_;
   }
   if (!write_file_atomic(file_, bytes, &error)) {
     log_errorf("Preferences could not be saved: {}; the change holds for this run only", error);
+    ++failed_writes_;
     return false;
   }
   sound_bytes_ = std::move(bytes);

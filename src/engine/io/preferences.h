@@ -53,6 +53,9 @@ class Preferences : public WorldService {
   bool delete_all();
 
   const std::filesystem::path& file() const { return file_; }
+  // Writes that did not reach the disk in this store's life: changes not saved, backups and
+  // kept-aside copies of a damaged file not written. A run that had any reports a failure.
+  int failed_writes() const { return failed_writes_; }
 
  private:
   using Value = std::variant<std::int32_t, float, std::string>;
@@ -71,6 +74,7 @@ class Preferences : public WorldService {
   bool keep_damaged_ = false;
   // Set when the file is there but could not be read: it is then never overwritten either.
   bool keep_unread_ = false;
+  int failed_writes_ = 0;
 };
 
 }  // namespace engine

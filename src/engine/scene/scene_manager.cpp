@@ -28,6 +28,7 @@ std::optional<int> SceneManager::build_index_of(std::string_view name) const {
 void SceneManager::load(std::string_view name, AfterLoad after) {
   if (!build_index_of(name)) {
     log_errorf("Scene '{}' cannot be loaded: it is not in the build list", name);
+    ++failed_loads_;
     return;
   }
   if (pending_) {
@@ -42,6 +43,7 @@ void SceneManager::load(int build_index, AfterLoad after) {
   auto name = scene_name(build_index);
   if (!name) {
     log_errorf("Scene {} cannot be loaded: the build list has {} scenes", build_index, scene_count());
+    ++failed_loads_;
     return;
   }
   load(*name, std::move(after));
@@ -65,6 +67,7 @@ bool SceneManager::load_now(std::string_view name, LoadErrors* errors, const Aft
   if (!loaded.ok()) {
     for (const LoadError& e : loaded.errors) log_error(e.text());
     log_errorf("Scene '{}' was not loaded", name);
+    ++failed_loads_;
     if (errors) errors->insert(errors->end(), loaded.errors.begin(), loaded.errors.end());
     return false;
   }

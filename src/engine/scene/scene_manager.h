@@ -29,6 +29,8 @@ class SceneManager : public WorldService {
   // Counts completed loads; lets callers tell whether a scene changed since they looked.
   uint64_t load_generation() const { return generation_; }
   bool load_pending() const { return pending_.has_value(); }
+  // Loads asked for that did not happen: an unknown scene, or one that could not be read.
+  int failed_loads() const { return failed_loads_; }
 
   // Requests; an unknown name or an out-of-range index logs an error and changes nothing.
   // `after` runs once the new scene's objects exist and have run their creation hooks.
@@ -58,6 +60,7 @@ class SceneManager : public WorldService {
   std::string active_name_;
   int active_index_ = -1;
   uint64_t generation_ = 0;
+  int failed_loads_ = 0;
 };
 
 }  // namespace engine

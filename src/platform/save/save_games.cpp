@@ -157,10 +157,12 @@ bool SaveGameSystem::save_game(int32_t slot, std::string_view spawn_name) {
   std::string error;
   if (current.main_bytes && !engine::write_file_atomic(backup_file(slot), *current.main_bytes, &error)) {
     engine::log_errorf("Save to slot {} failed: the backup could not be written: {}", slot, error);
+    ++failed_saves_;
     return false;
   }
   if (!engine::write_file_atomic(slot_file(slot), *bytes, &error)) {
     engine::log_errorf("Save to slot {} failed: {}", slot, error);
+    ++failed_saves_;
     return false;
   }
   reported_.erase(slot);

@@ -55,6 +55,8 @@ class SaveGameSystem : public engine::WorldService {
   // Empty for a negative or out-of-range slot.
   std::filesystem::path slot_file(int32_t slot) const;
   std::filesystem::path backup_file(int32_t slot) const;
+  // Saves whose backup or slot file could not be written (a full or read-only disk).
+  int failed_saves() const { return failed_saves_; }
 
  private:
   struct SlotRead {
@@ -71,6 +73,7 @@ class SaveGameSystem : public engine::WorldService {
   SaveHooks hooks_;
   // The last problem logged per slot, so that asking again about the same damage is quiet.
   mutable std::map<int32_t, std::string> reported_;
+  int failed_saves_ = 0;
 };
 
 }  // namespace platform
