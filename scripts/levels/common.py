@@ -65,16 +65,23 @@ def box(id_, centre, size, color=STONE, name=None, layer="Walls", nav=True, extr
     return o
 
 
+def made_of(o, surface):
+    """Names the surface (a key of SURFACES) on the object's collider: footsteps sound by it."""
+    if surface:
+        next(c for c in o["components"] if c["type"].endswith("Collider"))["surface"] = surface
+    return o
+
+
 def floor(id_, x0, x1, z0, z1, top=0.0, color=FLOOR, name=None, surface=None):
     color = tint(surface) if surface else color
-    return box(id_, [(x0 + x1) / 2, top - 0.5, (z0 + z1) / 2], [x1 - x0, 1, z1 - z0], color, name=name or id_,
-               layer="Terrain")
+    return made_of(box(id_, [(x0 + x1) / 2, top - 0.5, (z0 + z1) / 2], [x1 - x0, 1, z1 - z0], color,
+                       name=name or id_, layer="Terrain"), surface)
 
 
 def wall(id_, x0, x1, z0, z1, height=4.0, base=0.0, color=STONE, name=None, surface=None):
     color = tint(surface) if surface else color
-    return box(id_, [(x0 + x1) / 2, base + height / 2, (z0 + z1) / 2], [x1 - x0, height, z1 - z0], color,
-               name=name or id_)
+    return made_of(box(id_, [(x0 + x1) / 2, base + height / 2, (z0 + z1) / 2], [x1 - x0, height, z1 - z0], color,
+                       name=name or id_), surface)
 
 
 def look(id_, centre, size, surface, name=None, layer="Default"):
