@@ -66,9 +66,9 @@ def box(id_, centre, size, color=STONE, name=None, layer="Walls", nav=True, extr
 
 
 def made_of(o, surface):
-    """Names the surface (a key of SURFACES) on the object's collider: footsteps sound by it."""
+    """Names what the object is made of (a key of SURFACES) for its collider: footsteps sound by it."""
     if surface:
-        next(c for c in o["components"] if c["type"].endswith("Collider"))["surface"] = surface
+        o["components"].append({"type": "Surface", "material": surface})
     return o
 
 

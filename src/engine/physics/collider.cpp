@@ -19,7 +19,6 @@ uint64_t next_serial() {
 void Collider::describe(TypeInfo<Collider>& t) {
   t.property("is_trigger", &Collider::is_trigger, &Collider::set_trigger)
       .field("navigation_static", &Collider::navigation_static)
-      .field("surface", &Collider::surface)
       .property("center", &Collider::center, &Collider::set_center);
 }
 

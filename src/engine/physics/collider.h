@@ -10,7 +10,6 @@
 #include <glm/vec3.hpp>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -55,9 +54,6 @@ class Collider : public Component {
   void set_trigger(bool trigger);
   // Part of the level's static geometry that the navmesh is baked from.
   bool navigation_static = false;
-  // What the collider is made of ("planks", "stone", ...; the level scripts' surface names):
-  // footsteps pick their sound by it. Empty: unknown, the default sound.
-  std::string surface;
 
   // The shape's centre in the object's local space.
   const glm::vec3& center() const { return center_; }

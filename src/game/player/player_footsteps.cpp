@@ -10,6 +10,7 @@
 #include "engine/physics/character_mover.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/surface.h"
 
 namespace game {
 namespace {
@@ -88,7 +89,7 @@ std::string PlayerFootsteps::ground_surface() const {
   const glm::vec3 feet = mover->transform().position() - engine::kWorldUp * (w->capsule_height() * 0.5f);
   const auto hit = physics->obstacle_ray(*mover, feet + engine::kWorldUp * kProbeAbove, -engine::kWorldUp,
                                          kProbeAbove + kProbeBelow);
-  return hit && hit->collider ? hit->collider->surface : std::string();
+  return hit && hit->collider ? engine::Surface::of(*hit->collider) : std::string();
 }
 
 std::vector<PlayerFootsteps::Clip> PlayerFootsteps::set_for(const std::string& surface) const {

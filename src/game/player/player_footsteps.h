@@ -1,8 +1,8 @@
 #pragma once
 // The player's footsteps: a step every stride while the walker is on the ground and moving,
 // each a one-shot on the feet's audio source, its clip from the set of the surface under the
-// feet. The surface is the `surface` of the collider a short ray down from the feet meets
-// (the level scripts set it on floors); the clip set of a surface is every clip named
+// feet. The surface is the material of the collider a short ray down from the feet meets (a
+// Surface component on its object; the level scripts put one on floors); the clip set of a surface is every clip named
 // "<surface>_<n>" (planks_1, planks_2, ...), so a new surface needs only its clips.
 //
 // Clips are picked by a sequence of this component's own, never the world's random numbers:

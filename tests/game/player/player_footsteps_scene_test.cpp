@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "engine/physics/surface.h"
 #include "game/kit/kit_test_level.h"
 #include "game/player/register_player_types.h"
 
@@ -22,8 +23,8 @@ struct FootstepsLevel : KitLevel {
     game::register_player_types();
     // Slabs on the plain floor, their tops just above it: planks, then stone, then the plain
     // floor (no surface) from z = 10 on.
-    box("Planks", {0, -0.03f, 4}, {4, 0.1f, 12}).surface = "planks";
-    box("Stone", {0, -0.03f, 12.5f}, {4, 0.1f, 5}).surface = "stone";
+    box("Planks", {0, -0.03f, 4}, {4, 0.1f, 12}).object().add_component<Surface>().material = "planks";
+    box("Stone", {0, -0.03f, 12.5f}, {4, 0.1f, 5}).object().add_component<Surface>().material = "stone";
     player->add_component<AudioSource>();  // the kit player's, as in the levels
     steps = &player->add_component<game::PlayerFootsteps>();
     steps->clips = {step_clip("planks_1"), step_clip("planks_2"), step_clip("stone_1"), step_clip("concrete_1"),

@@ -1,0 +1,15 @@
+#include "engine/physics/surface.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
+
+namespace engine {
+
+std::string Surface::of(const Collider& collider) {
+  for (const Transform* t = &collider.transform(); t; t = t->parent()) {
+    if (const Surface* s = t->object().get_component<Surface>()) return s->material;
+  }
+  return {};
+}
+
+}  // namespace engine
