@@ -27,6 +27,12 @@ SURFACES = {
 }
 
 
+# How much of the sound each surface swallows at a reflection (the Surface component's
+# absorption): the crypt's stone rings, the house's papered rooms less, cloth hardly at all.
+SURFACE_ABSORPTION = {"plaster": 0.08, "wallpaper": 0.12, "planks": 0.12, "stone": 0.03, "brick": 0.05,
+                      "concrete": 0.04, "rusted_metal": 0.05, "cloth": 0.55}
+
+
 def tint(surface):
     return list(SURFACES[surface][1])
 
@@ -68,7 +74,7 @@ def box(id_, centre, size, color=STONE, name=None, layer="Walls", nav=True, extr
 def made_of(o, surface):
     """Names what the object is made of (a key of SURFACES) for its collider: footsteps sound by it."""
     if surface:
-        o["components"].append({"type": "Surface", "material": surface})
+        o["components"].append({"type": "Surface", "material": surface, "absorption": SURFACE_ABSORPTION[surface]})
     return o
 
 

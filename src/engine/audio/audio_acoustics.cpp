@@ -16,7 +16,6 @@ namespace engine {
 namespace {
 
 constexpr float kSpeedOfSound = 343.0f;  // m/s
-constexpr float kAbsorption = 0.15f;     // of the walls, floors and ceilings: plain rooms, a few things in them
 constexpr int kAround = 8;
 
 bool below(const SceneObject* object, const SceneObject* ancestor) {
@@ -42,18 +41,25 @@ bool is_static(const Collider& c) {
   return true;
 }
 
-// The nearest static hit along a ray, or `reach` when there is none.
-float static_distance(Physics& physics, const glm::vec3& from, const glm::vec3& dir, float reach, bool& hit) {
-  float best = reach;
-  hit = false;
+// The nearest static hit along a ray, or `reach` when there is none; what it met absorbs.
+struct Reach {
+  float distance = 0;
+  bool hit = false;
+  float absorption = Surface::kDefaultAbsorption;
+};
+Reach static_distance(Physics& physics, const glm::vec3& from, const glm::vec3& dir, float reach) {
+  Reach r{reach, false, Surface::kDefaultAbsorption};
+  const Collider* nearest = nullptr;
   for (const RaycastHit& h : physics.raycast_all(from, dir, reach)) {
     const Collider* c = h.collider.get();
-    if (c && h.distance < best && is_static(*c)) {
-      best = h.distance;
-      hit = true;
+    if (c && h.distance < r.distance && is_static(*c)) {
+      r.distance = h.distance;
+      nearest = c;
     }
   }
-  return best;
+  r.hit = nearest != nullptr;
+  if (const Surface* s = nearest ? Surface::find(*nearest) : nullptr) r.absorption = std::clamp(s->absorption, 0.0f, 1.0f);
+  return r;
 }
 
 }  // namespace
@@ -79,25 +85,39 @@ RoomShape probe_room(Physics& physics, const glm::vec3& ear) {
   RoomShape room;
   glm::vec3 corner[kAround];
   int open = 0;
+  float wall_absorption = 0;
   for (int i = 0; i < kAround; ++i) {
     const float a = 6.2831853f * float(i) / float(kAround);
     const glm::vec3 dir{std::sin(a), 0.0f, std::cos(a)};
-    bool hit = false;
-    corner[i] = dir * static_distance(physics, ear, dir, kRoomProbeReach, hit);
-    if (!hit) ++open;
+    const Reach r = static_distance(physics, ear, dir, kRoomProbeReach);
+    corner[i] = dir * r.distance;
+    if (r.hit) {
+      wall_absorption += r.absorption;
+    } else {
+      ++open;
+    }
   }
+  const int walls_met = kAround - open;
+  wall_absorption = walls_met > 0 ? wall_absorption / float(walls_met) : Surface::kDefaultAbsorption;
   for (int i = 0; i < kAround; ++i) {
     const glm::vec3& p = corner[i];
     const glm::vec3& q = corner[(i + 1) % kAround];
     room.floor_area += 0.5f * std::abs(p.x * q.z - q.x * p.z);
     room.perimeter += glm::length(q - p);
   }
-  bool floor_hit = false, ceiling_hit = false;
-  const float down = static_distance(physics, ear, {0, -1, 0}, kRoomProbeReach, floor_hit);
-  const float up = static_distance(physics, ear, {0, 1, 0}, kRoomProbeReach, ceiling_hit);
-  const float below = floor_hit ? down : 0.0f;
-  room.height = ceiling_hit ? below + up : std::max(kAssumedStorey, below + 0.5f);
+  const Reach down = static_distance(physics, ear, {0, -1, 0}, kRoomProbeReach);
+  const Reach up = static_distance(physics, ear, {0, 1, 0}, kRoomProbeReach);
+  const float below = down.hit ? down.distance : 0.0f;
+  room.height = up.hit ? below + up.distance : std::max(kAssumedStorey, below + 0.5f);
   room.openness = float(open) / float(kAround);
+  // Walls by their share of the surface, floor and ceiling by theirs.
+  const float walls = room.perimeter * room.height, flat = room.floor_area;
+  const float floor_absorption = down.hit ? down.absorption : wall_absorption;
+  const float ceiling_absorption = up.hit ? up.absorption : wall_absorption;
+  const float total = walls + 2.0f * flat;
+  if (total > 0.0f) {
+    room.absorption = (walls * wall_absorption + flat * (floor_absorption + ceiling_absorption)) / total;
+  }
   return room;
 }
 
@@ -108,7 +128,8 @@ AudioDevice::RoomReverb reverb_for(const RoomShape& room) {
   const float surface = 2.0f * room.floor_area + walls;
   if (!(volume > 0.0f) || !(surface > 0.0f)) return r;  // nowhere to ring: no reverb
   const float open = std::clamp(room.openness, 0.0f, 1.0f);
-  const float absorbing = surface * kAbsorption + walls * open * (1.0f - kAbsorption);
+  const float a = std::clamp(room.absorption, 0.01f, 1.0f);
+  const float absorbing = surface * a + walls * open * (1.0f - a);
   r.decay = std::clamp(0.161f * volume / absorbing, 0.1f, 20.0f);
   r.density = std::clamp(std::sqrt(volume) / 40.0f, 0.1f, 1.0f);
   const float free_path = 4.0f * volume / surface;  // between reflections, on average

@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/audio/audio_device.h"
+#include "engine/physics/surface.h"
 
 namespace engine {
 
@@ -36,6 +37,9 @@ struct RoomShape {
   float perimeter = 0;   // metres, of that polygon
   float height = 0;      // metres, floor to ceiling
   float openness = 0;    // share of the horizontal rays that met no wall [0..1]
+  // Of the walls, floor and ceiling the rays met, on average (their Surface's; the default for
+  // what has none). A ceiling only drawn is taken to be like the walls.
+  float absorption = Surface::kDefaultAbsorption;
 };
 // Rays from `ear`: eight around, one up, one down, each up to kRoomProbeReach.
 inline constexpr float kRoomProbeReach = 40.0f;
@@ -45,7 +49,7 @@ inline constexpr float kAssumedStorey = 4.0f;
 RoomShape probe_room(Physics& physics, const glm::vec3& ear);
 
 // The reverb of a room of that shape: the decay by Sabine's formula (volume over absorbing
-// area, the open sides absorbing everything), denser and later echoes in larger rooms, and a
+// area: the surfaces by their absorption, the open sides taking everything), denser and later echoes in larger rooms, and a
 // weaker answer the more open it is.
 AudioDevice::RoomReverb reverb_for(const RoomShape& room);
 

@@ -5,11 +5,16 @@
 
 namespace engine {
 
-std::string Surface::of(const Collider& collider) {
+const Surface* Surface::find(const Collider& collider) {
   for (const Transform* t = &collider.transform(); t; t = t->parent()) {
-    if (const Surface* s = t->object().get_component<Surface>()) return s->material;
+    if (const Surface* s = t->object().get_component<Surface>()) return s;
   }
-  return {};
+  return nullptr;
+}
+
+std::string Surface::of(const Collider& collider) {
+  const Surface* s = find(collider);
+  return s ? s->material : std::string();
 }
 
 }  // namespace engine

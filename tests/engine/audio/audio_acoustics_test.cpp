@@ -8,6 +8,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/primitive_colliders.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/surface.h"
 #include "support/test_world.h"
 
 namespace engine {
@@ -86,6 +87,17 @@ TEST_F(Walls, ProbesTheRoomAroundTheListener) {
   EXPECT_GT(r.perimeter, 0.8f * 40.0f);
 }
 
+TEST_F(Walls, TheRoomAbsorbsByTheSurfacesTheRaysMeet) {
+  room(8, 12, 3, false);
+  EXPECT_FLOAT_EQ(probe_room(*physics, {0, 1.7f, 0}).absorption, Surface::kDefaultAbsorption);
+  for (SceneObject* o : tw->objects()) o->add_component<Surface>().absorption = 0.04f;  // all stone
+  EXPECT_NEAR(probe_room(*physics, {0, 1.7f, 0}).absorption, 0.04f, 1e-4f);  // the drawn ceiling too
+  tw->find("floor")->get_component<Surface>()->absorption = 0.6f;  // a thick carpet
+  const float carpeted = probe_room(*physics, {0, 1.7f, 0}).absorption;
+  EXPECT_GT(carpeted, 0.04f);
+  EXPECT_LT(carpeted, 0.6f);
+}
+
 TEST_F(Walls, AnOnlyDrawnCeilingCountsAsAStoreyAndNoWallsAsOpen) {
   wall("floor", {0, -0.5f, 0}, {200, 1, 200});
   const RoomShape open = probe_room(*physics, {0, 1.7f, 0});
@@ -114,6 +126,14 @@ TEST(RoomReverb, FollowsTheSizeOfTheRoom) {
   EXPECT_LT(reverb_for(rooms[0].room).decay, 0.5f);
   EXPECT_GT(reverb_for(rooms[3].room).decay, 2.0f);
   EXPECT_LT(reverb_for(rooms[0].room).density, reverb_for(rooms[3].room).density);
+}
+
+TEST(RoomReverb, HardSurfacesRingLongerThanSoftOnes) {
+  RoomShape stone{150, 50, 4, 0}, cloth = stone;
+  stone.absorption = 0.04f;
+  cloth.absorption = 0.6f;
+  EXPECT_GT(reverb_for(stone).decay, 3 * reverb_for(RoomShape{150, 50, 4, 0}).decay / 2);
+  EXPECT_LT(reverb_for(cloth).decay, reverb_for(RoomShape{150, 50, 4, 0}).decay / 2);
 }
 
 TEST(RoomReverb, OpenSidesShortenAndQuietenIt) {
