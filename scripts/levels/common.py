@@ -27,6 +27,12 @@ SURFACES = {
 }
 
 
+# How much of the sound each surface swallows at a reflection (the Surface component's
+# absorption): the crypt's stone rings, the house's papered rooms less, cloth hardly at all.
+SURFACE_ABSORPTION = {"plaster": 0.08, "wallpaper": 0.12, "planks": 0.12, "stone": 0.03, "brick": 0.05,
+                      "concrete": 0.04, "rusted_metal": 0.05, "cloth": 0.55}
+
+
 def tint(surface):
     return list(SURFACES[surface][1])
 
@@ -65,16 +71,23 @@ def box(id_, centre, size, color=STONE, name=None, layer="Walls", nav=True, extr
     return o
 
 
+def made_of(o, surface):
+    """Names what the object is made of (a key of SURFACES) for its collider: footsteps sound by it."""
+    if surface:
+        o["components"].append({"type": "Surface", "material": surface, "absorption": SURFACE_ABSORPTION[surface]})
+    return o
+
+
 def floor(id_, x0, x1, z0, z1, top=0.0, color=FLOOR, name=None, surface=None):
     color = tint(surface) if surface else color
-    return box(id_, [(x0 + x1) / 2, top - 0.5, (z0 + z1) / 2], [x1 - x0, 1, z1 - z0], color, name=name or id_,
-               layer="Terrain")
+    return made_of(box(id_, [(x0 + x1) / 2, top - 0.5, (z0 + z1) / 2], [x1 - x0, 1, z1 - z0], color,
+                       name=name or id_, layer="Terrain"), surface)
 
 
 def wall(id_, x0, x1, z0, z1, height=4.0, base=0.0, color=STONE, name=None, surface=None):
     color = tint(surface) if surface else color
-    return box(id_, [(x0 + x1) / 2, base + height / 2, (z0 + z1) / 2], [x1 - x0, height, z1 - z0], color,
-               name=name or id_)
+    return made_of(box(id_, [(x0 + x1) / 2, base + height / 2, (z0 + z1) / 2], [x1 - x0, height, z1 - z0], color,
+                       name=name or id_), surface)
 
 
 def look(id_, centre, size, surface, name=None, layer="Default"):

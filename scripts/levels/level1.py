@@ -100,7 +100,8 @@ def scene():
                          "doorOpenAngle": -95, "DoorSpeed": 3, "doorSound": clip("door_open"),
                          "lockedDoorSound": clip("door_locked"), "myAudioSource": comp("door", "AudioSource"),
                          "lockedText": ref("locked_msg")},
-                        {"type": "AudioSource"},
+                        # Heard from the door: it fades with distance and is muffled round a corner.
+                        {"type": "AudioSource", "spatial_blend": 1, "min_distance": 2, "max_distance": 40},
                         # Hinged at this object's place: the leaf reaches 6 m east of it.
                         {"type": "BoxCollider", "center": [3, 1.5, 0], "size": [6, 3, 0.2]}],
          # The door model stretched to the hall's width: a broad cellar gate. Its leaf runs along

@@ -147,7 +147,7 @@ def scene():
         {"id": "plat_near", "name": "PlatformNear", "position": [0, -0.25, 41.5]},
         {"id": "plat_far", "name": "PlatformFar", "position": [0, -0.25, 44.5]},
         {"id": "platform", "name": "MovingPlatform", "layer": "Props", "position": [0, -0.25, 41.5],
-         "components": [{"type": "BoxCollider", "size": [3, 0.5, 3]},
+         "components": [{"type": "BoxCollider", "size": [3, 0.5, 3]}, {"type": "Surface", "material": "planks", "absorption": 0.12},
                         {"type": "Rigidbody", "kinematic": True, "use_gravity": False},
                         {"type": "WaypointSystem", "waypoints": [ref("plat_far"), ref("plat_near")], "speed": 1.5,
                          "FaceToWaypoint": False}],

@@ -275,8 +275,20 @@ def player_rig(level_count):
                 {"type": "AudioSource"},
                 {"type": "KitPlayer", "levelLoadFade": comp("fade", "LevelLoadFade"),
                  "healthText": comp("health", "Text"), "mouseLook": comp("cam", "MouseLook"),
-                 "deathSound": clip("death"), "hurtSound": clip("hurt1"), "healSound": clip("pickup")}],
+                 "deathSound": clip("death"), "hurtSound": clip("hurt1"), "healSound": clip("pickup")},
+                footsteps()],
             "children": [camera, hud, overlay, flow, pause_screen("touch")]}
+
+
+FOOTSTEP_SURFACES = ["planks", "stone", "concrete", "rusted_metal", "cloth", "water"]
+
+
+def footsteps():
+    """The player's steps, each clip picked by the surface of the floor under them
+    (scripts/sounds/footsteps.py makes them). Their source is made on the player by the
+    component, after the kit player's own."""
+    steps = [clip("footsteps/%s_%d" % (s, n)) for s in FOOTSTEP_SURFACES for n in range(1, 5)]
+    return {"type": "PlayerFootsteps", "walker": comp("player", "PlayerWalker"), "clips": steps}
 
 
 def npc(id_, name, layer, model, gun, faction, voice=None, extra_ai=None, damage=4, hit_points=60):

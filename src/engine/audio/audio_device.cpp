@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_efx.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -27,7 +28,12 @@ struct AudioDevice::Impl {
   struct Voice {
     ALuint source = 0;
     std::shared_ptr<AudioClip> clip;  // kept alive while its buffer plays
+    // The filter and send last given, so that an unchanged voice costs no effect calls.
+    float muffle_gain = 1, muffle_gain_hf = 1;
+    bool room_send = false;
+    bool effects_set = false;
   };
+  AudioEfx efx;
   std::vector<Buffer> buffers;
   std::vector<Voice> voices;
 
@@ -36,6 +42,7 @@ struct AudioDevice::Impl {
       alcMakeContextCurrent(context);
       for (Voice& v : voices) alDeleteSources(1, &v.source);
       for (Buffer& b : buffers) alDeleteBuffers(1, &b.id);
+      if (efx.ready()) efx.close();
       alcMakeContextCurrent(nullptr);
       alcDestroyContext(context);
     }
@@ -84,12 +91,22 @@ struct AudioDevice::Impl {
   }
 
   // The engine is left-handed (+z forward); OpenAL is right-handed (-z forward).
-  static void place(ALuint source, const VoiceParams& p) {
+  void place(Voice& v, const VoiceParams& p) {
+    const ALuint source = v.source;
     alSourcef(source, AL_GAIN, std::max(0.0f, p.gain));
     if (p.pitch > 0.0f) alSourcef(source, AL_PITCH, p.pitch);
     alSource3f(source, AL_POSITION, p.position.x, p.position.y, -p.position.z);
     alSource3f(source, AL_VELOCITY, p.velocity.x, p.velocity.y, -p.velocity.z);
     alSourcei(source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+    if (!efx.ready()) return;
+    const bool same = v.effects_set && v.muffle_gain == p.muffle_gain && v.muffle_gain_hf == p.muffle_gain_hf &&
+                      v.room_send == p.room_send;
+    if (same) return;
+    efx.apply(source, p.muffle_gain, p.muffle_gain_hf, p.room_send);
+    v.muffle_gain = p.muffle_gain;
+    v.muffle_gain_hf = p.muffle_gain_hf;
+    v.room_send = p.room_send;
+    v.effects_set = true;
   }
 
   bool make_context(const ALCint* attributes, std::string& error) {
@@ -101,6 +118,7 @@ struct AudioDevice::Impl {
     select();
     // Fall-off and spatial blend are the Audio service's; the device only pans.
     alDistanceModel(AL_NONE);
+    efx.open(device);  // without it, voices play dry
     ALCint frequency = 0;
     alcGetIntegerv(device, ALC_FREQUENCY, 1, &frequency);
     if (frequency > 0) rate = frequency;
@@ -167,6 +185,13 @@ std::unique_ptr<AudioDevice> AudioDevice::open_loopback(int sample_rate, std::st
 bool AudioDevice::is_loopback() const { return impl_->render_samples != nullptr; }
 int AudioDevice::sample_rate() const { return impl_->rate; }
 int AudioDevice::voice_count() const { return int(impl_->voices.size()); }
+bool AudioDevice::has_effects() const { return impl_->efx.ready(); }
+
+void AudioDevice::set_room(const RoomReverb& room) {
+  if (!impl_->efx.ready()) return;
+  impl_->select();
+  impl_->efx.set_room(room);
+}
 
 AudioDevice::VoiceId AudioDevice::start(const std::shared_ptr<AudioClip>& clip, double offset,
                                         const VoiceParams& params) {
@@ -184,10 +209,12 @@ AudioDevice::VoiceId AudioDevice::start(const std::shared_ptr<AudioClip>& clip, 
   alSourcei(source, AL_BUFFER, ALint(buffer));
   // Positions come relative to the listener already.
   alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-  Impl::place(source, params);
+  Impl::Voice& v = impl_->voices.emplace_back();
+  v.source = source;
+  v.clip = clip;
+  impl_->place(v, params);
   alSourcef(source, AL_SEC_OFFSET, float(std::clamp(offset, 0.0, clip->length())));
   if (!params.paused && params.pitch > 0.0f) alSourcePlay(source);
-  impl_->voices.push_back({source, clip});
   return source;
 }
 
@@ -195,7 +222,7 @@ void AudioDevice::update(VoiceId voice, const VoiceParams& params) {
   Impl::Voice* v = impl_->find(voice);
   if (!v) return;
   impl_->select();
-  Impl::place(v->source, params);
+  impl_->place(*v, params);
   Impl::set_running(v->source, !params.paused && params.pitch > 0.0f);
 }
 

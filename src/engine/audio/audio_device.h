@@ -2,7 +2,8 @@
 // The sound output, on OpenAL Soft. Opened only when sound is wanted (the viewer), or as a
 // loopback device that mixes on request (tests, offline renders); headless runs never open
 // one. Distance fall-off is computed by the Audio service, so the device only pans, pitches
-// and mixes.
+// and mixes; where OpenAL Soft has its effects extension (EFX) it also muffles voices through
+// a low-pass filter and sends them to one room reverb.
 #include <glm/vec3.hpp>
 
 #include <cstdint>
@@ -25,6 +26,21 @@ class AudioDevice {
     glm::vec3 velocity{0, 0, 0};    // relative to the listener, metres per second
     bool loop = false;
     bool paused = false;
+    // A wall between muffles: the low-pass filter's gain over all frequencies and, on top of
+    // that, over the high ones. 1 and 1: no filter.
+    float muffle_gain = 1;          // [Limit: 0..1]
+    float muffle_gain_hf = 1;       // [Limit: 0..1]
+    bool room_send = false;         // heard through the room's reverb too (placed, 3D voices)
+  };
+
+  // The room reverb's settings (EFX standard reverb; the ranges are that effect's).
+  struct RoomReverb {
+    float decay = 1.0f;               // seconds for the tail to fall 60 dB [Limit: 0.1..20]
+    float density = 1.0f;             // modal density of the tail: low in small rooms [Limit: 0..1]
+    float diffusion = 1.0f;           // [Limit: 0..1]
+    float gain = 0.0f;                // how loud the room answers; 0: no reverb [Limit: 0..1]
+    float reflections_delay = 0.007f; // seconds to the first echoes [Limit: 0..0.3]
+    float late_delay = 0.011f;        // seconds from them to the tail [Limit: 0..0.1]
   };
 
   // The system's default output. Null with the reason when there is none.
@@ -45,6 +61,9 @@ class AudioDevice {
   void update(VoiceId voice, const VoiceParams& params);
   void stop(VoiceId voice);
   int voice_count() const;
+  // The filter and reverb need OpenAL Soft's effects extension; without it voices play dry.
+  bool has_effects() const;
+  void set_room(const RoomReverb& room);
 
   // Mixes the next `frames` stereo frames, interleaved left/right, in -1..1. Loopback
   // devices only (empty otherwise).

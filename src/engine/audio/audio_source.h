@@ -43,7 +43,9 @@ class AudioSource final : public Component {
   float max_distance = 500.0f;  // no further fall-off beyond here, metres [Limit: >= min_distance]
   AudioRolloff rolloff_mode = AudioRolloff::Logarithmic;
   float doppler_level = 1.0f;   // scale of the pitch shift from motion [Limit: 0..5]
-  // No effects, listener effects or reverb zones exist yet; the flags are kept for them.
+  // No per-source effects, listener effects or reverb zones exist; the flags are kept for them.
+  // The walls' muffling and the room's reverb are the level's acoustics, not such effects: every
+  // placed source (spatial_blend >= 0.5) is heard through them.
   bool bypass_effects = false;
   bool bypass_listener_effects = false;
   bool bypass_reverb_zones = false;

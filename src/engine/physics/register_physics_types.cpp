@@ -5,6 +5,7 @@
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/primitive_colliders.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/surface.h"
 
 namespace engine {
 
@@ -20,6 +21,7 @@ void register_physics_types() {
   r.add_derived<MeshCollider, Collider>();
   r.add_derived<CharacterMover, CapsuleCollider>();
   r.add<Rigidbody>();
+  r.add<Surface>();
 }
 
 }  // namespace engine

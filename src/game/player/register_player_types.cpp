@@ -5,6 +5,7 @@
 #include "game/player/hud_readout.h"
 #include "game/player/ladder_zone.h"
 #include "game/player/platform_attach.h"
+#include "game/player/player_footsteps.h"
 #include "game/player/player_rig_parts.h"
 #include "game/player/playercontroller.h"
 #include "game/player/touch_use_button.h"
@@ -30,6 +31,7 @@ void register_player_types() {
   r.add<GrenadeButtonInstance>();
   r.add<TouchUseButton>();
   r.add<HudReadout>();
+  r.add<PlayerFootsteps>();
 }
 
 }  // namespace game
