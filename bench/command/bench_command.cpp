@@ -121,6 +121,7 @@ struct CountResult {
   double neighbours = 0;  // other live NPCs within kNeighbourRange of each, on average
   double mean = 0, p99 = 0, median = 0;
   double physics = 0, navigation = 0, routines = 0, components = 0, end_of_frame = 0, other = 0;
+  double animation = 0;  // the NPCs' animators and held guns, part of `components`, timed apart
   double bytes_per_npc = 0;
   double setup_ms = 0, bake_ms = 0;
   float side = 0;
@@ -330,6 +331,8 @@ CountResult finish_count(const BenchOptions& options, CountRun& run, bool compar
     for (const auto& e : arena.registry->npcs) r.alive += e ? 1 : 0;
     r.neighbours = (run.neighbours_before + mean_neighbours(*arena.registry)) / 2;
     r.digest = world_digest(world, run.log);
+    constexpr int kAnimationPasses = 20;  // after the digest: each pass moves the animation on
+    r.animation = animation_ms(arena, kAnimationPasses);
     const double game_s = n / options.fps;
     r.shots_per_s = double(run.shots) / game_s;
     r.path_searches_per_s = double(run.searches) / game_s;
@@ -592,6 +595,7 @@ void put_counts(Json& j, const std::vector<CountResult>& results) {
                    {"navigation", column([](const CountResult& r) { return r.navigation; })},
                    {"routines", column([](const CountResult& r) { return r.routines; })},
                    {"components", column([](const CountResult& r) { return r.components; })},
+                   {"animation", column([](const CountResult& r) { return r.animation; })},
                    {"end_of_frame", column([](const CountResult& r) { return r.end_of_frame; })},
                    {"other", column([](const CountResult& r) { return r.other; })}};
   j["shots_per_s"] = column([](const CountResult& r) { return r.shots_per_s; });

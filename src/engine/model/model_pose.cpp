@@ -83,13 +83,17 @@ ModelPose rest_pose(const Model& model) {
   return pose;
 }
 
-void apply_clip(const Model& model, const AnimationClip& clip, float time, float weight, ModelPose& pose) {
+namespace {
+
+void mix_clip(const Model& model, const AnimationClip& clip, float time, float weight, ModelPose& pose,
+              const std::vector<char>* only) {
   if (!(weight > 0.0f)) return;
   weight = std::min(weight, 1.0f);
   constexpr size_t kWidest = size_t(kMaxMorphTargets > 4 ? kMaxMorphTargets : 4);
   float v[kWidest];
   for (const AnimationChannel& ch : clip.channels) {
     if (size_t(ch.width) > kWidest) continue;  // the reader caps morph targets below this
+    if (only && !(*only)[size_t(ch.node)]) continue;
     sample(ch, time, v);
     NodePose& n = pose.nodes[size_t(ch.node)];
     switch (ch.path) {
@@ -112,6 +116,31 @@ void apply_clip(const Model& model, const AnimationClip& clip, float time, float
       }
     }
   }
+}
+
+}  // namespace
+
+void apply_clip(const Model& model, const AnimationClip& clip, float time, float weight, ModelPose& pose) {
+  mix_clip(model, clip, time, weight, pose, nullptr);
+}
+
+void apply_clip(const Model& model, const AnimationClip& clip, float time, float weight, ModelPose& pose,
+                const std::vector<char>& only) {
+  mix_clip(model, clip, time, weight, pose, &only);
+}
+
+glm::mat4 chain_matrix(const ModelPose& pose, const std::vector<int>& chain) {
+  glm::mat4 m(1.0f);
+  for (int i : chain) m = m * to_matrix(pose.nodes[size_t(i)]);
+  return m;
+}
+
+std::vector<int> node_chain(const Model& model, int node) {
+  std::vector<int> chain;
+  // The reader refused loops, so the walk up ends.
+  for (int i = node; i >= 0 && size_t(i) < model.nodes.size(); i = model.nodes[size_t(i)].parent) chain.push_back(i);
+  std::reverse(chain.begin(), chain.end());
+  return chain;
 }
 
 glm::mat4 to_matrix(const NodePose& p) {
