@@ -105,7 +105,8 @@ void mix_clip(const Model& model, const AnimationClip& clip, float time, float w
         if (!(len > 1e-6f)) break;
         q /= len;
         if (glm::dot(n.rotation, q) < 0) q = -q;
-        n.rotation = glm::normalize(glm::mix(n.rotation, q, weight));  // blends are close: a normalised lerp suffices
+        // Blends are close: a normalised lerp suffices (glm::mix of quaternions would slerp).
+        n.rotation = weight >= 1.0f ? q : glm::normalize(n.rotation * (1.0f - weight) + q * weight);
         break;
       }
       case ChannelPath::Weights: {
@@ -144,7 +145,14 @@ std::vector<int> node_chain(const Model& model, int node) {
 }
 
 glm::mat4 to_matrix(const NodePose& p) {
-  return glm::translate(glm::mat4(1.0f), p.translation) * glm::mat4_cast(p.rotation) * glm::scale(glm::mat4(1.0f), p.scale);
+  // Translation times rotation times scale, written out: the rotation's columns scaled, the
+  // translation as the last column (no full matrix products; this runs per node per frame).
+  glm::mat4 m = glm::mat4_cast(p.rotation);
+  m[0] *= p.scale.x;
+  m[1] *= p.scale.y;
+  m[2] *= p.scale.z;
+  m[3] = glm::vec4(p.translation, 1.0f);
+  return m;
 }
 
 std::vector<glm::mat4> model_space_matrices(const Model& model, const ModelPose& pose) {
