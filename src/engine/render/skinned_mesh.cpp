@@ -61,7 +61,7 @@ void SkinnedMesh::set_playback(const std::vector<ClipPlayback>& playback) {
 const ModelPose& SkinnedMesh::pose() {
   if (!model_) return pose_;
   if (pose_stale_) {
-    pose_ = rest_pose(*model_);
+    reset_to_rest();
     for (const ClipPlayback& p : playback_) {
       if (p.clip >= 0 && size_t(p.clip) < model_->clips.size()) {
         apply_clip(*model_, model_->clips[size_t(p.clip)], p.time, p.weight, pose_);
@@ -80,6 +80,19 @@ const ModelPose& SkinnedMesh::pose() {
   return pose_;
 }
 
+void SkinnedMesh::reset_to_rest() {
+  // In place: the viewer asks for a fresh pose of every drawn mesh each frame.
+  if (pose_.nodes.size() != model_->nodes.size() || pose_.weights.size() != model_->meshes.size()) {
+    pose_ = rest_pose(*model_);
+    return;
+  }
+  for (size_t i = 0; i < pose_.nodes.size(); ++i) {
+    const ModelNode& n = model_->nodes[i];
+    pose_.nodes[i] = {n.translation, n.rotation, n.scale};
+  }
+  for (size_t m = 0; m < pose_.weights.size(); ++m) pose_.weights[m] = model_->meshes[m].default_weights;
+}
+
 const std::vector<glm::mat4>& SkinnedMesh::node_matrices() {
   pose();
   return node_matrices_;
@@ -91,20 +104,19 @@ glm::mat4 SkinnedMesh::chain_placement(int node) {
     chain_ = node_chain(*model_, node);
     chain_nodes_.assign(model_->nodes.size(), 0);
     for (int i : chain_) chain_nodes_[size_t(i)] = 1;
-    chain_pose_ = rest_pose(*model_);
     chain_stale_ = true;
   }
   if (chain_stale_) {
     for (int i : chain_) {
       const ModelNode& n = model_->nodes[size_t(i)];
-      chain_pose_.nodes[size_t(i)] = {n.translation, n.rotation, n.scale};
+      pose_.nodes[size_t(i)] = {n.translation, n.rotation, n.scale};
     }
     for (const ClipPlayback& p : playback_) {
       if (p.clip >= 0 && size_t(p.clip) < model_->clips.size()) {
-        apply_clip(*model_, model_->clips[size_t(p.clip)], p.time, p.weight, chain_pose_, chain_nodes_);
+        apply_clip(*model_, model_->clips[size_t(p.clip)], p.time, p.weight, pose_, chain_nodes_);
       }
     }
-    chain_matrix_ = chain_matrix(chain_pose_, chain_);
+    chain_matrix_ = chain_matrix(pose_, chain_);
     chain_stale_ = false;
   }
   return chain_matrix_;

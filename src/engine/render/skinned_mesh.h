@@ -79,6 +79,7 @@ class SkinnedMesh final : public Component {
 
  private:
   void bind_model();
+  void reset_to_rest();
 
   std::vector<std::string> names_;
   std::vector<float> weights_;  // as many as names_
@@ -90,12 +91,12 @@ class SkinnedMesh final : public Component {
   std::vector<glm::mat4> node_matrices_;
   std::vector<float> sampled_weights_;  // the clips' morph weights of this mesh, before the game's
   bool pose_stale_ = true;
-  // One joint's placement sampled alone, for the first node asked for (others take the whole pose).
+  // One joint's placement sampled alone, for the first node asked for (others take the whole
+  // pose). It samples into pose_, which the whole pose starts afresh from the rest pose anyway.
   glm::mat4 chain_placement(int node);
   int chain_node_ = -1;
   std::vector<int> chain_;         // the node and its parents, the root first
   std::vector<char> chain_nodes_;  // one flag per model node: in the chain
-  ModelPose chain_pose_;           // rest pose but for the chain, sampled
   glm::mat4 chain_matrix_{1.0f};
   bool chain_stale_ = true;
 };
