@@ -22,6 +22,7 @@
 #include "bench/yardstick/nav_crowd_peer.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/model/model_cache.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
@@ -441,6 +442,7 @@ struct DemoResult {
   std::string input;
   HeadlessRun headless;  // the median run
   std::vector<std::pair<std::string, double>> load_ms;
+  std::vector<std::pair<std::string, double>> first_load_ms;  // the first, which reads the models
   std::vector<std::pair<std::string, double>> bake_ms;
   std::vector<std::string> setup_errors;  // why the demo was not measured, or what its loads logged
 };
@@ -515,7 +517,10 @@ bool run_demo(const BenchOptions& options, DemoResult& out) {
   if (!options.demo_level.empty()) levels.insert(levels.begin(), options.demo_level);
   if (levels.empty()) return fail("the build list names no level");
 
-  // Load time: a fresh world each, so nothing is cached from the level before.
+  // Load time: a fresh world each, as every scene load has. Models are shared across worlds, so
+  // only a level's first load reads those the levels before it did not (the arena's are
+  // forgotten first); that load is kept apart, and the median is of loads that share them.
+  engine::ModelCache::instance().clear();
   for (const std::string& level : levels) {
     if (std::any_of(out.load_ms.begin(), out.load_ms.end(), [&](const auto& p) { return p.first == level; })) continue;
     std::vector<double> times, bakes;
@@ -538,6 +543,7 @@ bool run_demo(const BenchOptions& options, DemoResult& out) {
       add_setup_errors(out.setup_errors, log.lines(), {});
       if (!out.setup_errors.empty()) return false;
     }
+    out.first_load_ms.emplace_back(level, times.front());
     std::sort(times.begin(), times.end());
     std::sort(bakes.begin(), bakes.end());
     out.load_ms.emplace_back(level, times[times.size() / 2]);
@@ -696,6 +702,8 @@ BenchStatus bench_command(const BenchOptions& options) {
     j["headless_speedup_with_exit_frame"] = h.speedup_with_exit();
     j["load_ms"] = Json::object();
     for (const auto& [level, ms] : demo.load_ms) j["load_ms"][level] = ms;
+    j["first_load_ms"] = Json::object();
+    for (const auto& [level, ms] : demo.first_load_ms) j["first_load_ms"][level] = ms;
     j["bake_ms"] = Json::object();
     for (const auto& [level, ms] : demo.bake_ms) j["bake_ms"][level] = ms;
   } else {

@@ -111,7 +111,11 @@ std::string bench_table(const nlohmann::ordered_json& j) {
                        field(j, "headless_level").get<std::string>(), num(field(j, "headless_speedup")),
                        num(field(j, "headless_speedup_with_exit_frame")));
     for (const auto& [level, ms] : field(j, "load_ms").items()) {
-      out += fmt::format("load {:<26} {:>9.1f} ms   (under 50)\n", level, num(ms));
+      const bool first = j.contains("first_load_ms") && j["first_load_ms"].contains(level);
+      out += fmt::format("load {:<26} {:>9.1f} ms   (under 50{})\n", level, num(ms),
+                         first ? fmt::format("; {:.1f} ms the first time, reading its models",
+                                             num(j["first_load_ms"][level]))
+                               : std::string());
     }
   }
   out += fmt::format("bench took {:.1f} s\n", num(field(j, "bench_seconds")));
