@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/anim/animator.h"
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -15,6 +17,8 @@
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/primitive_colliders.h"
+#include "engine/render/joint_attachment.h"
+#include "engine/render/renderer.h"
 #include "game/kit/kit_actors.h"
 #include "game/kit/waypoint_group.h"
 #include "game/npc/ai.h"
@@ -47,6 +51,45 @@ SceneObject& box(engine::World& world, const std::string& name, Vec3 min, Vec3 m
   b.set_size(max - min);
   b.navigation_static = true;
   return o;
+}
+
+// What the NPCs wear, as the levels' NPC templates have it: a skinned body per faction played
+// by the NPC animator file, and a pistol held in the right hand (the attached joint is what
+// makes a headless run sample the pose). Missing pieces are set-up errors.
+struct Cast {
+  std::shared_ptr<engine::AnimatorParameterSet> animator;
+  std::shared_ptr<engine::Model> bodies[2];  // factions 2 (and the patrol's 1) and 3
+  std::shared_ptr<engine::Model> gun;
+};
+
+Cast load_cast(engine::World& world, std::vector<std::string>& errors) {
+  Cast c;
+  engine::Assets* assets = world.find_service<engine::Assets>();
+  auto load = [&](const char* kind, const char* path) -> std::shared_ptr<void> {
+    std::string error = "no content folder";
+    std::optional<engine::AssetHandle> h = assets ? assets->load(kind, path, error) : std::nullopt;
+    if (!h) errors.push_back(fmt::format("the arena's NPCs cannot wear '{}': {}", path, error));
+    return h ? h->ptr : nullptr;
+  };
+  c.animator = std::static_pointer_cast<engine::AnimatorParameterSet>(load("animator", "animators/npc.json"));
+  c.bodies[0] = std::static_pointer_cast<engine::Model>(load("model", "models/watchman.glb"));
+  c.bodies[1] = std::static_pointer_cast<engine::Model>(load("model", "models/cultist.glb"));
+  c.gun = std::static_pointer_cast<engine::Model>(load("model", "models/pistol.glb"));
+  return c;
+}
+
+void dress(engine::World& world, const game::KitNpcParts& npc, const Cast& cast, int32_t faction, Arena& a) {
+  SceneObject& body = world.create_object("Body", &npc.model->transform());
+  auto& mesh = body.add_component<engine::SkinnedMesh>();
+  mesh.set_model(cast.bodies[faction == 3 ? 1 : 0]);
+  mesh.set_mesh_name("Body");
+  SceneObject& gun = world.create_object("Gun", &npc.model->transform());
+  auto& hold = gun.add_component<engine::JointAttachment>();
+  hold.skinnedMesh = &mesh;
+  hold.joint = "hand_R";
+  gun.add_component<engine::Renderer>().model = cast.gun;
+  a.animators.emplace_back(npc.animator);
+  a.attachments.emplace_back(&hold);
 }
 
 // A point of the mesh near `p`, or `p` itself when none is near (the agent then stays put).
@@ -154,7 +197,8 @@ Arena build_arena(engine::World& world, const ArenaOptions& options) {
     route_centres.push_back(c);
   }
 
-  const auto anims = game::npc_animator_parameters();
+  const Cast cast = load_cast(world, a.setup_errors);
+  const auto anims = cast.animator ? cast.animator : game::npc_animator_parameters();
   for (int i = 0; i < npcs; ++i) {
     const int r = i / per_route;
     const Vec3 around = footprints.clear(route_centres[size_t(r)] + Vec3(rng.range_f(-6, 6), 0, rng.range_f(-6, 6)));
@@ -162,8 +206,9 @@ Arena build_arena(engine::World& world, const ArenaOptions& options) {
     o.name = "NPC" + std::to_string(i);
     o.position = a.nav ? on_mesh(*a.nav, around) : around;
     o.animator_parameters = anims;
+    const int32_t faction = options.patrol_only ? 1 : i % 2 == 0 ? 2 : 3;
     o.configure = [&](AI& ai) {
-      ai.factionNum = options.patrol_only ? 1 : i % 2 == 0 ? 2 : 3;
+      ai.factionNum = faction;
       const bool watch = !options.patrol_only && options.watch_every > 0 && i % options.watch_every == options.watch_every - 1;
       ai.standWatch = watch;
       if (!watch) {
@@ -171,7 +216,9 @@ Arena build_arena(engine::World& world, const ArenaOptions& options) {
         ai.firstWaypoint = 1 + i % 4;
       }
     };
-    a.npcs.push_back(game::build_kit_npc(world, o).ai);
+    const game::KitNpcParts npc = game::build_kit_npc(world, o);
+    if (cast.animator && cast.bodies[0] && cast.bodies[1] && cast.gun) dress(world, npc, cast, faction, a);
+    a.npcs.push_back(npc.ai);
   }
   std::vector<std::string> logged;
   for (const engine::LogLine& l : log.lines()) {
@@ -187,6 +234,20 @@ engine::SceneObject& make_npc_template(engine::World& world, int32_t faction) {
   o.activate = false;
   o.configure = [faction](AI& ai) { ai.factionNum = faction; };
   return *game::build_kit_npc(world, o).object;
+}
+
+double animation_ms(const Arena& arena, int passes) {
+  const auto began = std::chrono::steady_clock::now();
+  for (int p = 0; p < passes; ++p) {
+    for (const auto& ref : arena.animators) {
+      if (engine::Animator* animator = ref.get(); animator && animator->active_and_enabled()) animator->on_frame();
+    }
+    for (const auto& ref : arena.attachments) {
+      if (engine::JointAttachment* hold = ref.get(); hold && hold->active_and_enabled()) hold->follow();
+    }
+  }
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+  return passes > 0 ? ms / passes : 0.0;
 }
 
 std::vector<AgentJob> agent_jobs(const Arena& arena, int count, uint64_t seed) {

@@ -15,9 +15,12 @@
 
 #include <glm/vec4.hpp>
 
+#include "engine/core/handle.h"
 #include "engine/math/types.h"
 
 namespace engine {
+class Animator;
+class JointAttachment;
 class Navigation;
 class Physics;
 class SceneObject;
@@ -69,6 +72,9 @@ struct Arena {
   engine::SceneObject* player = nullptr;
   game::NpcRegistry* registry = nullptr;
   std::vector<game::AI*> npcs;       // in creation order (the registry's order once they started)
+  // The NPCs' animation: each one's animator and the gun held at its hand.
+  std::vector<engine::Ref<engine::Animator>> animators;
+  std::vector<engine::Ref<engine::JointAttachment>> attachments;
   float side = 0;              // m; the floor is [-side/2, side/2] on x and z
   int blocks = 0;
   int routes = 0;
@@ -83,6 +89,12 @@ struct Arena {
 // Builds the level into a world that has the engine and the game installed (the services of a
 // real run). The NPCs come alive at once; their set-up runs in the next frames.
 Arena build_arena(engine::World& world, const ArenaOptions& options);
+
+// Wall milliseconds of one frame's animation work of the arena's NPCs, the mean of `passes`
+// passes made outside the world's frame: every animator steps its states and hands its clips
+// over, and every held gun follows its joint, which samples the pose. Each pass moves the
+// animation on by a frame, so measure after everything else of a run.
+double animation_ms(const Arena& arena, int passes);
 
 // An NPC of `faction` made as the arena's own are, left inactive, for the kit's spawner to copy
 // (the copies come alive where the spawner stands, on its route). It never runs itself.

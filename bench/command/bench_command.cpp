@@ -22,6 +22,7 @@
 #include "bench/yardstick/nav_crowd_peer.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/model/model_cache.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
@@ -121,6 +122,7 @@ struct CountResult {
   double neighbours = 0;  // other live NPCs within kNeighbourRange of each, on average
   double mean = 0, p99 = 0, median = 0;
   double physics = 0, navigation = 0, routines = 0, components = 0, end_of_frame = 0, other = 0;
+  double animation = 0;  // the NPCs' animators and held guns, part of `components`, timed apart
   double bytes_per_npc = 0;
   double setup_ms = 0, bake_ms = 0;
   float side = 0;
@@ -330,6 +332,8 @@ CountResult finish_count(const BenchOptions& options, CountRun& run, bool compar
     for (const auto& e : arena.registry->npcs) r.alive += e ? 1 : 0;
     r.neighbours = (run.neighbours_before + mean_neighbours(*arena.registry)) / 2;
     r.digest = world_digest(world, run.log);
+    constexpr int kAnimationPasses = 20;  // after the digest: each pass moves the animation on
+    r.animation = animation_ms(arena, kAnimationPasses);
     const double game_s = n / options.fps;
     r.shots_per_s = double(run.shots) / game_s;
     r.path_searches_per_s = double(run.searches) / game_s;
@@ -438,6 +442,7 @@ struct DemoResult {
   std::string input;
   HeadlessRun headless;  // the median run
   std::vector<std::pair<std::string, double>> load_ms;
+  std::vector<std::pair<std::string, double>> first_load_ms;  // the first, which reads the models
   std::vector<std::pair<std::string, double>> bake_ms;
   std::vector<std::string> setup_errors;  // why the demo was not measured, or what its loads logged
 };
@@ -512,7 +517,10 @@ bool run_demo(const BenchOptions& options, DemoResult& out) {
   if (!options.demo_level.empty()) levels.insert(levels.begin(), options.demo_level);
   if (levels.empty()) return fail("the build list names no level");
 
-  // Load time: a fresh world each, so nothing is cached from the level before.
+  // Load time: a fresh world each, as every scene load has. Models are shared across worlds, so
+  // only a level's first load reads those the levels before it did not (the arena's are
+  // forgotten first); that load is kept apart, and the median is of loads that share them.
+  engine::ModelCache::instance().clear();
   for (const std::string& level : levels) {
     if (std::any_of(out.load_ms.begin(), out.load_ms.end(), [&](const auto& p) { return p.first == level; })) continue;
     std::vector<double> times, bakes;
@@ -535,6 +543,7 @@ bool run_demo(const BenchOptions& options, DemoResult& out) {
       add_setup_errors(out.setup_errors, log.lines(), {});
       if (!out.setup_errors.empty()) return false;
     }
+    out.first_load_ms.emplace_back(level, times.front());
     std::sort(times.begin(), times.end());
     std::sort(bakes.begin(), bakes.end());
     out.load_ms.emplace_back(level, times[times.size() / 2]);
@@ -592,6 +601,7 @@ void put_counts(Json& j, const std::vector<CountResult>& results) {
                    {"navigation", column([](const CountResult& r) { return r.navigation; })},
                    {"routines", column([](const CountResult& r) { return r.routines; })},
                    {"components", column([](const CountResult& r) { return r.components; })},
+                   {"animation", column([](const CountResult& r) { return r.animation; })},
                    {"end_of_frame", column([](const CountResult& r) { return r.end_of_frame; })},
                    {"other", column([](const CountResult& r) { return r.other; })}};
   j["shots_per_s"] = column([](const CountResult& r) { return r.shots_per_s; });
@@ -692,6 +702,8 @@ BenchStatus bench_command(const BenchOptions& options) {
     j["headless_speedup_with_exit_frame"] = h.speedup_with_exit();
     j["load_ms"] = Json::object();
     for (const auto& [level, ms] : demo.load_ms) j["load_ms"][level] = ms;
+    j["first_load_ms"] = Json::object();
+    for (const auto& [level, ms] : demo.first_load_ms) j["first_load_ms"][level] = ms;
     j["bake_ms"] = Json::object();
     for (const auto& [level, ms] : demo.bake_ms) j["bake_ms"][level] = ms;
   } else {

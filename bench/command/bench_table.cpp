@@ -50,9 +50,9 @@ namespace {
 
 // One arena's rows: frame cost, its sections, and what the NPCs did per game second.
 std::string count_rows(const nlohmann::ordered_json& j) {
-  std::string out = fmt::format("{:>6} {:>9} {:>9} {:>9} {:>9} {:>9} {:>9} {:>7} {:>10} {:>8} {:>8} {:>7}\n", "NPCs",
-                                "ms/frame", "p99", "physics", "nav", "routines", "comps", "alive", "neighbours",
-                                "shots/s", "paths/s", "moving");
+  std::string out = fmt::format("{:>6} {:>9} {:>9} {:>9} {:>9} {:>9} {:>9} {:>9} {:>7} {:>10} {:>8} {:>8} {:>7}\n",
+                                "NPCs", "ms/frame", "p99", "physics", "nav", "routines", "comps", "anim", "alive",
+                                "neighbours", "shots/s", "paths/s", "moving");
   const auto& counts = field(j, "npc_counts");
   const auto& phases = field(j, "phase_ms");
   const auto& setup_errors = j.contains("setup_errors") ? field(j, "setup_errors") : nlohmann::ordered_json::array();
@@ -62,10 +62,12 @@ std::string count_rows(const nlohmann::ordered_json& j) {
       out += fmt::format("{:>6} not measured: its set-up failed (see below)\n", counts[i].get<int>());
       continue;
     }
-    out += fmt::format("{:>6} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>7} {:>10.1f} {:>8.1f} {:>8.1f} {:>7.0f}\n",
+    // The animation is a share of the components' time: "anim" is its own pass, timed apart.
+    const double anim = phases.contains("animation") && i < phases["animation"].size() ? num(phases["animation"][i]) : 0.0;
+    out += fmt::format("{:>6} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>7} {:>10.1f} {:>8.1f} {:>8.1f} {:>7.0f}\n",
                        counts[i].get<int>(), num(field(j, "ms_per_frame_mean")[i]), num(field(j, "ms_per_frame_p99")[i]),
                        num(phases["physics"][i]), num(phases["navigation"][i]), num(phases["routines"][i]),
-                       num(phases["components"][i]), field(j, "alive_at_end")[i].get<int>(),
+                       num(phases["components"][i]), anim, field(j, "alive_at_end")[i].get<int>(),
                        num(field(j, "neighbours_within_30m")[i]), at("shots_per_s", i), at("path_searches_per_s", i),
                        at("moving_npcs", i));
   }
@@ -109,7 +111,11 @@ std::string bench_table(const nlohmann::ordered_json& j) {
                        field(j, "headless_level").get<std::string>(), num(field(j, "headless_speedup")),
                        num(field(j, "headless_speedup_with_exit_frame")));
     for (const auto& [level, ms] : field(j, "load_ms").items()) {
-      out += fmt::format("load {:<26} {:>9.1f} ms   (under 50)\n", level, num(ms));
+      const bool first = j.contains("first_load_ms") && j["first_load_ms"].contains(level);
+      out += fmt::format("load {:<26} {:>9.1f} ms   (under 50{})\n", level, num(ms),
+                         first ? fmt::format("; {:.1f} ms the first time, reading its models",
+                                             num(j["first_load_ms"][level]))
+                               : std::string());
     }
   }
   out += fmt::format("bench took {:.1f} s\n", num(field(j, "bench_seconds")));

@@ -22,6 +22,7 @@ void Animator::set_controller(std::shared_ptr<AnimatorParameterSet> controller) 
                  controller ? fmt::format("animator swapped to '{}'", controller->path) : "animator removed");
   }
   controller_ = std::move(controller);
+  for (Posed& p : meshes_) p.model = nullptr;  // the states' clips are looked up again
   values_.clear();
   layer_weights_.clear();
   plays_.clear();
@@ -170,12 +171,24 @@ bool Animator::fading(int layer) const {
   return layer >= 0 && size_t(layer) < plays_.size() && plays_[size_t(layer)].previous >= 0;
 }
 
-float Animator::clip_length(const std::string& clip) const {
-  for (const Ref<SkinnedMesh>& m : meshes_) {
-    const SkinnedMesh* mesh = m.get();
-    if (!mesh || !mesh->model()) continue;
-    const int i = mesh->model()->find_clip(clip);
-    if (i >= 0) return mesh->model()->clips[size_t(i)].duration;
+const std::vector<int>* Animator::clips_of(Posed& p, const SkinnedMesh& mesh) {
+  const Model* model = mesh.model().get();
+  if (!model) return nullptr;
+  if (p.model != model) {
+    p.model = model;
+    p.clips.clear();
+    for (const AnimatorState& s : controller_->states().states) p.clips.push_back(model->find_clip(s.clip));
+  }
+  return &p.clips;
+}
+
+float Animator::clip_length(int state) {
+  for (Posed& p : meshes_) {
+    const SkinnedMesh* mesh = p.mesh.get();
+    const std::vector<int>* clips = mesh ? clips_of(p, *mesh) : nullptr;
+    if (!clips) continue;
+    const int i = (*clips)[size_t(state)];
+    if (i >= 0) return p.model->clips[size_t(i)].duration;
   }
   return 0.0f;
 }
@@ -219,7 +232,7 @@ void Animator::enter(LayerPlay& play, const AnimatorTransition& t) {
 void Animator::on_frame() {
   if (!controller_ || controller_->states().states.empty()) return;
   if (!meshes_found_) {
-    for (SkinnedMesh* m : object().get_components_in_children<SkinnedMesh>(true)) meshes_.emplace_back(m);
+    for (SkinnedMesh* m : object().get_components_in_children<SkinnedMesh>(true)) meshes_.push_back({m, nullptr, {}});
     meshes_found_ = true;
   }
   const AnimatorStates& graph = controller_->states();
@@ -234,7 +247,7 @@ void Animator::on_frame() {
       play.faded += dt;
       if (play.faded >= play.fade) play.previous = -1;
     }
-    const float length = clip_length(state.clip);
+    const float length = clip_length(play.state);
     const AnimatorTransition* fire = nullptr;
     for (const AnimatorTransition& t : graph.any_state) {
       if (graph.states[size_t(t.to)].layer == int(l) && t.to != play.state && holds(t, play, length)) {
@@ -252,14 +265,15 @@ void Animator::on_frame() {
 
 void Animator::hand_over() {
   const AnimatorStates& graph = controller_->states();
-  for (const Ref<SkinnedMesh>& ref : meshes_) {
-    SkinnedMesh* mesh = ref.get();
-    if (!mesh || !mesh->model()) continue;
-    const Model& model = *mesh->model();
-    std::vector<SkinnedMesh::ClipPlayback> list;
+  for (Posed& p : meshes_) {
+    SkinnedMesh* mesh = p.mesh.get();
+    const std::vector<int>* clips = mesh ? clips_of(p, *mesh) : nullptr;
+    if (!clips) continue;
+    const Model& model = *p.model;
+    playing_.clear();
     auto add = [&](int state_index, float time, float weight) {
       const AnimatorState& s = graph.states[size_t(state_index)];
-      const int clip = model.find_clip(s.clip);
+      const int clip = (*clips)[size_t(state_index)];
       if (clip < 0) {
         warn_once("clip:" + s.clip, fmt::format("state '{}' plays clip '{}', which {} lacks", s.name, s.clip, model.path));
         return;
@@ -267,7 +281,7 @@ void Animator::hand_over() {
       const float length = model.clips[size_t(clip)].duration;
       float t = time;
       if (length > 0.0f) t = s.loop ? std::fmod(std::fmod(time, length) + length, length) : std::clamp(time, 0.0f, length);
-      list.push_back({clip, t, weight});
+      playing_.push_back({clip, t, weight});
     };
     for (size_t l = 0; l < plays_.size(); ++l) {
       const LayerPlay& play = plays_[l];
@@ -280,7 +294,7 @@ void Animator::hand_over() {
         add(play.state, play.time, w);
       }
     }
-    mesh->set_playback(std::move(list));
+    mesh->set_playback(playing_);
   }
 }
 

@@ -75,7 +75,7 @@ class Animator final : public Component {
   };
   bool holds(const AnimatorTransition& t, const LayerPlay& play, float length) const;
   void enter(LayerPlay& play, const AnimatorTransition& t);
-  float clip_length(const std::string& clip) const;
+  float clip_length(int state);
   void hand_over();
   struct Value {
     float f = 0;
@@ -91,8 +91,17 @@ class Animator final : public Component {
   mutable std::vector<Value> values_;
   std::vector<float> layer_weights_;
   std::vector<LayerPlay> plays_;  // one per layer
-  std::vector<Ref<SkinnedMesh>> meshes_;
+  // A mesh this animator poses, with the index of each state's clip in its model (-1: the
+  // model lacks it), looked up again when the mesh's model changes.
+  struct Posed {
+    Ref<SkinnedMesh> mesh;
+    const Model* model = nullptr;
+    std::vector<int> clips;
+  };
+  const std::vector<int>* clips_of(Posed& p, const SkinnedMesh& mesh);
+  std::vector<Posed> meshes_;
   bool meshes_found_ = false;
+  std::vector<SkinnedMesh::ClipPlayback> playing_;  // handed to each mesh, kept to spare allocations
   mutable std::set<std::string, std::less<>> warned_;
 };
 

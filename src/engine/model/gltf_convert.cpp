@@ -516,6 +516,19 @@ bool convert_channel(const tinygltf::Model& m, const Model& out, const tinygltf:
   return true;
 }
 
+// A channel whose keys all hold one value keeps a single key: exporters write a key per frame
+// for every bone, most of them still, and each sample of a long still channel costs a search
+// and an interpolation for nothing. The clip's length is taken before this.
+void hold_still_channel(AnimationChannel& ch) {
+  if (ch.interpolation == Interpolation::CubicSpline || ch.times.size() < 2) return;
+  const size_t w = size_t(ch.width);
+  for (size_t i = w; i < ch.values.size(); ++i) {
+    if (!(ch.values[i] == ch.values[i % w])) return;
+  }
+  ch.times.resize(1);
+  ch.values.resize(w);
+}
+
 bool convert_clips(const tinygltf::Model& m, Model& out, std::string& why) {
   for (size_t i = 0; i < m.animations.size(); ++i) {
     const tinygltf::Animation& a = m.animations[i];
@@ -528,6 +541,7 @@ bool convert_clips(const tinygltf::Model& m, Model& out, std::string& why) {
         return false;
       }
       clip.duration = std::max(clip.duration, ch.times.back());
+      hold_still_channel(ch);
       clip.channels.push_back(std::move(ch));
     }
     out.clips.push_back(std::move(clip));

@@ -83,13 +83,17 @@ ModelPose rest_pose(const Model& model) {
   return pose;
 }
 
-void apply_clip(const Model& model, const AnimationClip& clip, float time, float weight, ModelPose& pose) {
+namespace {
+
+void mix_clip(const Model& model, const AnimationClip& clip, float time, float weight, ModelPose& pose,
+              const std::vector<char>* only) {
   if (!(weight > 0.0f)) return;
   weight = std::min(weight, 1.0f);
   constexpr size_t kWidest = size_t(kMaxMorphTargets > 4 ? kMaxMorphTargets : 4);
   float v[kWidest];
   for (const AnimationChannel& ch : clip.channels) {
     if (size_t(ch.width) > kWidest) continue;  // the reader caps morph targets below this
+    if (only && !(*only)[size_t(ch.node)]) continue;
     sample(ch, time, v);
     NodePose& n = pose.nodes[size_t(ch.node)];
     switch (ch.path) {
@@ -101,7 +105,8 @@ void apply_clip(const Model& model, const AnimationClip& clip, float time, float
         if (!(len > 1e-6f)) break;
         q /= len;
         if (glm::dot(n.rotation, q) < 0) q = -q;
-        n.rotation = glm::normalize(glm::mix(n.rotation, q, weight));  // blends are close: a normalised lerp suffices
+        // Blends are close: a normalised lerp suffices (glm::mix of quaternions would slerp).
+        n.rotation = weight >= 1.0f ? q : glm::normalize(n.rotation * (1.0f - weight) + q * weight);
         break;
       }
       case ChannelPath::Weights: {
@@ -114,8 +119,40 @@ void apply_clip(const Model& model, const AnimationClip& clip, float time, float
   }
 }
 
+}  // namespace
+
+void apply_clip(const Model& model, const AnimationClip& clip, float time, float weight, ModelPose& pose) {
+  mix_clip(model, clip, time, weight, pose, nullptr);
+}
+
+void apply_clip(const Model& model, const AnimationClip& clip, float time, float weight, ModelPose& pose,
+                const std::vector<char>& only) {
+  mix_clip(model, clip, time, weight, pose, &only);
+}
+
+glm::mat4 chain_matrix(const ModelPose& pose, const std::vector<int>& chain) {
+  glm::mat4 m(1.0f);
+  for (int i : chain) m = m * to_matrix(pose.nodes[size_t(i)]);
+  return m;
+}
+
+std::vector<int> node_chain(const Model& model, int node) {
+  std::vector<int> chain;
+  // The reader refused loops, so the walk up ends.
+  for (int i = node; i >= 0 && size_t(i) < model.nodes.size(); i = model.nodes[size_t(i)].parent) chain.push_back(i);
+  std::reverse(chain.begin(), chain.end());
+  return chain;
+}
+
 glm::mat4 to_matrix(const NodePose& p) {
-  return glm::translate(glm::mat4(1.0f), p.translation) * glm::mat4_cast(p.rotation) * glm::scale(glm::mat4(1.0f), p.scale);
+  // Translation times rotation times scale, written out: the rotation's columns scaled, the
+  // translation as the last column (no full matrix products; this runs per node per frame).
+  glm::mat4 m = glm::mat4_cast(p.rotation);
+  m[0] *= p.scale.x;
+  m[1] *= p.scale.y;
+  m[2] *= p.scale.z;
+  m[3] = glm::vec4(p.translation, 1.0f);
+  return m;
 }
 
 std::vector<glm::mat4> model_space_matrices(const Model& model, const ModelPose& pose) {

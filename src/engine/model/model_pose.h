@@ -28,8 +28,16 @@ ModelPose rest_pose(const Model& model);
 // `weight` 1 replaces what the clip animates, 0.3 moves it 30 % of the way there. Nodes and
 // weights the clip does not animate are left as they are.
 void apply_clip(const Model& model, const AnimationClip& clip, float time, float weight, ModelPose& pose);
+// The same for the nodes marked in `only` (one flag per node) alone: what a joint's placement
+// needs is its own chain of parents, a fraction of the skeleton.
+void apply_clip(const Model& model, const AnimationClip& clip, float time, float weight, ModelPose& pose,
+                const std::vector<char>& only);
 
 // Each node's placement relative to the model's root, as a matrix.
+// `chain` lists a node and its parents, the root first (see node_chain).
+glm::mat4 chain_matrix(const ModelPose& pose, const std::vector<int>& chain);
+// `node` and its parents, the root first; empty for a node the model lacks.
+std::vector<int> node_chain(const Model& model, int node);
 std::vector<glm::mat4> model_space_matrices(const Model& model, const ModelPose& pose);
 
 // The skin's joint matrices (model-space joint placement times inverse bind), what the

@@ -5,7 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/joint_attachment.h"
 #include "engine/render/light.h"
-#include "engine/model/gltf_reader.h"
+#include "engine/model/model_cache.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/render/skinned_mesh.h"
@@ -30,7 +30,8 @@ void register_render_types() {
   AssetKinds::instance().add(
       std::string(AssetTraits<Model>::kKind),
       [](const std::string& full, const std::string& relative, std::string& error) -> std::shared_ptr<void> {
-        return read_model_file(full, relative, error);
+        // Shared across worlds: every scene load builds a fresh world.
+        return ModelCache::instance().load(full, relative, error);
       });
 }
 

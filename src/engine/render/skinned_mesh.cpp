@@ -30,6 +30,8 @@ void SkinnedMesh::bind_model() {
   mesh_ = -1;
   playback_.clear();
   pose_stale_ = true;
+  chain_node_ = -1;
+  chain_stale_ = true;
   if (!model_) return;
   mesh_ = mesh_name_.empty() ? (model_->meshes.empty() ? -1 : 0) : model_->find_mesh(mesh_name_);
   pose_ = rest_pose(*model_);
@@ -50,15 +52,16 @@ void SkinnedMesh::on_create() {
   }
 }
 
-void SkinnedMesh::set_playback(std::vector<ClipPlayback> playback) {
-  playback_ = std::move(playback);
+void SkinnedMesh::set_playback(const std::vector<ClipPlayback>& playback) {
+  playback_.assign(playback.begin(), playback.end());  // in place: this runs every frame
   pose_stale_ = true;
+  chain_stale_ = true;
 }
 
 const ModelPose& SkinnedMesh::pose() {
   if (!model_) return pose_;
   if (pose_stale_) {
-    pose_ = rest_pose(*model_);
+    reset_to_rest();
     for (const ClipPlayback& p : playback_) {
       if (p.clip >= 0 && size_t(p.clip) < model_->clips.size()) {
         apply_clip(*model_, model_->clips[size_t(p.clip)], p.time, p.weight, pose_);
@@ -77,18 +80,58 @@ const ModelPose& SkinnedMesh::pose() {
   return pose_;
 }
 
+void SkinnedMesh::reset_to_rest() {
+  // In place: the viewer asks for a fresh pose of every drawn mesh each frame.
+  if (pose_.nodes.size() != model_->nodes.size() || pose_.weights.size() != model_->meshes.size()) {
+    pose_ = rest_pose(*model_);
+    return;
+  }
+  for (size_t i = 0; i < pose_.nodes.size(); ++i) {
+    const ModelNode& n = model_->nodes[i];
+    pose_.nodes[i] = {n.translation, n.rotation, n.scale};
+  }
+  for (size_t m = 0; m < pose_.weights.size(); ++m) pose_.weights[m] = model_->meshes[m].default_weights;
+}
+
 const std::vector<glm::mat4>& SkinnedMesh::node_matrices() {
   pose();
   return node_matrices_;
 }
 
+glm::mat4 SkinnedMesh::chain_placement(int node) {
+  if (chain_node_ != node) {
+    chain_node_ = node;
+    chain_ = node_chain(*model_, node);
+    chain_nodes_.assign(model_->nodes.size(), 0);
+    for (int i : chain_) chain_nodes_[size_t(i)] = 1;
+    chain_stale_ = true;
+  }
+  if (chain_stale_) {
+    for (int i : chain_) {
+      const ModelNode& n = model_->nodes[size_t(i)];
+      pose_.nodes[size_t(i)] = {n.translation, n.rotation, n.scale};
+    }
+    for (const ClipPlayback& p : playback_) {
+      if (p.clip >= 0 && size_t(p.clip) < model_->clips.size()) {
+        apply_clip(*model_, model_->clips[size_t(p.clip)], p.time, p.weight, pose_, chain_nodes_);
+      }
+    }
+    chain_matrix_ = chain_matrix(pose_, chain_);
+    chain_stale_ = false;
+  }
+  return chain_matrix_;
+}
+
 glm::mat4 SkinnedMesh::node_world_matrix(int node) {
-  const std::vector<glm::mat4>& m = node_matrices();
-  if (node < 0 || size_t(node) >= m.size()) return glm::mat4(1.0f);
+  if (!model_ || node < 0 || size_t(node) >= model_->nodes.size()) return glm::mat4(1.0f);
+  // The whole pose when it is sampled anyway (the viewer draws this mesh) or when a second
+  // joint is asked for; else the one joint's chain.
+  const bool alone = pose_stale_ && (chain_node_ < 0 || chain_node_ == node);
+  const glm::mat4 placement = alone ? chain_placement(node) : node_matrices()[size_t(node)];
   const Transform& t = transform();
   const glm::mat4 world = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation()) *
                           glm::scale(glm::mat4(1.0f), t.lossy_scale());
-  return world * m[size_t(node)];
+  return world * placement;
 }
 
 void SkinnedMesh::set_blend_shapes(std::vector<std::string> names) {

@@ -61,7 +61,7 @@ class SkinnedMesh final : public Component {
     float time = 0;    // seconds into the clip
     float weight = 1;  // 0..1, mixed over what came before in the list
   };
-  void set_playback(std::vector<ClipPlayback> playback);
+  void set_playback(const std::vector<ClipPlayback>& playback);
   const std::vector<ClipPlayback>& playback() const { return playback_; }
 
   // The current pose, sampled on first ask after the playback changed. Morph weights of the
@@ -70,13 +70,16 @@ class SkinnedMesh final : public Component {
   const ModelPose& pose();
   // Every model node's placement relative to this object, for the pose above.
   const std::vector<glm::mat4>& node_matrices();
-  // A model node's world placement as a matrix; identity for an unknown node.
+  // A model node's world placement as a matrix; identity for an unknown node. While the whole
+  // pose is not wanted (headless, one joint attached) only the node's chain of parents is
+  // sampled.
   glm::mat4 node_world_matrix(int node);
 
   void on_create() override;
 
  private:
   void bind_model();
+  void reset_to_rest();
 
   std::vector<std::string> names_;
   std::vector<float> weights_;  // as many as names_
@@ -88,6 +91,14 @@ class SkinnedMesh final : public Component {
   std::vector<glm::mat4> node_matrices_;
   std::vector<float> sampled_weights_;  // the clips' morph weights of this mesh, before the game's
   bool pose_stale_ = true;
+  // One joint's placement sampled alone, for the first node asked for (others take the whole
+  // pose). It samples into pose_, which the whole pose starts afresh from the rest pose anyway.
+  glm::mat4 chain_placement(int node);
+  int chain_node_ = -1;
+  std::vector<int> chain_;         // the node and its parents, the root first
+  std::vector<char> chain_nodes_;  // one flag per model node: in the chain
+  glm::mat4 chain_matrix_{1.0f};
+  bool chain_stale_ = true;
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "game/kit/grenade.h"
 #include "game/kit/kit_lookup.h"
 #include "game/kit/shot_effects.h"
+#include "game/kit/weapon_arms.h"
 
 namespace game {
 
@@ -84,6 +85,7 @@ void Weapon::describe(engine::TypeInfo<Weapon>& t) {
 
 void Weapon::ChangeGunsState() {
   SuppressedActive = !SuppressedActive;
+  if (IsSuppressed) play_weapon_arms(object(), SuppressedActive ? "SilencerOn" : "SilencerOff");
   UpdateSuppressedState();
 }
 
@@ -112,6 +114,7 @@ bool Weapon::fire(engine::SceneObject* shooter) {
   }
   --ammo;
   shootStartTime = float(world().time().time);
+  play_weapon_arms(object(), "Fire");
   engine::AudioSource* source = audioSource.get();
   if (!source) source = get_component<engine::AudioSource>();
   if (source && fireSnd && source->active_and_enabled()) source->play_once(fireSnd);

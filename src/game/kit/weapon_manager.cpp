@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "game/kit/camera_control.h"
 #include "game/kit/kit_player.h"
+#include "game/kit/weapon_arms.h"
 #include "game/kit/weapon_controls.h"
 
 namespace game {
@@ -42,6 +43,11 @@ Weapon* WeaponManager::weapon(int32_t number) const {
   if (number < 0 || number >= int32_t(std::ssize(weaponOrder))) return nullptr;
   engine::SceneObject* o = weaponOrder[size_t(number)].get();
   return o ? o->get_component<Weapon>() : nullptr;
+}
+
+engine::SceneObject* WeaponManager::weapon_object(int32_t number) const {
+  if (number < 0 || number >= int32_t(std::ssize(weaponOrder))) return nullptr;
+  return weaponOrder[size_t(number)].get();
 }
 
 Weapon* WeaponManager::current_weapon() const { return weapon(currentWeapon); }
@@ -182,10 +188,12 @@ engine::Routine WeaponManager::select_weapon(int32_t number, bool offhand_throw,
     select_driver_ = engine::RoutineHandle(running, running->generation);
   }
   while (currentWeapon != select_target_) {
+    if (engine::SceneObject* down = weapon_object(currentWeapon)) play_weapon_arms(*down, "SwitchOut");
     co_await engine::wait_seconds(0.5f * switchTime);  // the weapon in hand goes down
     if (!self) co_return;
     currentWeapon = select_target_;
     show_only(currentWeapon);
+    if (engine::SceneObject* up = weapon_object(currentWeapon)) play_weapon_arms(*up, "SwitchIn");
     co_await engine::wait_seconds(0.5f * switchTime);  // the new one comes up
     if (!self) co_return;
   }

@@ -72,6 +72,7 @@ class WeaponManager : public engine::Component {
   void on_frame() override;
 
  private:
+  engine::SceneObject* weapon_object(int32_t number) const;  // the order's entry, or null
   void read_wheel();
   void read_keys();
   void show_only(int32_t number);

@@ -12,6 +12,7 @@
 #include "engine/core/trace.h"
 #include "engine/core/transform.h"
 #include "engine/io/temp_folder.h"
+#include "engine/model/gltf_reader.h"
 #include "engine/render/joint_attachment.h"
 #include "engine/render/skinned_mesh.h"
 #include "support/test_world.h"
@@ -168,6 +169,53 @@ TEST(ModelComponents, ASceneNamingABadModelDoesNotLoadAndSaysWhy) {
   ASSERT_FALSE(errors.empty());
   EXPECT_NE(errors.front().text().find("models/bad.glb: "), std::string::npos) << errors.front().text();
   EXPECT_EQ(tw.by_id("body"), nullptr);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+void expect_same_placement(const glm::mat4& a, const glm::mat4& b) {
+  for (int c = 0; c < 4; ++c) {
+    for (int r = 0; r < 4; ++r) EXPECT_NEAR(a[c][r], b[c][r], 1e-5f) << "column " << c << " row " << r;
+  }
+}
+
+// Headless, a held gun samples only its hand's chain of joints; it must land where the whole
+// pose (what the viewer draws) puts the hand, mid-blend, and a new playback must move it.
+TEST(ModelComponents, AJointSampledAloneIsWhereTheWholePosePutsIt) {
+  std::string error;
+  auto model = read_model_file(GAME_SOURCE_DIR "/content/models/watchman.glb", "models/watchman.glb", error);
+  ASSERT_TRUE(model) << error;
+  testing_support::TestWorld tw;
+  auto make = [&](const char* name) -> SkinnedMesh& {
+    SceneObject& o = tw.make(name);
+    o.transform().set_position({1, 2, 3});
+    auto& mesh = o.add_component<SkinnedMesh>();
+    mesh.set_model(model);
+    mesh.set_mesh_name("Body");
+    return mesh;
+  };
+  SkinnedMesh& alone = make("alone");
+  SkinnedMesh& whole = make("whole");
+  const int walk = model->find_clip("walk"), run = model->find_clip("run");
+  const int hand = model->find_node("hand_R"), head = model->find_node("head");
+  ASSERT_TRUE(walk >= 0 && run >= 0 && hand >= 0 && head >= 0);
+  for (float t : {0.1f, 0.45f}) {
+    const std::vector<SkinnedMesh::ClipPlayback> blend{{walk, t, 1.0f}, {run, t * 0.7f, 0.4f}};
+    alone.set_playback(blend);
+    whole.set_playback(blend);
+    whole.node_matrices();  // the whole pose is sampled: the viewer's path
+    const glm::mat4 by_chain = alone.node_world_matrix(hand);
+    expect_same_placement(by_chain, whole.node_world_matrix(hand));
+    // A second joint of the same mesh takes the whole pose, and agrees too.
+    expect_same_placement(alone.node_world_matrix(head), whole.node_world_matrix(head));
+    if (t > 0.2f) continue;
+    alone.set_playback({{walk, 0.45f, 1.0f}});
+    EXPECT_GT(glm::length(Vec3(alone.node_world_matrix(hand)[3]) - Vec3(by_chain[3])), 1e-3f);
+  }
 }
 
 }  // namespace
