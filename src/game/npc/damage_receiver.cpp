@@ -56,7 +56,7 @@ void DamageReceiver::die(AI* ai) {
     // Disabling the brain ends its routines (a reaction under way closes first); other NPCs
     // read a disabled brain as a dead target.
     ai->set_enabled(false);
-    if (NpcRegistry* registry = ai->NPCRegistryComponent.get()) registry->remove(*ai);
+    if (NpcRegistry* registry = ai->setup.NPCRegistryComponent.get()) registry->remove(*ai);
   }
   if (agent) {
     // Killed in mid-jump or mid-climb: the body comes down at the link's far end.

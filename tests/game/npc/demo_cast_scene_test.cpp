@@ -29,7 +29,8 @@ TEST(DemoCast, TheWatchmenAreSkinnedWatchmenWalkingAndStandingAsTheirBrainsSay) 
     ASSERT_TRUE(gun);
     EXPECT_EQ(gun->joint, "hand_R");
     // The brain's animator sits above the body.
-    auto* animator = npc.get_component<game::AI>()->objectWithAnims->object().get_component<engine::Animator>();
+    auto* animator =
+        npc.get_component<game::AI>()->animation.objectWithAnims->object().get_component<engine::Animator>();
     ASSERT_TRUE(animator);
     EXPECT_EQ(body->transform().parent()->object().get_component<engine::Animator>(), animator);
   }
