@@ -2,6 +2,8 @@
 // the ping-pong waypoint order, travel, ordered moves and random waypoints.
 #include "game/npc/ai.h"
 
+#include <cmath>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/instantiate.h"
 #include "engine/core/log.h"
@@ -19,6 +21,19 @@
 namespace game {
 
 using engine::Vec3;
+
+namespace {
+
+constexpr float kPatrolStep = 0.3f;  // seconds between a patrol's steps
+
+// Where in its step an NPC's patrol thinks, as a fraction in [0, 1) fixed by the NPC's instance
+// id: multiples of the golden ratio's fraction fall evenly over [0, 1) for any stride of ids.
+float patrol_phase(uint64_t instance_id) {
+  const double x = double(instance_id) * 0.6180339887498949;
+  return float(x - std::floor(x));
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- shared steps
 
@@ -166,24 +181,31 @@ int32_t AI::waypoint_index(const std::vector<engine::Ref<engine::Transform>>& li
 }
 
 engine::Routine AI::Patrol() {
+  // NPCs that start to patrol in the same frame (a level's on load, a spawner's) would think in
+  // the same frame at every step from then on, and that one frame would carry all their work.
+  // Each NPC's first wait is cut by a part of the step of its own, so their steps spread evenly
+  // over the period; every later wait is the whole step.
+  float wait = kPatrolStep * (1 - patrol_phase(object().instance_id()));
   for (;;) {
     if (orders.huntPlayer) {
       start_own(SpawnNPC(), "SpawnNPC");
       co_return;
     }
-    const WaypointGroup* group = patrol.waypointGroup.get();
-    const std::vector<engine::Ref<engine::Transform>> route =
-        group ? group->waypoints() : std::vector<engine::Ref<engine::Transform>>{};
+    int32_t n = -1;  // the current waypoint's index in the route
+    int32_t c = 0;   // the route's length
+    if (const WaypointGroup* group = patrol.waypointGroup.get()) {
+      const std::vector<engine::Ref<engine::Transform>>& route = group->waypoints();
+      n = waypoint_index(route);
+      c = int32_t(std::ssize(route));
+    }
     // An empty route (random waypoints that found no mesh) counts as a route that is gone.
-    if (!patrol.curWayPoint || !group || route.empty()) {
+    if (!patrol.curWayPoint || c == 0) {
       start_own(StandWatch(), "StandWatch");
       co_return;
     }
 
     const Vec3 w = patrol.curWayPoint->position();
     const float d = engine::distance(self().position(), w);
-    const int32_t n = waypoint_index(route);
-    const int32_t c = int32_t(std::ssize(route));
     const float pick = movement.pickNextDestDist;
     bool arrive_and_stand = false;
     if (patrol.patrolOnce && n == c - 1) {
@@ -233,16 +255,17 @@ engine::Routine AI::Patrol() {
       }
     }
 
-    co_await engine::wait_seconds(0.3f);
+    co_await engine::wait_seconds(wait);
+    wait = kPatrolStep;
 
     patrol_line();
   }
 }
 
 engine::Ref<engine::Transform> AI::PickNextWaypoint(int32_t curWaypointNumber) {
+  static const std::vector<engine::Ref<engine::Transform>> kNoRoute;
   const WaypointGroup* group = patrol.waypointGroup.get();
-  const std::vector<engine::Ref<engine::Transform>> route =
-      group ? group->waypoints() : std::vector<engine::Ref<engine::Transform>>{};
+  const std::vector<engine::Ref<engine::Transform>>& route = group ? group->waypoints() : kNoRoute;
   const int64_t n = curWaypointNumber;
   const int64_t c = int64_t(route.size());
   int64_t next;

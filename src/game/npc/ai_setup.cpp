@@ -299,7 +299,7 @@ engine::Routine AI::SpawnNPC() {
   engine::Transform* first = nullptr;
   if (!orders.standWatch) {
     if (const WaypointGroup* group = patrol.waypointGroup.get()) {
-      const std::vector<engine::Ref<engine::Transform>> route = group->waypoints();
+      const std::vector<engine::Ref<engine::Transform>>& route = group->waypoints();
       const int32_t count = int32_t(std::ssize(route));
       if (1 <= patrol.firstWaypoint && patrol.firstWaypoint <= count)
         first = route[size_t(patrol.firstWaypoint - 1)].get();

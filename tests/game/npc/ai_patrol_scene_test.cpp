@@ -270,3 +270,69 @@ TEST(AiPatrol, PickNextWaypointNeverLeavesTheRoute) {
   }
   EXPECT_EQ(tw.log.count_level(engine::LogLevel::Error), 1) << "logged once";
 }
+
+TEST(AiPatrol, NpcsThatStartTogetherSpreadTheirStepsOverTheStep) {
+  // Each step of a patrol ends in its patrol line; with no delay and a sure chance, the time of
+  // the last line is the time of the last step.
+  TestWorld tw;
+  auto level = make_level(tw);
+  game::WaypointGroup& route = level->route("Route", {{-30, 0, 20}, {30, 0, 20}});
+  constexpr int kNpcs = 36;
+  std::vector<Npc> npcs;
+  for (int i = 0; i < kNpcs; ++i) {
+    npcs.push_back(level->npc("Walker" + std::to_string(i), {float(i % 6) * 2 - 5, 0, float(i / 6) * 2}, [&](AI& ai) {
+      ai.patrol.waypointGroup = &route;
+      ai.voice.patrolSnds = {clip("line")};
+      ai.voice.patrolDelay = 0;
+      ai.voice.patrolChance = 1;
+    }));
+  }
+  while (!npcs[0].ai->routine_running("Patrol") && tw->time().time < 1) tw.frame();
+  for (const Npc& n : npcs) ASSERT_TRUE(n.ai->routine_running("Patrol")) << "they start in the same frame";
+  const double start = tw->time().time;
+
+  std::vector<std::vector<double>> steps(kNpcs);
+  std::vector<float> last(kNpcs, 0);
+  int busiest = 0;
+  while (tw->time().time < start + 3) {
+    tw.frame();
+    int in_frame = 0;
+    for (int i = 0; i < kNpcs; ++i) {
+      if (npcs[size_t(i)].ai->voice.lastPatrolTime == last[size_t(i)]) continue;
+      last[size_t(i)] = npcs[size_t(i)].ai->voice.lastPatrolTime;
+      steps[size_t(i)].push_back(tw->time().time);
+      ++in_frame;
+    }
+    busiest = std::max(busiest, in_frame);
+  }
+  // 36 NPCs over the 18 frames of a step: two a frame, evenly spread.
+  EXPECT_LE(busiest, 4) << "no frame carries every patrol";
+  const double frame = tw.frame_time();
+  for (int i = 0; i < kNpcs; ++i) {
+    SCOPED_TRACE(testing::Message() << "NPC " << i);
+    ASSERT_GE(steps[size_t(i)].size(), 9u);
+    EXPECT_LE(steps[size_t(i)][0] - start, 0.3 + frame) << "the first step comes within one step's time";
+    for (size_t k = 1; k < steps[size_t(i)].size(); ++k) {
+      EXPECT_NEAR(steps[size_t(i)][k] - steps[size_t(i)][k - 1], 0.3, frame + 1e-6) << "then every 0.3 s";
+    }
+  }
+}
+
+TEST(WaypointGroup, TheRouteIsReadInPlaceAndAfreshAtEveryCall) {
+  TestWorld tw;
+  auto level = make_level(tw);
+  game::WaypointGroup& children = level->route("Children", {{0, 0, 0}, {0, 0, 6}, {6, 0, 6}});
+  const auto* list = &children.waypoints();
+  const auto* entries = list->data();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(&children.waypoints(), list);
+    EXPECT_EQ(children.waypoints().data(), entries) << "no new list at a call";
+  }
+  tw->destroy(children.transform().children()[1]->object());
+  EXPECT_EQ(children.count(), 2) << "a waypoint on its way out is left out at once";
+
+  SceneObject& listed_object = tw.make("Listed");
+  auto& listed = listed_object.add_component<game::WaypointGroup>();
+  listed.wayPoints = {list->front(), list->back()};
+  EXPECT_EQ(&listed.waypoints(), &listed.wayPoints) << "a listed route is the list itself";
+}
