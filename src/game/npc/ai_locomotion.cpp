@@ -276,12 +276,14 @@ void AI::link_steps() {
          if (ai.link_area_is(l.area.name)) {
            a.speed = ai.links.WalkClimbFlySwimAgentSpeedOnLink;
            if (ai.animation.AnimatorComponentSwim) ai.install_controller(ai.animation.AnimatorComponentSwim);
+           ai.anim_bool("Swimming", true);
            ai.links.SwimLinkExit = true;
            ai.clear_ranges();
            ai.combat.shootAngle = 0;
          }
          if (ai.link_area_is(kWaterGetOutArea.name) && ai.controller_installed(ai.animation.AnimatorComponentSwim)) {
            if (ai.animation.AnimatorComponentBackup) ai.install_controller(ai.animation.AnimatorComponentBackup);
+           ai.anim_bool("Swimming", false);
            ai.links.SwimLinkExit = true;
            ai.clear_ranges();
            ai.combat.shootAngle = 0;
@@ -305,12 +307,15 @@ void AI::link_steps() {
            ai.combat.shootAngle = 3;
            ai.links.SwimLinkExit = false;
          }
+         // Still in the water while the swimming controller stays, until a way out.
+         if (!ai.controller_installed(ai.animation.AnimatorComponentSwim)) ai.anim_bool("Swimming", false);
        }},
       {&AI::Links::SwimOnlyOnNavmeshlink, &AI::Links::SwimLinkExit, kWaterArea,
        [](AI& ai, engine::NavAgent& a, const LinkAbility& l) {
          a.auto_traverse_links = true;
          if (!ai.link_area_is(l.area.name)) return;
          a.speed = ai.links.WalkClimbFlySwimAgentSpeedOnLink;
+         ai.anim_bool("Swimming", true);
          ai.links.SwimLinkExit = true;
          ai.clear_ranges();
          ai.combat.shootAngle = 0;
@@ -320,6 +325,7 @@ void AI::link_steps() {
          a.speed = ai.movement.runSpeed;
          ai.restore_ranges();
          ai.combat.shootAngle = 3;
+         ai.anim_bool("Swimming", false);
          ai.links.SwimLinkExit = false;
        }},
       // Stop, wait, jump.

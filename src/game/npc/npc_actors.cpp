@@ -27,7 +27,9 @@ std::shared_ptr<engine::AnimatorParameterSet> npc_animator_parameters() {
                                              {"Hit", T::Bool},
                                              {"IdleWalkRunAttack", T::Bool},
                                              {"Jump", T::Bool},
-                                             {"Climb", T::Bool}},
+                                             {"Climb", T::Bool},
+                                             {"Swimming", T::Bool},
+                                             {"Dead", T::Bool}},
       1);
 }
 

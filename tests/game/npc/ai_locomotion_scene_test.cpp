@@ -299,12 +299,14 @@ TEST(AiLocomotion, WaterInstallsTheSwimmingControllerUntilAWayOutOfTheWater) {
   tw.run_for(0.35);
   ASSERT_TRUE(n.agent->on_link());
   EXPECT_EQ(n.animator->controller(), swim);
+  EXPECT_TRUE(n.animator->get_bool("Swimming"));
   EXPECT_TRUE(n.ai->links.SwimLinkExit);
   EXPECT_EQ(n.ai->combat.shootAngle, 0.0f);
   EXPECT_EQ(n.ai->combat.CurrentSRange, 0.0f);
   while (n.agent->on_link() && level->now() < 30) tw.frame();
   tw.run_for(0.35);
   EXPECT_EQ(n.animator->controller(), swim) << "still swimming on the island";
+  EXPECT_TRUE(n.animator->get_bool("Swimming"));
   EXPECT_FALSE(n.ai->links.SwimLinkExit);
   EXPECT_EQ(n.ai->movement.runSpeed, 2.5f);
   EXPECT_EQ(n.ai->movement.walkSpeed, 1.2f);
@@ -316,6 +318,7 @@ TEST(AiLocomotion, WaterInstallsTheSwimmingControllerUntilAWayOutOfTheWater) {
   tw.run_for(0.35);
   ASSERT_TRUE(n.agent->on_link());
   EXPECT_EQ(n.animator->controller(), level->anims);
+  EXPECT_FALSE(n.animator->get_bool("Swimming")) << "climbing out";
   while (n.agent->on_link() && level->now() < 90) tw.frame();
   tw.run_for(0.35);
   EXPECT_FALSE(n.ai->links.SwimLinkExit);
@@ -323,6 +326,31 @@ TEST(AiLocomotion, WaterInstallsTheSwimmingControllerUntilAWayOutOfTheWater) {
   EXPECT_EQ(n.ai->movement.walkSpeed, 2.0f);
   EXPECT_EQ(n.ai->combat.shootRange, 15.0f);
   EXPECT_EQ(n.ai->combat.CurrentSRange, 15.0f);
+}
+
+// Without a swimming controller (as the demo's NPCs have none) the NPC swims on the water link
+// alone.
+TEST(AiLocomotion, WithoutASwimmingControllerTheNpcSwimsOnTheWaterLinkOnly) {
+  TestWorld tw;
+  auto level = make_level(tw, {0, 0, -30}, [](Level& l) {
+    l.box("Shore", {-20, -0.5f, -10}, {0, 0, 10});
+    l.box("Island", {5, -0.5f, -10}, {25, 0, 10});
+    l.link("Swim", {-1, 0, 0}, {6, 0, 0}, "Water");
+  }, false);
+  game::WaypointGroup& route = level->route("Route", {{15, 0, 0}});
+  Npc n = level->npc("Swimmer", {-10, 0, 0}, [&](AI& ai) {
+    ai.patrol.waypointGroup = &route;
+    ai.links.SwimOnNavmeshlink = true;
+    ai.links.JumpOnNavmeshlink = true;
+  });
+  while (!n.agent->on_link() && level->now() < 10) tw.frame();
+  tw.run_for(0.35);
+  ASSERT_TRUE(n.agent->on_link());
+  EXPECT_TRUE(n.animator->get_bool("Swimming"));
+  while (n.agent->on_link() && level->now() < 30) tw.frame();
+  tw.run_for(0.35);
+  EXPECT_FALSE(n.animator->get_bool("Swimming")) << "out on the island";
+  EXPECT_EQ(tw.log.count_level(engine::LogLevel::Warning), 0);
 }
 
 // A human climb up a wall to a platform, with the link's ladder helper turning the climber.

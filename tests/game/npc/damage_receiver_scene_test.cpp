@@ -103,8 +103,10 @@ TEST(DamageReceiver, DeathDisablesTheBrainAndTheAgentAndLeavesTheRegistry) {
   ASSERT_EQ(level->registry->npcs.size(), 1u);
   n.receiver->apply_damage(hit(30, nullptr, false));
   ASSERT_TRUE(n.ai->routine_running("HitNo"));
+  EXPECT_FALSE(n.animator->get_bool("Dead"));
   n.receiver->apply_damage(hit(80, nullptr, false));
   EXPECT_TRUE(n.receiver->dead);
+  EXPECT_TRUE(n.animator->get_bool("Dead")) << "the body plays its death";
   EXPECT_FALSE(n.ai->enabled());
   EXPECT_FALSE(n.ai->routine_running("StandWatch"));
   EXPECT_FALSE(n.ai->routine_running("HitNo"));
