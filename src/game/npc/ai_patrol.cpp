@@ -25,12 +25,18 @@ using engine::Vec3;
 namespace {
 
 constexpr float kPatrolStep = 0.3f;  // seconds between a patrol's steps
+// The patrols of a level are spread over this many phases of the step. Not one per frame: the
+// NPC registry's spatial index is rebuilt at a frame's first search once the NPCs have moved,
+// so every frame with searches pays for a rebuild. Six keep that to one frame in three at
+// 60 frames a second, while no frame carries more than about a sixth of the patrols.
+constexpr int kPatrolPhases = 6;
 
-// Where in its step an NPC's patrol thinks, as a fraction in [0, 1) fixed by the NPC's instance
-// id: multiples of the golden ratio's fraction fall evenly over [0, 1) for any stride of ids.
+// Where in its step an NPC's patrol thinks, as one of the phases (a fraction in [0, 1)) fixed by
+// the NPC's instance id: multiples of the golden ratio's fraction fall evenly over [0, 1) for
+// any stride of ids.
 float patrol_phase(uint64_t instance_id) {
   const double x = double(instance_id) * 0.6180339887498949;
-  return float(x - std::floor(x));
+  return std::floor((x - std::floor(x)) * kPatrolPhases) / kPatrolPhases;
 }
 
 }  // namespace

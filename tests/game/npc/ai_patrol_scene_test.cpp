@@ -32,10 +32,15 @@ struct RouteLog {
 RouteLog follow_route(TestWorld& tw, const Npc& n, const game::WaypointGroup& route, double seconds) {
   RouteLog log;
   float closest = 1e9f;
+  const engine::Transform* heading = nullptr;
   const double end = tw->time().time + seconds;
   while (tw->time().time < end) {
     tw.frame();
-    const int now = index_in(route, n.ai->patrol.curWayPoint.get());
+    // The step that picks the next waypoint saw the NPC where it stands now: that frame still
+    // counts for the waypoint it left.
+    if (heading) closest = std::min(closest, flat_distance(n.position(), heading->position()));
+    heading = n.ai->patrol.curWayPoint.get();
+    const int now = index_in(route, heading);
     if (now < 0 && log.order.empty()) continue;  // not spawned yet
     if (log.order.empty() || log.order.back() != now) {
       if (!log.order.empty()) log.closest.push_back(closest);
@@ -305,8 +310,8 @@ TEST(AiPatrol, NpcsThatStartTogetherSpreadTheirStepsOverTheStep) {
     }
     busiest = std::max(busiest, in_frame);
   }
-  // 36 NPCs over the 18 frames of a step: two a frame, evenly spread.
-  EXPECT_LE(busiest, 4) << "no frame carries every patrol";
+  // 36 NPCs over the six phases of a step: about six a frame.
+  EXPECT_LE(busiest, 9) << "no frame carries every patrol";
   const double frame = tw.frame_time();
   for (int i = 0; i < kNpcs; ++i) {
     SCOPED_TRACE(testing::Message() << "NPC " << i);
