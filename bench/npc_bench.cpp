@@ -56,8 +56,9 @@ void RegistrySearch(benchmark::State& state) {
   for (auto _ : state) {
     game::AI& ai = *a.live[i++ % a.live.size()];
     const engine::Vec3 at = ai.transform().position();
-    benchmark::DoNotOptimize(kIndexed ? registry.choose_target(ai, at, ai.attackRange, ai.factionNum)
-                                      : registry.choose_target_by_scan(ai, at, ai.attackRange, ai.factionNum));
+    benchmark::DoNotOptimize(
+        kIndexed ? registry.choose_target(ai, at, ai.perception.attackRange, ai.combat.factionNum)
+                 : registry.choose_target_by_scan(ai, at, ai.perception.attackRange, ai.combat.factionNum));
   }
 }
 BENCHMARK(RegistrySearch<true>)->Name("RegistrySearchIndexed")->Arg(100)->Arg(1000)->Arg(5000);
@@ -69,7 +70,7 @@ void PathQuery(benchmark::State& state) {
   const float half = a.arena.side * 0.4f;
   size_t i = 0;
   for (auto _ : state) {
-    engine::NavAgent* agent = a.live[i % a.live.size()]->agent.get();
+    engine::NavAgent* agent = a.live[i % a.live.size()]->setup.agent.get();
     const float s = (i++ % 2 == 0) ? 1.0f : -1.0f;
     benchmark::DoNotOptimize(agent->set_destination({s * half, 0, -s * half}));
   }

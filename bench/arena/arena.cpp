@@ -208,12 +208,12 @@ Arena build_arena(engine::World& world, const ArenaOptions& options) {
     o.animator_parameters = anims;
     const int32_t faction = options.patrol_only ? 1 : i % 2 == 0 ? 2 : 3;
     o.configure = [&](AI& ai) {
-      ai.factionNum = faction;
+      ai.combat.factionNum = faction;
       const bool watch = !options.patrol_only && options.watch_every > 0 && i % options.watch_every == options.watch_every - 1;
-      ai.standWatch = watch;
+      ai.orders.standWatch = watch;
       if (!watch) {
-        ai.waypointGroup = routes[size_t(r)];
-        ai.firstWaypoint = 1 + i % 4;
+        ai.patrol.waypointGroup = routes[size_t(r)];
+        ai.patrol.firstWaypoint = 1 + i % 4;
       }
     };
     const game::KitNpcParts npc = game::build_kit_npc(world, o);
@@ -232,7 +232,7 @@ engine::SceneObject& make_npc_template(engine::World& world, int32_t faction) {
   KitNpcOptions o;
   o.name = "NPC template " + std::to_string(faction);
   o.activate = false;
-  o.configure = [faction](AI& ai) { ai.factionNum = faction; };
+  o.configure = [faction](AI& ai) { ai.combat.factionNum = faction; };
   return *game::build_kit_npc(world, o).object;
 }
 

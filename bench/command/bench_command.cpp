@@ -185,7 +185,7 @@ void compare_registry(game::NpcRegistry& registry, CountResult& r, int rounds) {
     for (int k = 0; k < rounds; ++k) {
       for (size_t i = 0; i < askers.size(); ++i) {
         const game::AI& ai = *askers[i];
-        out[i] = search(ai, where[i], ai.attackRangeAmt, ai.factionNum);
+        out[i] = search(ai, where[i], ai.perception.attackRangeAmt, ai.combat.factionNum);
         sink = sink + (out[i].npc != nullptr);
       }
     }
@@ -295,10 +295,10 @@ void start_count(const BenchOptions& options, int npcs, bool patrol, CountRun& r
       for (size_t k = 0; k < run.npcs.size(); ++k) {
         const game::AI* ai = run.npcs[k].get();
         const bool alive = ai && ai->active_and_enabled();
-        const char now_aiming = alive && !ai->attackFinished;
+        const char now_aiming = alive && !ai->combat.attackFinished;
         run.shots += now_aiming && !aiming[k];
         aiming[k] = now_aiming;
-        const engine::NavAgent* agent = alive ? ai->agent.get() : nullptr;
+        const engine::NavAgent* agent = alive ? ai->setup.agent.get() : nullptr;
         run.moving_frames += agent && glm::length(agent->velocity()) > 0.1f;
       }
     }

@@ -185,7 +185,7 @@ class Soak {
       Slot s;
       s.ai = arena.npcs[i];
       s.route = int(i) / ao.npcs_per_route;
-      s.faction = arena.npcs[i]->factionNum;
+      s.faction = arena.npcs[i]->combat.factionNum;
       s.name = arena.npcs[i]->object().name();
       slots_.push_back(s);
     }
@@ -287,7 +287,7 @@ class Soak {
         break;
       }
       default: {
-        for (const auto& ai : npcs) ai->OtherWaypointGroup = routes_[size_t(route + 1) % routes_.size()];
+        for (const auto& ai : npcs) ai->patrol.OtherWaypointGroup = routes_[size_t(route + 1) % routes_.size()];
         change_route_->AIList = npcs;
         calls(*change_route_, "ChangeWayPoint").invoke();
         ++route_changes;

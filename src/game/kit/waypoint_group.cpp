@@ -7,13 +7,13 @@ namespace game {
 
 void WaypointGroup::describe(engine::TypeInfo<WaypointGroup>& t) { t.field("wayPoints", &WaypointGroup::wayPoints); }
 
-std::vector<engine::Ref<engine::Transform>> WaypointGroup::waypoints() const {
+const std::vector<engine::Ref<engine::Transform>>& WaypointGroup::waypoints() const {
   if (!wayPoints.empty()) return wayPoints;
-  std::vector<engine::Ref<engine::Transform>> out;
+  children_route_.clear();
   for (engine::Transform* child : transform().children()) {
-    if (!child->object().destroy_pending()) out.emplace_back(child);
+    if (!child->object().destroy_pending()) children_route_.emplace_back(child);
   }
-  return out;
+  return children_route_;
 }
 
 }  // namespace game

@@ -20,9 +20,14 @@ class WaypointGroup : public engine::Component {
   // the numbering of the others does not change). Empty: the children are the route.
   std::vector<engine::Ref<engine::Transform>> wayPoints;
 
-  // The route in order. Children on their way out (destroyed this frame) are left out.
-  std::vector<engine::Ref<engine::Transform>> waypoints() const;
+  // The route in order. Children on their way out (destroyed this frame) are left out. A
+  // route of children is rebuilt in place at every call (a patrol asks at each of its steps,
+  // and must not allocate there), so the list read is valid until the next call.
+  const std::vector<engine::Ref<engine::Transform>>& waypoints() const;
   int32_t count() const { return int32_t(std::ssize(waypoints())); }
+
+ private:
+  mutable std::vector<engine::Ref<engine::Transform>> children_route_;
 };
 
 }  // namespace game

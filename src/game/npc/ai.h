@@ -58,176 +58,211 @@ class AI : public NpcOrders {
   using Clip = std::shared_ptr<engine::AudioClip>;
   using Controller = std::shared_ptr<engine::AnimatorParameterSet>;
 
-  // ---- read by every step of a turn towards a target ----
-  engine::Ref<engine::Transform> myTransform;
-  engine::Ref<engine::Transform> target;
-  engine::Ref<AI> TargetAIComponent;  // the target's brain when the target is an NPC
-  engine::Ref<engine::NavAgent> agent;
-  engine::Ref<engine::Transform> playerTransform;
-  engine::Vec3 lastVisibleTargetPosition{0, 0, 0};
-  float targetEyeHeight = 0;
-  bool turning = false;
-  bool cancelRotate = false;
-  bool pursueTarget = false;
-  // Read by a turn only while pursuing the player's lean point.
-  engine::Ref<PlayerWalker> FPSWalker;
+  // The fields, in groups by what they are about. Scenes, event lists and tools name each field
+  // on its own ("runSpeed", not "movement.runSpeed"): the groups are this code's order only.
 
-  // ---- links and set-up ----
-  bool spawned = false;  // made by a spawner: enabling does not restart the spawn
-  engine::Ref<engine::SceneObject> playerObj;
-  engine::Ref<engine::SceneObject> NPCMgrObj;
-  engine::Ref<NpcAttack> NPCAttackComponent;
-  engine::Ref<WeaponManager> PlayerWeaponsComponent;
-  engine::Ref<Weapon> WeaponBehaviorComponent;
-  engine::Ref<DamageReceiver> CharacterDamageComponent;
-  engine::Ref<NpcRegistry> NPCRegistryComponent;
-  std::vector<engine::Ref<engine::Collider>> colliders;  // this NPC's and its children's
-  bool collisionState = false;
-  engine::Ref<engine::Animator> AnimatorComponent;
-  engine::Ref<engine::Transform> objectWithAnims;  // the model; this NPC's own transform when empty
-  engine::Vec3 upVec{0, 0, 0};
-  float spawnTime = 0;  // perception stays off for 1 s after it
+  // What the set-up finds or makes: the NPC's own parts, and the player and the NPC manager it
+  // works with.
+  struct Setup {
+    bool spawned = false;            // made by a spawner: enabling does not restart the spawn
+    float randomSpawnChance = 1.0f;  // [Limit: 0..1] chance to stay in the level
+    float spawnTime = 0;             // perception stays off for 1 s after it
+    engine::Ref<engine::Transform> myTransform;
+    engine::Vec3 upVec{0, 0, 0};
+    engine::Ref<engine::NavAgent> agent;
+    std::vector<engine::Ref<engine::Collider>> colliders;  // this NPC's and its children's
+    bool EnableCollisionWithPlayer = false;
+    bool collisionState = false;  // the colliders' collisions with the player's capsule are set
+    engine::Ref<engine::SceneObject> playerObj;
+    engine::Ref<engine::Transform> playerTransform;
+    engine::Ref<PlayerWalker> FPSWalker;
+    engine::Ref<WeaponManager> PlayerWeaponsComponent;
+    engine::Ref<Weapon> WeaponBehaviorComponent;
+    engine::Ref<engine::SceneObject> NPCMgrObj;
+    engine::Ref<NpcRegistry> NPCRegistryComponent;
+    engine::Ref<NpcAttack> NPCAttackComponent;
+    engine::Ref<DamageReceiver> CharacterDamageComponent;
+  };
 
-  // ---- movement ----
-  float randomSpawnChance = 1.0f;  // [Limit: 0..1] chance to stay in the level
-  float runSpeed = 6.0f;           // m/s
-  float walkSpeed = 1.0f;          // m/s
-  float speedAmt = 1.0f;           // the speed the behaviour routines ask for
-  float lastRunTime = 0;
+  // The model, its animator and the parameter sets swapped in on links.
+  struct Animation {
+    engine::Ref<engine::Transform> objectWithAnims;  // the model; this NPC's own transform when empty
+    engine::Ref<engine::Animator> AnimatorComponent;
+    bool animInit = false;  // the one-shot flag: set by the first InitializeAnim, cleared by the next
+    bool animInitialized = false;
+    bool BlockWalkAnim = false;
+    Controller AnimatorComponentBackup, AnimatorComponentNew, AnimatorComponentSwim;
+    bool ToggleAnimatorNew = true;
+  };
+
+  // Speeds, the point to return to, and turning.
+  struct Movement {
+    float walkSpeed = 1.0f;  // m/s
+    float runSpeed = 6.0f;   // m/s
+    float speedAmt = 1.0f;   // the speed the behaviour routines ask for
+    float newWalk = 0;       // speeds restored after stops, jumps, climbs and hits
+    float newRun = 0;
+    float lastRunTime = 0;
+    engine::Vec3 startPosition{0, 0, 0};
+    float pickNextDestDist = 2.5f;  // metres [Limit: >= 0]
+    bool turning = false;
+    bool cancelRotate = false;
+  };
+
+  // The route a patrol walks, and the random waypoints made in place of one.
+  struct PatrolRoute {
+    engine::Ref<WaypointGroup> waypointGroup;
+    int32_t firstWaypoint = 1;  // counted from 1
+    engine::Ref<engine::Transform> curWayPoint;
+    bool countBackwards = false;
+    bool patrolOnce = false;
+    bool walkOnPatrol = true;
+    engine::Ref<WaypointGroup> OtherWaypointGroup;
+    bool RandomPatrol = false;
+    bool BlockRandomPatrol = false;
+    engine::Ref<engine::SceneObject> NewWayPointGroup;
+    engine::Ref<engine::SceneObject> ChildNewWayPointGroup;
+    engine::Ref<engine::SceneObject> waypointTemplate;
+    int32_t numberOfChildren = 5;  // random waypoint attempts
+    float radius = 5.0f;           // metres
+  };
+
+  // The standing orders, and what the player's use action and the level's commands change.
+  struct Orders {
+    bool standWatch = false;
+    bool huntPlayer = false;
+    bool followOnUse = false;
+    bool followPlayer = false;
+    bool leadPlayer = false;
+    bool orderedMove = false;
+    bool stopped = false;  // by StopAI
+    float commandedTime = 0;
+    float talkedTime = 0;
+    int32_t jokeActivate = 33;
+    int32_t jokeCount = 0;
+    float jokePlaying = 0;
+  };
+
+  // Sight and hearing, and what they found.
+  struct Perception {
+    float eyeHeight = 0.4f;
+    float attackRange = 30;
+    float attackRangeAmt = 30;
+    float listenRange = 30;
+    float sneakRangeMod = 0.4f;
+    engine::LayerMask searchMask{0};
+    engine::LayerMask AiSearchMask = kNpcSearchMaskDefault;
+    engine::Ref<engine::Transform> target;
+    engine::Ref<AI> TargetAIComponent;  // the target's brain when the target is an NPC
+    float targetEyeHeight = 0;
+    engine::Vec3 targetPos{0, 0, 0};
+    engine::Vec3 targetDirection{0, 0, 0};
+    float targetDistance = 0;
+    bool targetVisible = false;
+    engine::Vec3 lastVisibleTargetPosition{0, 0, 0};
+    bool pursueTarget = false;
+    std::vector<engine::RaycastHit> hits;  // of the last sight ray, in the order the cast gave them
+    bool sightBlocked = false;
+    bool playerIsBehind = false;
+    bool heardPlayer = false;
+    bool heardTarget = false;
+    float timeout = 0;
+  };
+
+  // Sides, shooting and hit reactions.
+  struct Combat {
+    int32_t factionNum = 1;  // 1 the player's side, 2 and 3 hostile sides
+    bool ignoreFriendlyFire = false;
+    bool playerAttacked = false;
+    float attackedTime = 0;  // set to -16 on enable
+    bool damaged = false;
+    float attackTime = -16;
+    bool attackFinished = true;
+    bool HaveMultipleAttack = false;
+    std::vector<int32_t> Attackstates;
+    float shootRange = 15;
+    float shootRangebackup = 0;
+    float CurrentSRange = 0;
+    float NewSRange = 3.0f;
+    float NewSRangeBackup = 0;
+    float shootAngle = 3.0f;  // degrees
+    bool RangedAttackNewShootAngle = false;
+    float delayShootTime = 0.35f;
+    float shotDuration = 0;
+    bool BlockAttackOnHit = true;
+    bool HaveMultipleHitReaction = false;
+    std::vector<int32_t> HitStates;
+    std::vector<float> HitWaitTimes;
+    int32_t HitIndex = -1;
+    float waitTime = 1.0f;
+    bool HitVoid = true;
+  };
+
+  // The voice lines, and the other sounds the NPC makes (footsteps, jumps, hits).
+  struct Voice {
+    engine::Ref<engine::AudioSource> vocalFx, vocalFxHit, vocalFxStand, vocalFxPatrol;
+    float vocalVol = 0.7f;  // [Limit: 0..1]
+    Clip stayFx1, stayFx2, followFx1, followFx2, moveToFx1, moveToFx2, jokeFx, jokeFx2;
+    std::vector<Clip> alertSnds;
+    float alertVol = 0.7f;
+    bool alertTaunt = false;
+    std::vector<Clip> tauntSnds;
+    bool cancelAttackTaunt = false;
+    float lastTauntTime = 0;
+    float tauntDelay = 2.0f, tauntChance = 0.5f, tauntVol = 0.7f, tauntSndsDistance = 40;
+    bool PatrolSounds = true;
+    std::vector<Clip> patrolSnds;
+    float lastPatrolTime = 0;
+    float patrolDelay = 2.0f, patrolChance = 0.5f, patrolVol = 0.7f, patrolSndsDistance = 40;
+    bool StandSounds = true;
+    std::vector<Clip> standSnds;
+    float laststandTime = 0;
+    float standDelay = 2.0f, standChance = 0.5f, standVol = 0.7f, standSndsDistance = 40;
+    engine::Ref<engine::AudioSource> footstepsFx;
+    std::vector<Clip> footSteps;
+    float footStepVol = 0.5f;
+    float walkStepTime = 1.0f, runStepTime = 1.0f;  // seconds
+    Clip JumpSound, HitSound;
+  };
+
+  // The navigation links this NPC may cross, how it crosses them, and which kind it left last.
+  struct Links {
+    bool WalkOnNavmeshlink = true;
+    bool ClimbOnNavmeshlink = false, ClimbHumanOnNavmeshlink = false, ClimbNativeOnNavmeshlink = false;
+    bool JumpOnNavmeshlink = false, JumpHumanOnNavmeshlink = false, BlockJumpNavmeshlink = false;
+    bool FlyOnNavmeshlink = false, SwimOnNavmeshlink = false, SwimOnlyOnNavmeshlink = false;
+    float WalkClimbFlySwimAgentSpeedOnLink = 1.0f;
+    float JumpAgentSpeedOnLink = 3.5f;
+    float JumpTimeOnLink = 1.0f;
+    float DelayForJump = 0.5f;
+    bool IdleAnimBeforeJump = true;
+    float WalkSwimSpeed = 1.0f, RunSwimSpeed = 2.0f;
+    bool WalkLinkExit = false, ClimbExit = false, ClimbHumanExit = false, ClimbNativeExit = false, JumpExit = false,
+         JumpShortExit = false, FlyLinkExit = false, SwimLinkExit = false;
+  };
+
+  Setup setup;
+  Animation animation;
+  Movement movement;
+  PatrolRoute patrol;
+  Orders orders;
+  Perception perception;
+  Combat combat;
+  Voice voice;
+  Links links;
+
   // The model's yaw offset, in degrees: idleYaw while standing, movingYaw while stepping,
-  // eased from one to the other in yawAmt. Set through these, so that the routine that keeps
-  // the model turned can rest while nothing changes.
+  // eased from one to the other in yawAmt; and the footstep interval in seconds, -1 while
+  // standing. Set through these, so that the routines that keep the model turned and play the
+  // footsteps can rest while nothing changes.
   float idle_yaw() const { return idleYaw; }
   float moving_yaw() const { return movingYaw; }
   float yaw_amount() const { return yawAmt; }
+  float step_interval() const { return stepInterval; }
   void set_idle_yaw(float degrees) { set_locomotion(idleYaw, degrees); }
   void set_moving_yaw(float degrees) { set_locomotion(movingYaw, degrees); }
   void set_yaw_amount(float degrees) { set_locomotion(yawAmt, degrees); }
-  float pickNextDestDist = 2.5f;   // metres [Limit: >= 0]
-  engine::Vec3 startPosition{0, 0, 0};
-  float newRun = 0;                // speeds restored after stops, jumps, climbs and hits
-  float newWalk = 0;
-  bool stopped = false;
-
-  // ---- faction, orders and waypoints ----
-  int32_t factionNum = 1;  // 1 the player's side, 2 and 3 hostile sides
-  bool ignoreFriendlyFire = false;
-  bool playerAttacked = false;
-  float attackedTime = 0;  // set to -16 on enable
-  bool huntPlayer = false;
-  bool patrolOnce = false;
-  bool walkOnPatrol = true;
-  engine::Ref<engine::Transform> curWayPoint;
-  engine::Ref<WaypointGroup> waypointGroup;
-  int32_t firstWaypoint = 1;  // counted from 1
-  bool standWatch = false;
-  bool followPlayer = false;
-  bool followOnUse = false;
-  bool leadPlayer = false;
-  bool orderedMove = false;
-  bool animInit = false;
-  bool animInitialized = false;
-  float commandedTime = 0;
-  float talkedTime = 0;
-  bool countBackwards = false;
-  engine::Ref<engine::SceneObject> NewWayPointGroup;
-  engine::Ref<engine::SceneObject> ChildNewWayPointGroup;
-  bool RandomPatrol = false;
-  bool BlockRandomPatrol = false;
-  engine::Ref<engine::SceneObject> waypointTemplate;
-  int32_t numberOfChildren = 5;  // random waypoint attempts
-  float radius = 5.0f;           // metres
-  engine::Ref<WaypointGroup> OtherWaypointGroup;
-
-  // ---- voice and sounds ----
-  float vocalVol = 0.7f;  // [Limit: 0..1]
-  Clip stayFx1, stayFx2, followFx1, followFx2, moveToFx1, moveToFx2, jokeFx, jokeFx2;
-  int32_t jokeActivate = 33;
-  float jokePlaying = 0;
-  int32_t jokeCount = 0;
-  std::vector<Clip> tauntSnds;
-  bool cancelAttackTaunt = false;
-  float lastTauntTime = 0;
-  float tauntDelay = 2.0f, tauntChance = 0.5f, tauntVol = 0.7f, tauntSndsDistance = 40;
-  bool PatrolSounds = true;
-  std::vector<Clip> patrolSnds;
-  float lastPatrolTime = 0;
-  float patrolDelay = 2.0f, patrolChance = 0.5f, patrolVol = 0.7f, patrolSndsDistance = 40;
-  bool StandSounds = true;
-  std::vector<Clip> standSnds;
-  float laststandTime = 0;
-  float standDelay = 2.0f, standChance = 0.5f, standVol = 0.7f, standSndsDistance = 40;
-  std::vector<Clip> alertSnds;
-  float alertVol = 0.7f;
-  bool alertTaunt = false;
-  engine::Ref<engine::AudioSource> vocalFx, vocalFxHit, vocalFxStand, vocalFxPatrol, footstepsFx;
-  std::vector<Clip> footSteps;
-  float footStepVol = 0.5f;
-  float walkStepTime = 1.0f, runStepTime = 1.0f;  // seconds
-  // The footstep interval in seconds, -1 while standing.
-  float step_interval() const { return stepInterval; }
   void set_step_interval(float seconds) { set_locomotion(stepInterval, seconds); }
-  Clip JumpSound, HitSound;
-
-  // ---- combat ----
-  float shootRange = 15;
-  float CurrentSRange = 0;
-  float NewSRange = 3.0f;
-  float attackRange = 30;
-  float listenRange = 30;
-  float shotDuration = 0;
-  float attackRangeAmt = 30;
-  float sneakRangeMod = 0.4f;
-  float shootAngle = 3.0f;  // degrees
-  float delayShootTime = 0.35f;
-  float eyeHeight = 0.4f;
-  float NewSRangeBackup = 0, shootRangebackup = 0;
-  bool HaveMultipleAttack = false;
-  std::vector<int32_t> Attackstates;
-  bool BlockAttackOnHit = true;
-  bool HaveMultipleHitReaction = false;
-  int32_t HitIndex = -1;
-  std::vector<int32_t> HitStates;
-  std::vector<float> HitWaitTimes;
-  float waitTime = 1.0f;
-  bool HitVoid = true;
-  bool RangedAttackNewShootAngle = false;
-  float attackTime = -16;
-  bool attackFinished = true;
-
-  // ---- perception and target ----
-  bool targetVisible = false;
-  engine::Vec3 targetPos{0, 0, 0};
-  float targetDistance = 0;
-  engine::Vec3 targetDirection{0, 0, 0};
-  std::vector<engine::RaycastHit> hits;  // of the last sight ray, in the order the cast gave them
-  bool sightBlocked = false;
-  bool playerIsBehind = false;
-  float timeout = 0;
-  bool heardPlayer = false;
-  bool heardTarget = false;
-  bool damaged = false;
-  engine::LayerMask searchMask{0};
-  engine::LayerMask AiSearchMask = kNpcSearchMaskDefault;
-
-  // ---- link traversal and animation controllers ----
-  bool EnableCollisionWithPlayer = false;
-  bool WalkOnNavmeshlink = true;
-  bool ClimbOnNavmeshlink = false, ClimbHumanOnNavmeshlink = false, JumpHumanOnNavmeshlink = false,
-       JumpOnNavmeshlink = false, ClimbNativeOnNavmeshlink = false, FlyOnNavmeshlink = false,
-       SwimOnNavmeshlink = false, SwimOnlyOnNavmeshlink = false;
-  bool ClimbNativeExit = false, ClimbExit = false, ClimbHumanExit = false, JumpExit = false, JumpShortExit = false,
-       WalkLinkExit = false, FlyLinkExit = false, SwimLinkExit = false;
-  bool BlockJumpNavmeshlink = false;
-  bool IdleAnimBeforeJump = true;
-  Controller AnimatorComponentBackup, AnimatorComponentNew, AnimatorComponentSwim;
-  float WalkClimbFlySwimAgentSpeedOnLink = 1.0f;
-  float JumpAgentSpeedOnLink = 3.5f;
-  float JumpTimeOnLink = 1.0f;
-  float WalkSwimSpeed = 1.0f, RunSwimSpeed = 2.0f;
-  float DelayForJump = 0.5f;
-  bool ToggleAnimatorNew = true;
-  bool BlockWalkAnim = false;
 
   // ---- set-up and spawning ----
   engine::Routine SpawnNPC();
@@ -332,8 +367,8 @@ class AI : public NpcOrders {
   bool look_around_finds_target();  // look-around steps 1 to 4: whether to attack now
   void look_around_search();        // look-around step 5: ask the registry
   void follow_decision(bool from_stand_watch);
-  void walk() { speedAmt = walkSpeed; }
-  void run() { speedAmt = runSpeed; }
+  void walk() { movement.speedAmt = movement.walkSpeed; }
+  void run() { movement.speedAmt = movement.runSpeed; }
   void stop_moving();
   void stand_line();
   void patrol_line();

@@ -22,48 +22,48 @@ using engine::Vec3;
 // ---------------------------------------------------------------- voice lines
 
 void AI::speak(const std::vector<Clip>& clips, float volume, std::optional<float> max_distance) {
-  if (engine::AudioSource* voice = vocalFx.get()) {
-    voice->volume = volume;
-    if (max_distance) voice->max_distance = *max_distance;
-    voice->pitch = world().random().range_f(0.94f, 1.0f);
-    voice->spatial_blend = 1;
-    voice->play_once(clips[size_t(world().random().range_i(0, int32_t(std::ssize(clips))))]);
+  if (engine::AudioSource* speaker = voice.vocalFx.get()) {
+    speaker->volume = volume;
+    if (max_distance) speaker->max_distance = *max_distance;
+    speaker->pitch = world().random().range_f(0.94f, 1.0f);
+    speaker->spatial_blend = 1;
+    speaker->play_once(clips[size_t(world().random().range_i(0, int32_t(std::ssize(clips))))]);
   }
-  lastTauntTime = now();
-  if (engine::AudioSource* s = vocalFxStand.get()) s->stop();
-  if (engine::AudioSource* s = vocalFxPatrol.get()) s->stop();
+  voice.lastTauntTime = now();
+  if (engine::AudioSource* s = voice.vocalFxStand.get()) s->stop();
+  if (engine::AudioSource* s = voice.vocalFxPatrol.get()) s->stop();
 }
 
 void AI::taunt() {
-  if (now() > lastTauntTime + tauntDelay && world().random().value01() < tauntChance &&
-      (alertTaunt || alertSnds.empty()) && !tauntSnds.empty()) {
-    speak(tauntSnds, tauntVol, tauntSndsDistance);
+  if (now() > voice.lastTauntTime + voice.tauntDelay && world().random().value01() < voice.tauntChance &&
+      (voice.alertTaunt || voice.alertSnds.empty()) && !voice.tauntSnds.empty()) {
+    speak(voice.tauntSnds, voice.tauntVol, voice.tauntSndsDistance);
   }
 }
 
 void AI::alert() {
-  if (!alertTaunt && !alertSnds.empty()) {
-    speak(alertSnds, alertVol, std::nullopt);
-    alertTaunt = true;
+  if (!voice.alertTaunt && !voice.alertSnds.empty()) {
+    speak(voice.alertSnds, voice.alertVol, std::nullopt);
+    voice.alertTaunt = true;
   }
 }
 
 // ---------------------------------------------------------------- attack
 
 void AI::give_up_attack() {
-  TargetAIComponent = nullptr;
-  timeout = 0;
-  heardPlayer = false;
-  heardTarget = false;
-  damaged = false;
+  perception.TargetAIComponent = nullptr;
+  perception.timeout = 0;
+  perception.heardPlayer = false;
+  perception.heardTarget = false;
+  combat.damaged = false;
 }
 
 engine::Routine AI::AttackTarget() {
   if (world().time().time_since_level_load() < 1.0f) co_await engine::wait_seconds(1.0f);
 
   for (;;) {
-    const AI* target_ai = TargetAIComponent.get();
-    if (!target || (target_ai && !target_ai->active_and_enabled() && !huntPlayer)) {
+    const AI* target_ai = perception.TargetAIComponent.get();
+    if (!perception.target || (target_ai && !target_ai->active_and_enabled() && !orders.huntPlayer)) {
       give_up_attack();
       co_return;
     }
@@ -71,10 +71,10 @@ engine::Routine AI::AttackTarget() {
     taunt();
     alert();
 
-    const float a = engine::distance(self().position(), target->position());
+    const float a = engine::distance(self().position(), perception.target->position());
 
-    if (huntPlayer) {
-      engine::Transform* player = playerTransform.get();
+    if (orders.huntPlayer) {
+      engine::Transform* player = setup.playerTransform.get();
       if (!player) {
         log_once(logged_hunt_no_player_,
                  fmt::format("AI on '{}': a hunter without a player object gives up", object().name()));
@@ -83,50 +83,50 @@ engine::Routine AI::AttackTarget() {
       }
       InitializeAnim();
       trace_npc_target(*this, player, "ordered");
-      target = player;
-      speedAmt = runSpeed;
+      perception.target = player;
+      movement.speedAmt = movement.runSpeed;
       TravelToPoint(player->position());
     } else {
-      if (heardPlayer && (target_is_player() || target_is_lean_point())) {
+      if (perception.heardPlayer && (target_is_player() || target_is_lean_point())) {
         InitializeAnim();
-        speedAmt = runSpeed;
+        movement.speedAmt = movement.runSpeed;
         SearchTarget();
       }
-      if (heardTarget) {
+      if (perception.heardTarget) {
         InitializeAnim();
-        speedAmt = runSpeed;
+        movement.speedAmt = movement.runSpeed;
         SearchTarget();
       }
-      if (a > attackRangeAmt) {
+      if (a > perception.attackRangeAmt) {
         trace_npc_target(*this, nullptr, "out of range");
-        target = nullptr;
-        speedAmt = walkSpeed;
+        perception.target = nullptr;
+        movement.speedAmt = movement.walkSpeed;
         co_return;
       }
     }
 
     const engine::Transform* lean = lean_point();
-    lastVisibleTargetPosition = pursueTarget && lean ? lean->position() : target_eye_point();
+    perception.lastVisibleTargetPosition = perception.pursueTarget && lean ? lean->position() : target_eye_point();
 
     CanSeeTarget();
 
-    if (targetVisible) {
-      timeout = now() + 6;
-      if (a > shootRange) {
-        if (!huntPlayer) SearchTarget();
+    if (perception.targetVisible) {
+      perception.timeout = now() + 6;
+      if (a > combat.shootRange) {
+        if (!orders.huntPlayer) SearchTarget();
       } else {
-        if (!turning) {
+        if (!movement.turning) {
           stop_routines_named("RotateTowards");
-          start_own(RotateTowards(lastVisibleTargetPosition, 20, 2, true), "RotateTowards");
+          start_own(RotateTowards(perception.lastVisibleTargetPosition, 20, 2, true), "RotateTowards");
         }
-        speedAmt = 0;
+        movement.speedAmt = 0;
         SetSpeed(0);
-        if (engine::NavAgent* ag = agent.get()) ag->speed = 0;
+        if (engine::NavAgent* ag = setup.agent.get()) ag->speed = 0;
       }
       InitializeAnim();
-      speedAmt = runSpeed;
+      movement.speedAmt = movement.runSpeed;
 
-      Vec3 to_aim = lastVisibleTargetPosition - (self().position() + upVec * eyeHeight);
+      Vec3 to_aim = perception.lastVisibleTargetPosition - (self().position() + setup.upVec * perception.eyeHeight);
       to_aim.y = 0;
       const Vec3 facing = self().forward();
       const float lengths = glm::length(facing) * glm::length(to_aim);
@@ -136,43 +136,43 @@ engine::Routine AI::AttackTarget() {
       }
 
       float r;
-      if (a < shootRange || a < NewSRange) {
+      if (a < combat.shootRange || a < combat.NewSRange) {
         start_own(changerange(0.4f), "changerange");
-        r = shootRange;
+        r = combat.shootRange;
       } else {
-        shootRange = CurrentSRange;
-        r = shootRange;
+        combat.shootRange = combat.CurrentSRange;
+        r = combat.shootRange;
       }
-      if (a < r && angle < shootAngle) {
-        if (attackFinished) {
+      if (a < r && angle < combat.shootAngle) {
+        if (combat.attackFinished) {
           engine::RoutineHandle shot = start_own(Shoot(), "Shoot");
           co_await shot;
         } else {
-          speedAmt = 0;
+          movement.speedAmt = 0;
           SetSpeed(0);
-          if (engine::NavAgent* ag = agent.get()) ag->set_stopped(true);
+          if (engine::NavAgent* ag = setup.agent.get()) ag->set_stopped(true);
         }
       }
-    } else if (!huntPlayer && attackFinished) {
-      if (timeout > now()) {
+    } else if (!orders.huntPlayer && combat.attackFinished) {
+      if (perception.timeout > now()) {
         InitializeAnim();
-        speedAmt = runSpeed;
-        SetSpeed(runSpeed);
+        movement.speedAmt = movement.runSpeed;
+        SetSpeed(movement.runSpeed);
         SearchTarget();
       } else {
-        heardPlayer = false;
-        heardTarget = false;
-        alertTaunt = false;
-        speedAmt = 0;
+        perception.heardPlayer = false;
+        perception.heardTarget = false;
+        voice.alertTaunt = false;
+        movement.speedAmt = 0;
         SetSpeed(0);
-        if (engine::NavAgent* ag = agent.get()) ag->set_stopped(true);
+        if (engine::NavAgent* ag = setup.agent.get()) ag->set_stopped(true);
         trace_npc_target(*this, nullptr, "lost");
-        target = nullptr;
+        perception.target = nullptr;
         co_return;
       }
     }
 
-    if (animInit) {
+    if (animation.animInit) {
       co_await engine::next_frame();
     } else {
       co_await engine::wait_seconds(0.3f);
@@ -182,29 +182,29 @@ engine::Routine AI::AttackTarget() {
 
 engine::Routine AI::changerange(float wait) {
   co_await engine::wait_seconds(wait);
-  shootRange = NewSRange;
+  combat.shootRange = combat.NewSRange;
 }
 
 void AI::finish_shot() {
-  attackFinished = true;
+  combat.attackFinished = true;
   anim_int("AnimState", 0);
-  shootRange = CurrentSRange;
+  combat.shootRange = combat.CurrentSRange;
 }
 
 engine::Routine AI::Shoot() {
   // Cut off before its end (a re-spawn, a disable), the shot still counts as finished.
   closing_step([this] { finish_shot(); });
-  attackFinished = false;
-  speedAmt = 0;
+  combat.attackFinished = false;
+  movement.speedAmt = 0;
   SetSpeed(0);
-  if (engine::NavAgent* ag = agent.get()) ag->set_stopped(true);
+  if (engine::NavAgent* ag = setup.agent.get()) ag->set_stopped(true);
   anim_int("AnimState", 0);
-  if (!HaveMultipleAttack) {
+  if (!combat.HaveMultipleAttack) {
     anim_int("AnimState", 3);
     anim_trigger("Attack");
   } else {
     // One draw per variant; the last one stands. The loop runs only with at least one entry.
-    const int32_t variants = int32_t(std::ssize(Attackstates));
+    const int32_t variants = int32_t(std::ssize(combat.Attackstates));
     for (int32_t i = 0; i < variants; ++i) {
       anim_int("AnimState", -1);
       anim_trigger("Attack");
@@ -212,17 +212,18 @@ engine::Routine AI::Shoot() {
     }
   }
 
-  co_await engine::wait_seconds(delayShootTime);
+  co_await engine::wait_seconds(combat.delayShootTime);
 
-  if (NpcAttack* attack = NPCAttackComponent.get()) attack->fire();
-  if (cancelAttackTaunt) {
-    if (engine::AudioSource* s = vocalFx.get()) s->stop();
-    if (engine::AudioSource* s = vocalFxStand.get()) s->stop();
-    if (engine::AudioSource* s = vocalFxPatrol.get()) s->stop();
+  if (NpcAttack* attack = setup.NPCAttackComponent.get()) attack->fire();
+  if (voice.cancelAttackTaunt) {
+    if (engine::AudioSource* s = voice.vocalFx.get()) s->stop();
+    if (engine::AudioSource* s = voice.vocalFxStand.get()) s->stop();
+    if (engine::AudioSource* s = voice.vocalFxPatrol.get()) s->stop();
   }
-  attackTime = now() + 2;
+  combat.attackTime = now() + 2;
 
-  co_await engine::wait_seconds(delayShootTime + world().random().range_f(shotDuration, shotDuration + 0.75f));
+  co_await engine::wait_seconds(combat.delayShootTime +
+                                world().random().range_f(combat.shotDuration, combat.shotDuration + 0.75f));
 
   finish_shot();
 }
@@ -230,93 +231,93 @@ engine::Routine AI::Shoot() {
 // ---------------------------------------------------------------- hits
 
 void AI::on_hit(const DamageInfo& info, const DamageReceiver& receiver) {
-  attackedTime = float(world().time().time);
-  if (receiver.raiseListenRange) listenRange = receiver.listenRangeOnHit;
+  combat.attackedTime = float(world().time().time);
+  if (receiver.raiseListenRange) perception.listenRange = receiver.listenRangeOnHit;
   // Badly hurt by a known attacker, the NPC turns on it.
   engine::SceneObject* attacker = info.attacker.get();
   if (!info.by_player && !attacker) return;  // no known attacker
   const bool badly_hurt = receiver.hitPoints < 0.65f * receiver.initial_hit_points();
-  if (damaged || huntPlayer || !badly_hurt || info.is_explosion) return;
+  if (combat.damaged || orders.huntPlayer || !badly_hurt || info.is_explosion) return;
   if (info.by_player) {
-    if (ignoreFriendlyFire) return;
-    trace_npc_target(*this, playerTransform.get(), "hit");
-    target = playerTransform;
-    targetEyeHeight = player_eye_height();
-    TargetAIComponent = nullptr;
-    playerAttacked = true;
-    damaged = true;
+    if (combat.ignoreFriendlyFire) return;
+    trace_npc_target(*this, setup.playerTransform.get(), "hit");
+    perception.target = setup.playerTransform;
+    perception.targetEyeHeight = player_eye_height();
+    perception.TargetAIComponent = nullptr;
+    combat.playerAttacked = true;
+    combat.damaged = true;
     return;
   }
   AI* other = attacker->get_component<AI>();
-  if (other && other != this && other->factionNum != factionNum) {
+  if (other && other != this && other->combat.factionNum != combat.factionNum) {
     trace_npc_target(*this, &other->transform(), "hit");
-    target = &other->transform();
-    TargetAIComponent = other;
-    targetEyeHeight = other->eyeHeight;
-    damaged = true;
+    perception.target = &other->transform();
+    perception.TargetAIComponent = other;
+    perception.targetEyeHeight = other->perception.eyeHeight;
+    combat.damaged = true;
   }
 }
 
 void AI::HitReaction() {
-  if (!HitVoid) return;  // jumping or climbing
-  if (!HaveMultipleHitReaction) {
+  if (!combat.HitVoid) return;  // jumping or climbing
+  if (!combat.HaveMultipleHitReaction) {
     anim_bool("Hit", true);
     anim_bool("IdleWalkRunAttack", false);
   } else {
     // One draw per variant; the last one and its duration stand.
-    const int32_t variants = int32_t(std::ssize(HitStates));
+    const int32_t variants = int32_t(std::ssize(combat.HitStates));
     for (int32_t i = 0; i < variants; ++i) {
       anim_bool("Hit", true);
       anim_bool("IdleWalkRunAttack", false);
-      HitIndex = world().random().range_i(0, variants);
-      anim_int("HitState", HitIndex);
-      if (!HitWaitTimes.empty()) {
-        if (HitIndex < int32_t(std::ssize(HitWaitTimes))) {
-          waitTime = HitWaitTimes[size_t(HitIndex)];
+      combat.HitIndex = world().random().range_i(0, variants);
+      anim_int("HitState", combat.HitIndex);
+      if (!combat.HitWaitTimes.empty()) {
+        if (combat.HitIndex < int32_t(std::ssize(combat.HitWaitTimes))) {
+          combat.waitTime = combat.HitWaitTimes[size_t(combat.HitIndex)];
         } else {
           log_once(logged_hit_wait_, fmt::format("AI on '{}': HitWaitTimes has no entry for hit state {}; the "
                                                  "reaction keeps waitTime {}",
-                                                 object().name(), HitIndex, waitTime));
+                                                 object().name(), combat.HitIndex, combat.waitTime));
         }
       }
     }
   }
-  runSpeed = 0;
-  walkSpeed = 0;
-  shootAngle = 0;
-  if (engine::NavAgent* ag = agent.get()) ag->set_stopped(true);
-  if (BlockAttackOnHit) {
-    if (NpcAttack* attack = NPCAttackComponent.get()) attack->BlockFire = true;
+  movement.runSpeed = 0;
+  movement.walkSpeed = 0;
+  combat.shootAngle = 0;
+  if (engine::NavAgent* ag = setup.agent.get()) ag->set_stopped(true);
+  if (combat.BlockAttackOnHit) {
+    if (NpcAttack* attack = setup.NPCAttackComponent.get()) attack->BlockFire = true;
   }
-  start_own(HitNo(waitTime), "HitNo");
-  if (engine::AudioSource* s = vocalFxStand.get()) s->stop();
-  if (engine::AudioSource* s = vocalFxPatrol.get()) s->stop();
-  if (engine::AudioSource* s = vocalFx.get()) s->stop();
-  if (engine::AudioSource* s = vocalFxHit.get()) {
+  start_own(HitNo(combat.waitTime), "HitNo");
+  if (engine::AudioSource* s = voice.vocalFxStand.get()) s->stop();
+  if (engine::AudioSource* s = voice.vocalFxPatrol.get()) s->stop();
+  if (engine::AudioSource* s = voice.vocalFx.get()) s->stop();
+  if (engine::AudioSource* s = voice.vocalFxHit.get()) {
     s->volume = 1;
     s->pitch = world().random().range_f(0.94f, 1.0f);
     s->spatial_blend = 1;
-    s->play_once(HitSound);
+    s->play_once(voice.HitSound);
   }
 }
 
 void AI::recover_from_hit() {
-  runSpeed = newRun;
-  walkSpeed = newWalk;
-  shootAngle = RangedAttackNewShootAngle ? 90.0f : 3.0f;
-  if (BlockAttackOnHit) {
-    if (NpcAttack* attack = NPCAttackComponent.get()) attack->BlockFire = false;
+  movement.runSpeed = movement.newRun;
+  movement.walkSpeed = movement.newWalk;
+  combat.shootAngle = combat.RangedAttackNewShootAngle ? 90.0f : 3.0f;
+  if (combat.BlockAttackOnHit) {
+    if (NpcAttack* attack = setup.NPCAttackComponent.get()) attack->BlockFire = false;
   }
-  shootRange = shootRangebackup;
-  NewSRange = shootRangebackup;
-  if (engine::NavAgent* ag = agent.get()) ag->set_stopped(false);
+  combat.shootRange = combat.shootRangebackup;
+  combat.NewSRange = combat.shootRangebackup;
+  if (engine::NavAgent* ag = setup.agent.get()) ag->set_stopped(false);
   anim_bool("Hit", false);
   anim_bool("IdleWalkRunAttack", true);
 }
 
 void AI::recover_shoot_range() {
-  NewSRange = NewSRangeBackup;
-  shootRange = shootRangebackup;
+  combat.NewSRange = combat.NewSRangeBackup;
+  combat.shootRange = combat.shootRangebackup;
 }
 
 engine::Routine AI::HitNo(float wait) {

@@ -30,15 +30,15 @@ void AICallsChange::each(F&& f) {
 }
 
 void AICallsChange::FollowPlayer() {
-  each([](AI& ai) { ai.followPlayer = !ai.followPlayer; });
+  each([](AI& ai) { ai.orders.followPlayer = !ai.orders.followPlayer; });
 }
 
 void AICallsChange::HuntPlayer() {
-  each([](AI& ai) { ai.huntPlayer = !ai.huntPlayer; });
+  each([](AI& ai) { ai.orders.huntPlayer = !ai.orders.huntPlayer; });
 }
 
 void AICallsChange::WalkPatrol() {
-  each([](AI& ai) { ai.walkOnPatrol = !ai.walkOnPatrol; });
+  each([](AI& ai) { ai.patrol.walkOnPatrol = !ai.patrol.walkOnPatrol; });
 }
 
 void AICallsChange::ChangeWayPoint() { each([](AI& ai) { ai.ChangeWayPoint(); }); }
@@ -48,13 +48,13 @@ void AICallsChange::RemoveWayPoint() { each([](AI& ai) { ai.RemoveWayPoint(); })
 void AICallsChange::StopAIAttack() {
   each([](AI& ai) {
     trace_npc_target(ai, nullptr, "ordered");
-    ai.target = nullptr;
-    if (!ai.ignoreFriendlyFire) {
-      ai.ignoreFriendlyFire = true;
-      ai.factionNum = 1;  // joins the player's side
+    ai.perception.target = nullptr;
+    if (!ai.combat.ignoreFriendlyFire) {
+      ai.combat.ignoreFriendlyFire = true;
+      ai.combat.factionNum = 1;  // joins the player's side
     } else {
-      ai.ignoreFriendlyFire = false;
-      ai.factionNum = 3;  // hostile again, whatever side it was on before
+      ai.combat.ignoreFriendlyFire = false;
+      ai.combat.factionNum = 3;  // hostile again, whatever side it was on before
     }
   });
 }
@@ -62,16 +62,16 @@ void AICallsChange::StopAIAttack() {
 void AICallsChange::StopResumeAI() {
   each([this](AI& ai) {
     if (RestoreSpeedManual) {
-      ai.newRun = newRun;
-      ai.newWalk = newWalk;
+      ai.movement.newRun = newRun;
+      ai.movement.newWalk = newWalk;
     }
     if (stopped) {
-      ai.runSpeed = ai.newRun;
-      if (engine::NavAgent* a = ai.agent.get()) a->speed = ai.newRun;
-      ai.walkSpeed = ai.newWalk;
+      ai.movement.runSpeed = ai.movement.newRun;
+      if (engine::NavAgent* a = ai.setup.agent.get()) a->speed = ai.movement.newRun;
+      ai.movement.walkSpeed = ai.movement.newWalk;
     } else {
-      ai.runSpeed = 0;
-      ai.walkSpeed = 0;
+      ai.movement.runSpeed = 0;
+      ai.movement.walkSpeed = 0;
     }
   });
   stopped = !stopped;

@@ -26,17 +26,17 @@ using engine::Vec3;
 // ---------------------------------------------------------------- speed, steps, yaw, turning
 
 void AI::SetSpeed(float speed) {
-  const engine::NavAgent* a = agent.get();
+  const engine::NavAgent* a = setup.agent.get();
   const bool has_path = a && a->has_path();
-  if (walkSpeed < speed && has_path) {
+  if (movement.walkSpeed < speed && has_path) {
     anim_int("AnimState", 2);
-    set_step_interval(runStepTime);
+    set_step_interval(voice.runStepTime);
   } else if (speed > 0 && has_path) {
-    if (!BlockWalkAnim) anim_int("AnimState", 1);
-    set_step_interval(walkStepTime);
+    if (!animation.BlockWalkAnim) anim_int("AnimState", 1);
+    set_step_interval(voice.walkStepTime);
   } else {
     // An attack under way keeps its animation.
-    if (attackFinished && attackTime < now()) anim_int("AnimState", 0);
+    if (combat.attackFinished && combat.attackTime < now()) anim_int("AnimState", 0);
     set_step_interval(-1);
   }
 }
@@ -49,11 +49,11 @@ void AI::set_locomotion(float& field, float value) {
 
 engine::Routine AI::PlayFootSteps() {
   for (;;) {
-    if (!footSteps.empty() && stepInterval > 0) {
-      if (engine::AudioSource* s = footstepsFx.get()) {
+    if (!voice.footSteps.empty() && stepInterval > 0) {
+      if (engine::AudioSource* s = voice.footstepsFx.get()) {
         s->pitch = 1;
-        s->volume = footStepVol;
-        s->play_once(footSteps[size_t(world().random().range_i(0, int32_t(std::ssize(footSteps))))]);
+        s->volume = voice.footStepVol;
+        s->play_once(voice.footSteps[size_t(world().random().range_i(0, int32_t(std::ssize(voice.footSteps))))]);
       }
     }
     if (stepInterval > 0) {
@@ -69,7 +69,7 @@ engine::Routine AI::UpdateModelYaw() {
   for (;;) {
     const float goal = stepInterval > 0 ? movingYaw : idleYaw;
     yawAmt = engine::move_towards(yawAmt, goal, 180.0f * world().time().delta);
-    engine::Transform* model = objectWithAnims.get();
+    engine::Transform* model = animation.objectWithAnims.get();
     if (model) model->set_local_rotation(engine::euler(0, yawAmt, 0));
     // Settled, the next frames would set the same rotation again: rest until a yaw or the
     // interval changes, or something else moves the model. (A new model comes with a new
@@ -85,40 +85,40 @@ engine::Routine AI::UpdateModelYaw() {
 engine::Routine AI::RotateTowards(Vec3 position, float rotationSpeed, float turnTimer, bool attacking) {
   // Cut off (a new turn replaces it, or a re-spawn), the NPC no longer counts as turning.
   closing_step([this] {
-    turning = false;
-    cancelRotate = false;
+    movement.turning = false;
+    movement.cancelRotate = false;
   });
   const float start = now();
   SetSpeed(0);
-  if (agent) agent->set_stopped(true);
+  if (setup.agent) setup.agent->set_stopped(true);
   // Reused while nothing it was made from changes (an NPC that has turned to a target standing
   // still, frame after frame).
   std::optional<Turn> last;
-  while (now() < start + turnTimer && !cancelRotate) {
+  while (now() < start + turnTimer && !movement.cancelRotate) {
     if (!turn_step(position, rotationSpeed, attacking, last)) break;
     co_await engine::next_frame();
   }
-  turning = false;
-  cancelRotate = false;
+  movement.turning = false;
+  movement.cancelRotate = false;
 }
 
 bool AI::turn_step(Vec3& position, float rotationSpeed, bool attacking, std::optional<Turn>& last) {
-  turning = true;
-  const engine::Transform* lean = pursueTarget ? lean_point() : nullptr;
-  const AI* target_ai = TargetAIComponent.get();
-  const engine::NavAgent* target_agent = target_ai ? target_ai->agent.get() : nullptr;
-  if (pursueTarget && lean) {
+  movement.turning = true;
+  const engine::Transform* lean = perception.pursueTarget ? lean_point() : nullptr;
+  const AI* target_ai = perception.TargetAIComponent.get();
+  const engine::NavAgent* target_agent = target_ai ? target_ai->setup.agent.get() : nullptr;
+  if (perception.pursueTarget && lean) {
     position = lean->position();
-  } else if (attacking && target &&
+  } else if (attacking && perception.target &&
              (target_is_player() || (target_ai && target_agent && target_agent->active_and_enabled()))) {
-    lastVisibleTargetPosition = target_eye_point();
+    perception.lastVisibleTargetPosition = target_eye_point();
   } else {
-    lastVisibleTargetPosition = position;
+    perception.lastVisibleTargetPosition = position;
   }
 
   const Vec3 here = self().position();
-  const float dx = lastVisibleTargetPosition.x - here.x;
-  const float dz = lastVisibleTargetPosition.z - here.z;
+  const float dx = perception.lastVisibleTargetPosition.x - here.x;
+  const float dz = perception.lastVisibleTargetPosition.z - here.z;
   if (dx == 0 || dz == 0) return false;
   const Quat from = self().rotation();
   const float step = rotationSpeed * world().time().delta;
@@ -135,9 +135,10 @@ bool AI::turn_step(Vec3& position, float rotationSpeed, bool attacking, std::opt
 // ---------------------------------------------------------------- area mask
 
 int32_t AI::ability_area_mask() const {
-  const bool jump = JumpOnNavmeshlink, climb = ClimbOnNavmeshlink, climb_native = ClimbNativeOnNavmeshlink,
-             climb_human = ClimbHumanOnNavmeshlink, jump_human = JumpHumanOnNavmeshlink, fly = FlyOnNavmeshlink,
-             swim = SwimOnNavmeshlink, swim_only = SwimOnlyOnNavmeshlink;
+  const bool jump = links.JumpOnNavmeshlink, climb = links.ClimbOnNavmeshlink,
+             climb_native = links.ClimbNativeOnNavmeshlink, climb_human = links.ClimbHumanOnNavmeshlink,
+             jump_human = links.JumpHumanOnNavmeshlink, fly = links.FlyOnNavmeshlink, swim = links.SwimOnNavmeshlink,
+             swim_only = links.SwimOnlyOnNavmeshlink;
   constexpr int32_t jumps = kJumpArea.bit(), jumps_human = kJumpHumanArea.bit(), climbs = kClimbArea.bit(),
                     climbs_human = kClimbHumanArea.bit(), climbs_native = kClimbNativeArea.bit(),
                     flies = kAirArea.bit(), swims = kWaterArea.bit() | kWaterGetOutArea.bit();
@@ -161,7 +162,7 @@ int32_t AI::ability_area_mask() const {
 // ---------------------------------------------------------------- links
 
 std::optional<int> AI::link_area() const {
-  const engine::NavAgent* a = agent.get();
+  const engine::NavAgent* a = setup.agent.get();
   const std::optional<engine::NavLinkData> link = a ? a->current_link() : std::nullopt;
   const engine::NavLink* owner = link ? link->owner.get() : nullptr;
   // A link without a link component has no area: it matches no named area.
@@ -178,15 +179,15 @@ bool AI::link_area_is(std::string_view area_name) const {
 }
 
 void AI::restore_ranges() {
-  shootRange = shootRangebackup;
-  CurrentSRange = shootRangebackup;
-  NewSRange = NewSRangeBackup;
+  combat.shootRange = combat.shootRangebackup;
+  combat.CurrentSRange = combat.shootRangebackup;
+  combat.NewSRange = combat.NewSRangeBackup;
 }
 
 void AI::clear_ranges() {
-  shootRange = 0;
-  CurrentSRange = 0;
-  NewSRange = 0;
+  combat.shootRange = 0;
+  combat.CurrentSRange = 0;
+  combat.NewSRange = 0;
 }
 
 void AI::link_steps() {
@@ -196,8 +197,8 @@ void AI::link_steps() {
   struct LinkAbility;
   using Step = void (*)(AI&, engine::NavAgent&, const LinkAbility&);
   struct LinkAbility {
-    bool AI::*ability;
-    bool AI::*exit;
+    bool AI::Links::*ability;
+    bool AI::Links::*exit;
     LinkArea area;
     Step on_link;
     Step off_link;
@@ -208,10 +209,10 @@ void AI::link_steps() {
     if (!ai.link_area_is(l.area.name)) return;
     ai.anim_bool("Climb", true);
     ai.clear_ranges();
-    ai.shootAngle = 0;
-    a.speed = ai.WalkClimbFlySwimAgentSpeedOnLink;
-    ai.HitVoid = false;
-    ai.*l.exit = true;
+    ai.combat.shootAngle = 0;
+    a.speed = ai.links.WalkClimbFlySwimAgentSpeedOnLink;
+    ai.combat.HitVoid = false;
+    ai.links.*l.exit = true;
     const std::optional<engine::NavLinkData> link = a.current_link();
     const engine::NavLink* owner = link ? link->owner.get() : nullptr;
     AILinkLadder* ladder = owner ? owner->object().get_component<AILinkLadder>() : nullptr;
@@ -220,198 +221,205 @@ void AI::link_steps() {
   constexpr Step climb_off = [](AI& ai, engine::NavAgent& a, const LinkAbility& l) {
     ai.anim_bool("Climb", false);
     ai.restore_ranges();
-    ai.shootAngle = 3;
-    a.speed = ai.runSpeed;
-    ai.*l.exit = false;
-    ai.HitVoid = true;
+    ai.combat.shootAngle = 3;
+    a.speed = ai.movement.runSpeed;
+    ai.links.*l.exit = false;
+    ai.combat.HitVoid = true;
     a.auto_traverse_links = false;
   };
   static constexpr LinkAbility kAbilities[] = {
-      {&AI::WalkOnNavmeshlink, &AI::WalkLinkExit, kWalkableArea,
+      {&AI::Links::WalkOnNavmeshlink, &AI::Links::WalkLinkExit, kWalkableArea,
        [](AI& ai, engine::NavAgent& a, const LinkAbility& l) {
          a.auto_traverse_links = true;
          if (!ai.link_area_is(l.area.name)) return;
-         a.speed = ai.WalkClimbFlySwimAgentSpeedOnLink;
-         ai.WalkLinkExit = true;
+         a.speed = ai.links.WalkClimbFlySwimAgentSpeedOnLink;
+         ai.links.WalkLinkExit = true;
        },
        [](AI& ai, engine::NavAgent& a, const LinkAbility&) {
          a.auto_traverse_links = false;
-         a.speed = ai.runSpeed;
-         ai.WalkLinkExit = false;
+         a.speed = ai.movement.runSpeed;
+         ai.links.WalkLinkExit = false;
        }},
-      {&AI::ClimbNativeOnNavmeshlink, &AI::ClimbNativeExit, kClimbNativeArea,
+      {&AI::Links::ClimbNativeOnNavmeshlink, &AI::Links::ClimbNativeExit, kClimbNativeArea,
        [](AI& ai, engine::NavAgent& a, const LinkAbility& l) {
          if (!ai.link_area_is(l.area.name)) return;
-         ai.runSpeed = ai.walkSpeed = a.speed = ai.WalkClimbFlySwimAgentSpeedOnLink;
+         ai.movement.runSpeed = ai.movement.walkSpeed = a.speed = ai.links.WalkClimbFlySwimAgentSpeedOnLink;
          ai.clear_ranges();
-         ai.shootAngle = 0;
-         ai.ClimbNativeExit = true;
+         ai.combat.shootAngle = 0;
+         ai.links.ClimbNativeExit = true;
        },
        [](AI& ai, engine::NavAgent& a, const LinkAbility&) {
-         ai.runSpeed = a.speed = ai.newRun;
-         ai.walkSpeed = ai.newWalk;
-         ai.ClimbNativeExit = false;
+         ai.movement.runSpeed = a.speed = ai.movement.newRun;
+         ai.movement.walkSpeed = ai.movement.newWalk;
+         ai.links.ClimbNativeExit = false;
          ai.restore_ranges();
-         ai.shootAngle = 3;
+         ai.combat.shootAngle = 3;
        }},
-      {&AI::FlyOnNavmeshlink, &AI::FlyLinkExit, kAirArea,
+      {&AI::Links::FlyOnNavmeshlink, &AI::Links::FlyLinkExit, kAirArea,
        [](AI& ai, engine::NavAgent& a, const LinkAbility& l) {
          a.auto_traverse_links = true;
          if (!ai.link_area_is(l.area.name)) return;
-         a.speed = ai.WalkClimbFlySwimAgentSpeedOnLink;
+         a.speed = ai.links.WalkClimbFlySwimAgentSpeedOnLink;
          ai.clear_ranges();
-         ai.FlyLinkExit = true;
+         ai.links.FlyLinkExit = true;
        },
        [](AI& ai, engine::NavAgent& a, const LinkAbility&) {
          a.auto_traverse_links = false;
-         a.speed = ai.runSpeed;
+         a.speed = ai.movement.runSpeed;
          ai.restore_ranges();
-         ai.FlyLinkExit = false;
+         ai.links.FlyLinkExit = false;
        }},
       // Into the water with the swimming controller, out of it with the normal one.
-      {&AI::SwimOnNavmeshlink, &AI::SwimLinkExit, kWaterArea,
+      {&AI::Links::SwimOnNavmeshlink, &AI::Links::SwimLinkExit, kWaterArea,
        [](AI& ai, engine::NavAgent& a, const LinkAbility& l) {
          a.auto_traverse_links = true;
          if (ai.link_area_is(l.area.name)) {
-           a.speed = ai.WalkClimbFlySwimAgentSpeedOnLink;
-           if (ai.AnimatorComponentSwim) ai.install_controller(ai.AnimatorComponentSwim);
-           ai.SwimLinkExit = true;
+           a.speed = ai.links.WalkClimbFlySwimAgentSpeedOnLink;
+           if (ai.animation.AnimatorComponentSwim) ai.install_controller(ai.animation.AnimatorComponentSwim);
+           ai.anim_bool("Swimming", true);
+           ai.links.SwimLinkExit = true;
            ai.clear_ranges();
-           ai.shootAngle = 0;
+           ai.combat.shootAngle = 0;
          }
-         if (ai.link_area_is(kWaterGetOutArea.name) && ai.controller_installed(ai.AnimatorComponentSwim)) {
-           if (ai.AnimatorComponentBackup) ai.install_controller(ai.AnimatorComponentBackup);
-           ai.SwimLinkExit = true;
+         if (ai.link_area_is(kWaterGetOutArea.name) && ai.controller_installed(ai.animation.AnimatorComponentSwim)) {
+           if (ai.animation.AnimatorComponentBackup) ai.install_controller(ai.animation.AnimatorComponentBackup);
+           ai.anim_bool("Swimming", false);
+           ai.links.SwimLinkExit = true;
            ai.clear_ranges();
-           ai.shootAngle = 0;
+           ai.combat.shootAngle = 0;
          }
        },
        [](AI& ai, engine::NavAgent& a, const LinkAbility&) {
-         if (ai.controller_installed(ai.AnimatorComponentSwim)) {
+         if (ai.controller_installed(ai.animation.AnimatorComponentSwim)) {
            a.auto_traverse_links = false;
-           ai.runSpeed = a.speed = ai.RunSwimSpeed;
-           ai.walkSpeed = ai.WalkSwimSpeed;
-           ai.shootAngle = 3;
-           ai.shootRange = ai.NewSRange = ai.NewSRangeBackup;  // CurrentSRange stays 0 while swimming
-           ai.SwimLinkExit = false;
+           ai.movement.runSpeed = a.speed = ai.links.RunSwimSpeed;
+           ai.movement.walkSpeed = ai.links.WalkSwimSpeed;
+           ai.combat.shootAngle = 3;
+           // CurrentSRange stays 0 while swimming.
+           ai.combat.shootRange = ai.combat.NewSRange = ai.combat.NewSRangeBackup;
+           ai.links.SwimLinkExit = false;
          }
-         if (ai.controller_installed(ai.AnimatorComponentBackup)) {
+         if (ai.controller_installed(ai.animation.AnimatorComponentBackup)) {
            a.auto_traverse_links = false;
-           ai.runSpeed = a.speed = ai.newRun;
-           ai.walkSpeed = ai.newWalk;
+           ai.movement.runSpeed = a.speed = ai.movement.newRun;
+           ai.movement.walkSpeed = ai.movement.newWalk;
            ai.restore_ranges();
-           ai.shootAngle = 3;
-           ai.SwimLinkExit = false;
+           ai.combat.shootAngle = 3;
+           ai.links.SwimLinkExit = false;
          }
+         // Still in the water while the swimming controller stays, until a way out.
+         if (!ai.controller_installed(ai.animation.AnimatorComponentSwim)) ai.anim_bool("Swimming", false);
        }},
-      {&AI::SwimOnlyOnNavmeshlink, &AI::SwimLinkExit, kWaterArea,
+      {&AI::Links::SwimOnlyOnNavmeshlink, &AI::Links::SwimLinkExit, kWaterArea,
        [](AI& ai, engine::NavAgent& a, const LinkAbility& l) {
          a.auto_traverse_links = true;
          if (!ai.link_area_is(l.area.name)) return;
-         a.speed = ai.WalkClimbFlySwimAgentSpeedOnLink;
-         ai.SwimLinkExit = true;
+         a.speed = ai.links.WalkClimbFlySwimAgentSpeedOnLink;
+         ai.anim_bool("Swimming", true);
+         ai.links.SwimLinkExit = true;
          ai.clear_ranges();
-         ai.shootAngle = 0;
+         ai.combat.shootAngle = 0;
        },
        [](AI& ai, engine::NavAgent& a, const LinkAbility&) {
          a.auto_traverse_links = false;
-         a.speed = ai.runSpeed;
+         a.speed = ai.movement.runSpeed;
          ai.restore_ranges();
-         ai.shootAngle = 3;
-         ai.SwimLinkExit = false;
+         ai.combat.shootAngle = 3;
+         ai.anim_bool("Swimming", false);
+         ai.links.SwimLinkExit = false;
        }},
       // Stop, wait, jump.
-      {&AI::JumpOnNavmeshlink, &AI::JumpExit, kJumpArea,
+      {&AI::Links::JumpOnNavmeshlink, &AI::Links::JumpExit, kJumpArea,
        [](AI& ai, engine::NavAgent& a, const LinkAbility& l) {
-         if (ai.BlockJumpNavmeshlink) return;
+         if (ai.links.BlockJumpNavmeshlink) return;
          if (const std::optional<engine::NavLinkData> link = a.current_link()) {
            const float length = engine::distance(link->start, link->end);
-           if (length < 7) ai.JumpTimeOnLink = 1.0f;
-           if (length > 7) ai.JumpTimeOnLink = 1.5f;  // exactly 7 m keeps the last value
+           if (length < 7) ai.links.JumpTimeOnLink = 1.0f;
+           if (length > 7) ai.links.JumpTimeOnLink = 1.5f;  // exactly 7 m keeps the last value
          }
          if (!ai.link_area_is(l.area.name)) return;
-         ai.start_own(ai.Jumping(ai.DelayForJump), "Jumping");
-         ai.HitVoid = false;
-         if (ai.IdleAnimBeforeJump) ai.anim_int("AnimState", 0);
+         ai.start_own(ai.Jumping(ai.links.DelayForJump), "Jumping");
+         ai.combat.HitVoid = false;
+         if (ai.links.IdleAnimBeforeJump) ai.anim_int("AnimState", 0);
          ai.anim_bool("Hit", false);
-         ai.runSpeed = ai.walkSpeed = ai.shootAngle = 0;
+         ai.movement.runSpeed = ai.movement.walkSpeed = ai.combat.shootAngle = 0;
          a.set_stopped(true);
          a.speed = 0;
-         ai.BlockJumpNavmeshlink = true;
-         ai.JumpExit = true;
+         ai.links.BlockJumpNavmeshlink = true;
+         ai.links.JumpExit = true;
        },
        [](AI& ai, engine::NavAgent&, const LinkAbility&) {
-         ai.JumpExit = false;
+         ai.links.JumpExit = false;
          ai.restore_ranges();
-         ai.shootAngle = ai.RangedAttackNewShootAngle ? 90.0f : 3.0f;
+         ai.combat.shootAngle = ai.combat.RangedAttackNewShootAngle ? 90.0f : 3.0f;
        }},
-      {&AI::ClimbOnNavmeshlink, &AI::ClimbExit, kClimbArea, climb_on, climb_off},
-      {&AI::ClimbHumanOnNavmeshlink, &AI::ClimbHumanExit, kClimbHumanArea, climb_on, climb_off},
+      {&AI::Links::ClimbOnNavmeshlink, &AI::Links::ClimbExit, kClimbArea, climb_on, climb_off},
+      {&AI::Links::ClimbHumanOnNavmeshlink, &AI::Links::ClimbHumanExit, kClimbHumanArea, climb_on, climb_off},
       // Short jumps: a fixed half-second wait.
-      {&AI::JumpHumanOnNavmeshlink, &AI::JumpShortExit, kJumpHumanArea,
+      {&AI::Links::JumpHumanOnNavmeshlink, &AI::Links::JumpShortExit, kJumpHumanArea,
        [](AI& ai, engine::NavAgent& a, const LinkAbility& l) {
-         if (ai.BlockJumpNavmeshlink || !ai.link_area_is(l.area.name)) return;
+         if (ai.links.BlockJumpNavmeshlink || !ai.link_area_is(l.area.name)) return;
          ai.start_own(ai.Jumping(0.5f), "Jumping");
-         ai.HitVoid = false;
+         ai.combat.HitVoid = false;
          ai.anim_bool("Hit", false);
-         if (ai.IdleAnimBeforeJump) ai.anim_int("AnimState", 0);
-         ai.runSpeed = ai.walkSpeed = ai.shootAngle = 0;
+         if (ai.links.IdleAnimBeforeJump) ai.anim_int("AnimState", 0);
+         ai.movement.runSpeed = ai.movement.walkSpeed = ai.combat.shootAngle = 0;
          a.set_stopped(true);
-         ai.BlockJumpNavmeshlink = true;
-         ai.JumpShortExit = true;
+         ai.links.BlockJumpNavmeshlink = true;
+         ai.links.JumpShortExit = true;
        },
        [](AI& ai, engine::NavAgent&, const LinkAbility&) {
-         ai.JumpShortExit = false;
+         ai.links.JumpShortExit = false;
          ai.restore_ranges();
-         ai.shootAngle = 3;
-         ai.runSpeed = ai.newRun;
+         ai.combat.shootAngle = 3;
+         ai.movement.runSpeed = ai.movement.newRun;
        }},
   };
 
-  engine::NavAgent* a = agent.get();
+  engine::NavAgent* a = setup.agent.get();
   if (!a) return;
   const bool on = a->on_link();
   for (const LinkAbility& l : kAbilities) {
-    if (!(this->*l.ability)) continue;
+    if (!(links.*l.ability)) continue;
     if (on) {
       l.on_link(*this, *a, l);
-    } else if (this->*l.exit) {
+    } else if (links.*l.exit) {
       l.off_link(*this, *a, l);
     }
   }
 }
 
 void AI::end_jump_restore() {
-  if (engine::NavAgent* a = agent.get()) a->auto_traverse_links = false;
-  BlockWalkAnim = false;
-  HitVoid = true;
+  if (engine::NavAgent* a = setup.agent.get()) a->auto_traverse_links = false;
+  animation.BlockWalkAnim = false;
+  combat.HitVoid = true;
   anim_bool("Jump", false);
   anim_bool("IdleWalkRunAttack", true);
-  runSpeed = newRun;
-  if (engine::NavAgent* a = agent.get()) a->speed = newRun;
-  walkSpeed = newWalk;
-  BlockJumpNavmeshlink = false;
+  movement.runSpeed = movement.newRun;
+  if (engine::NavAgent* a = setup.agent.get()) a->speed = movement.newRun;
+  movement.walkSpeed = movement.newWalk;
+  links.BlockJumpNavmeshlink = false;
 }
 
 engine::Routine AI::Jumping(float wait) {
   // Cut off while waiting to jump, the NPC is left ready to move and jump again.
   closing_step([this] { end_jump_restore(); });
   co_await engine::wait_seconds(wait);
-  engine::NavAgent* a = agent.get();
+  engine::NavAgent* a = setup.agent.get();
   if (a) {
     a->auto_traverse_links = true;
     a->set_stopped(false);
   }
-  start_own(EndJumping(JumpTimeOnLink), "EndJumping");
-  BlockWalkAnim = true;
-  HitVoid = false;
+  start_own(EndJumping(links.JumpTimeOnLink), "EndJumping");
+  animation.BlockWalkAnim = true;
+  combat.HitVoid = false;
   anim_bool("Jump", true);
   anim_bool("IdleWalkRunAttack", false);
-  runSpeed = walkSpeed = JumpAgentSpeedOnLink;
-  if (a) a->speed = JumpAgentSpeedOnLink;
+  movement.runSpeed = movement.walkSpeed = links.JumpAgentSpeedOnLink;
+  if (a) a->speed = links.JumpAgentSpeedOnLink;
   clear_ranges();
-  shootAngle = 0;
-  if (engine::AudioSource* voice = vocalFx.get()) voice->play_once(JumpSound);
+  combat.shootAngle = 0;
+  if (engine::AudioSource* speaker = voice.vocalFx.get()) speaker->play_once(voice.JumpSound);
 }
 
 engine::Routine AI::EndJumping(float wait) {

@@ -15,108 +15,110 @@ namespace {
 
 // Plays a follow or stay line on the voice source: the first clip when a draw in [0, 1] is above
 // 0.5, else the second. When the clip drawn is not set, nothing plays that time.
-void command_line(engine::World& world, engine::AudioSource* voice, const AI::Clip& first, const AI::Clip& second) {
+void command_line(engine::World& world, engine::AudioSource* speaker, const AI::Clip& first, const AI::Clip& second) {
   const bool take_first = world.random().value01() > 0.5f;
   const AI::Clip& clip = take_first ? first : second;
-  if (!voice || !clip) return;
-  voice->pitch = world.random().range_f(0.94f, 1.0f);
-  voice->spatial_blend = 1;
-  voice->play_once(clip);
+  if (!speaker || !clip) return;
+  speaker->pitch = world.random().range_f(0.94f, 1.0f);
+  speaker->spatial_blend = 1;
+  speaker->play_once(clip);
 }
 
 }  // namespace
 
 bool AI::answer_use() {
-  if (!active_and_enabled() || factionNum != 1 || !followOnUse) return false;
+  if (!active_and_enabled() || combat.factionNum != 1 || !orders.followOnUse) return false;
   CommandNPC();
   return true;
 }
 
 void AI::CommandNPC() {
   const float t = now();
-  if (factionNum == 1 && followOnUse && t > commandedTime + 0.5f) {
-    orderedMove = false;
-    cancelRotate = false;
-    commandedTime = t;
-    if (attackFinished && !turning) {
+  if (combat.factionNum == 1 && orders.followOnUse && t > orders.commandedTime + 0.5f) {
+    orders.orderedMove = false;
+    movement.cancelRotate = false;
+    orders.commandedTime = t;
+    if (combat.attackFinished && !movement.turning) {
       stop_routines_named("RotateTowards");
-      if (const engine::Transform* player = playerTransform.get()) {
+      if (const engine::Transform* player = setup.playerTransform.get()) {
         start_own(RotateTowards(player->position(), 10, 2, false), "RotateTowards");
       }
     }
-    const bool joke_playing = jokeFx && !(jokePlaying + float(jokeFx->length()) < t);
-    if (followPlayer) {
-      if ((stayFx1 || stayFx2) && !joke_playing) command_line(world(), vocalFx.get(), stayFx1, stayFx2);
-      startPosition = self().position();
-      followPlayer = false;
+    const bool joke_playing = voice.jokeFx && !(orders.jokePlaying + float(voice.jokeFx->length()) < t);
+    if (orders.followPlayer) {
+      if ((voice.stayFx1 || voice.stayFx2) && !joke_playing)
+        command_line(world(), voice.vocalFx.get(), voice.stayFx1, voice.stayFx2);
+      movement.startPosition = self().position();
+      orders.followPlayer = false;
     } else {
-      if ((followFx1 || followFx2) && !joke_playing) command_line(world(), vocalFx.get(), followFx1, followFx2);
-      followPlayer = true;
+      if ((voice.followFx1 || voice.followFx2) && !joke_playing)
+        command_line(world(), voice.vocalFx.get(), voice.followFx1, voice.followFx2);
+      orders.followPlayer = true;
     }
   }
 
-  if (jokeFx && factionNum == 1 && followOnUse) {
-    if (jokeCount == 0) talkedTime = t;
-    if (t < talkedTime + 0.5f) {
+  if (voice.jokeFx && combat.factionNum == 1 && orders.followOnUse) {
+    if (orders.jokeCount == 0) orders.talkedTime = t;
+    if (t < orders.talkedTime + 0.5f) {
       // A rapid use: count it, and the use after jokeActivate of them plays the joke.
-      talkedTime = t;
-      jokeCount = engine::wrapping_add(jokeCount, 1);
-      if (jokeCount <= jokeActivate) return;
-      Clip joke = jokeFx;
-      if (jokeFx2) joke = world().random().value01() > 0.5f ? jokeFx : jokeFx2;
-      if (engine::AudioSource* voice = vocalFx.get()) {
-        voice->pitch = world().random().range_f(0.94f, 1.0f);
-        voice->spatial_blend = 1;
-        voice->play_once(joke);
+      orders.talkedTime = t;
+      orders.jokeCount = engine::wrapping_add(orders.jokeCount, 1);
+      if (orders.jokeCount <= orders.jokeActivate) return;
+      Clip joke = voice.jokeFx;
+      if (voice.jokeFx2) joke = world().random().value01() > 0.5f ? voice.jokeFx : voice.jokeFx2;
+      if (engine::AudioSource* speaker = voice.vocalFx.get()) {
+        speaker->pitch = world().random().range_f(0.94f, 1.0f);
+        speaker->spatial_blend = 1;
+        speaker->play_once(joke);
       }
-      jokePlaying = t;
-      jokeCount = 0;
+      orders.jokePlaying = t;
+      orders.jokeCount = 0;
     } else {
-      jokeCount = 0;
+      orders.jokeCount = 0;
     }
   }
 }
 
-void AI::FollowPlayer() { followPlayer = !followPlayer; }
+void AI::FollowPlayer() { orders.followPlayer = !orders.followPlayer; }
 
-void AI::WalkPatrol() { walkOnPatrol = !walkOnPatrol; }
+void AI::WalkPatrol() { patrol.walkOnPatrol = !patrol.walkOnPatrol; }
 
 void AI::ChangeWayPoint() {
-  waypointGroup = OtherWaypointGroup;
+  patrol.waypointGroup = patrol.OtherWaypointGroup;
   start_own(ReenableAI(1), "ReenableAI");
 }
 
 void AI::ChangeWayPointParameter(engine::Ref<WaypointGroup> group) {
-  waypointGroup = std::move(group);
+  patrol.waypointGroup = std::move(group);
   start_own(ReenableAI(1), "ReenableAI");
 }
 
 void AI::RemoveWayPoint() {
-  waypointGroup = nullptr;
+  patrol.waypointGroup = nullptr;
   start_own(ReenableAI(1), "ReenableAI");
 }
 
 void AI::StopAI() {
-  runSpeed = 0;
-  walkSpeed = 0;
-  stopped = true;
+  movement.runSpeed = 0;
+  movement.walkSpeed = 0;
+  orders.stopped = true;
 }
 
 void AI::StopResumeAI() {
-  if (stopped) {
-    runSpeed = newRun;
-    if (engine::NavAgent* a = agent.get()) a->speed = newRun;
-    walkSpeed = newWalk;
-    stopped = false;
+  if (orders.stopped) {
+    movement.runSpeed = movement.newRun;
+    if (engine::NavAgent* a = setup.agent.get()) a->speed = movement.newRun;
+    movement.walkSpeed = movement.newWalk;
+    orders.stopped = false;
   } else {
     StopAI();
   }
 }
 
 void AI::ResumeAIManual() {
-  newRun = runSpeed = 3.5f;
-  if (engine::NavAgent* a = agent.get()) a->speed = 3.5f;
-  newWalk = walkSpeed = 2.0f;
+  movement.newRun = movement.runSpeed = 3.5f;
+  if (engine::NavAgent* a = setup.agent.get()) a->speed = 3.5f;
+  movement.newWalk = movement.walkSpeed = 2.0f;
 }
 
 engine::Routine AI::ReenableAI(float seconds) {
@@ -126,13 +128,13 @@ engine::Routine AI::ReenableAI(float seconds) {
 }
 
 void AI::ChangeAnimator() {
-  if (!AnimatorComponentBackup || !AnimatorComponentNew) return;
-  if (ToggleAnimatorNew) {
-    install_controller(AnimatorComponentNew);
-    ToggleAnimatorNew = false;
+  if (!animation.AnimatorComponentBackup || !animation.AnimatorComponentNew) return;
+  if (animation.ToggleAnimatorNew) {
+    install_controller(animation.AnimatorComponentNew);
+    animation.ToggleAnimatorNew = false;
   } else {
-    install_controller(AnimatorComponentBackup);
-    ToggleAnimatorNew = true;
+    install_controller(animation.AnimatorComponentBackup);
+    animation.ToggleAnimatorNew = true;
   }
 }
 

@@ -39,10 +39,10 @@ engine::Navigation* AI::navigation() const { return world().find_service<engine:
 
 engine::Physics* AI::physics() const { return world().find_service<engine::Physics>(); }
 
-engine::NavAgent* AI::nav_agent() const { return agent.get(); }
+engine::NavAgent* AI::nav_agent() const { return setup.agent.get(); }
 
 engine::Transform& AI::self() const {
-  engine::Transform* t = myTransform.get();
+  engine::Transform* t = setup.myTransform.get();
   return t ? *t : transform();
 }
 
@@ -56,32 +56,32 @@ engine::RoutineHandle AI::start_own(engine::Routine routine, std::string_view na
 }
 
 void AI::anim_int(std::string_view name, int32_t value) {
-  if (engine::Animator* a = AnimatorComponent.get()) a->set_int(name, value);
+  if (engine::Animator* a = animation.AnimatorComponent.get()) a->set_int(name, value);
 }
 
 void AI::anim_bool(std::string_view name, bool value) {
-  if (engine::Animator* a = AnimatorComponent.get()) a->set_bool(name, value);
+  if (engine::Animator* a = animation.AnimatorComponent.get()) a->set_bool(name, value);
 }
 
 void AI::anim_trigger(std::string_view name) {
-  if (engine::Animator* a = AnimatorComponent.get()) a->set_trigger(name);
+  if (engine::Animator* a = animation.AnimatorComponent.get()) a->set_trigger(name);
 }
 
 void AI::install_controller(const Controller& controller) {
-  if (engine::Animator* a = AnimatorComponent.get()) a->set_controller(controller);
+  if (engine::Animator* a = animation.AnimatorComponent.get()) a->set_controller(controller);
 }
 
 bool AI::controller_installed(const Controller& controller) const {
-  const engine::Animator* a = AnimatorComponent.get();
+  const engine::Animator* a = animation.AnimatorComponent.get();
   return controller && a && a->controller() == controller;
 }
 
 void AI::ignore_player_collisions(bool ignore) {
   engine::Physics* p = physics();
-  const PlayerWalker* walker = FPSWalker.get();
+  const PlayerWalker* walker = setup.FPSWalker.get();
   engine::CharacterMover* capsule = walker ? walker->capsule() : nullptr;
   if (!p || !capsule) return;
-  for (const engine::Ref<engine::Collider>& c : colliders) {
+  for (const engine::Ref<engine::Collider>& c : setup.colliders) {
     if (engine::Collider* mine = c.get()) p->ignore_collision(*mine, *capsule, ignore);
   }
 }
@@ -92,20 +92,20 @@ void AI::log_once(bool& flag, std::string_view text) {
   engine::log_error(text);
 }
 
-Vec3 AI::eye_point() const { return self().position() + upVec * eyeHeight; }
+Vec3 AI::eye_point() const { return self().position() + setup.upVec * perception.eyeHeight; }
 
 Vec3 AI::target_eye_point() const {
-  const engine::Transform* t = target.get();
-  return t ? t->position() + t->up() * targetEyeHeight : lastVisibleTargetPosition;
+  const engine::Transform* t = perception.target.get();
+  return t ? t->position() + t->up() * perception.targetEyeHeight : perception.lastVisibleTargetPosition;
 }
 
 float AI::player_eye_height() const {
-  const PlayerWalker* walker = FPSWalker.get();
+  const PlayerWalker* walker = setup.FPSWalker.get();
   return walker ? 0.25f * walker->capsule_height() : 0.0f;
 }
 
 engine::Transform* AI::lean_point() const {
-  const PlayerWalker* walker = FPSWalker.get();
+  const PlayerWalker* walker = setup.FPSWalker.get();
   return walker ? walker->leanObj.get() : nullptr;
 }
 
@@ -124,16 +124,16 @@ void AI::on_enable() {
 
 void AI::setup_on_enable() {
   engine::Transform& own = transform();
-  myTransform = &own;
-  upVec = engine::kWorldUp;
-  startPosition = own.position();
-  timeout = 0;
-  attackedTime = -16;
+  setup.myTransform = &own;
+  setup.upVec = engine::kWorldUp;
+  movement.startPosition = own.position();
+  perception.timeout = 0;
+  combat.attackedTime = -16;
 
   // So that no joke line counts as playing at the start.
-  if (jokeFx) jokePlaying = -2.0f * float(jokeFx->length());
+  if (voice.jokeFx) orders.jokePlaying = -2.0f * float(voice.jokeFx->length());
 
-  collisionState = false;
+  setup.collisionState = false;
 
   // Every run adds five new sources; the fields point at the newest.
   auto add_source = [this](float volume, float max_distance) {
@@ -150,45 +150,45 @@ void AI::setup_on_enable() {
     s.max_distance = max_distance;
     return engine::Ref<engine::AudioSource>(&s);
   };
-  footstepsFx = add_source(footStepVol, 10);
-  vocalFx = add_source(vocalVol, 40);
-  vocalFxHit = add_source(vocalVol, standSndsDistance);
-  vocalFxStand = add_source(vocalVol, standSndsDistance);
-  vocalFxPatrol = add_source(vocalVol, patrolSndsDistance);
+  voice.footstepsFx = add_source(voice.footStepVol, 10);
+  voice.vocalFx = add_source(voice.vocalVol, 40);
+  voice.vocalFxHit = add_source(voice.vocalVol, voice.standSndsDistance);
+  voice.vocalFxStand = add_source(voice.vocalVol, voice.standSndsDistance);
+  voice.vocalFxPatrol = add_source(voice.vocalVol, voice.patrolSndsDistance);
 
-  searchMask = AiSearchMask;
+  perception.searchMask = perception.AiSearchMask;
 
-  if (!objectWithAnims) objectWithAnims = &own;
-  AnimatorComponent = objectWithAnims->object().get_component<engine::Animator>();
+  if (!animation.objectWithAnims) animation.objectWithAnims = &own;
+  animation.AnimatorComponent = animation.objectWithAnims->object().get_component<engine::Animator>();
 
   if (CameraControl* cc = main_camera_control(world())) {
-    playerObj = cc->playerObj;
-    playerTransform = playerObj ? &playerObj->transform() : nullptr;
+    setup.playerObj = cc->playerObj;
+    setup.playerTransform = setup.playerObj ? &setup.playerObj->transform() : nullptr;
     engine::SceneObject* weapons = cc->weaponObj.get();
-    PlayerWeaponsComponent = weapons ? weapons->get_component_in_children<WeaponManager>() : nullptr;
+    setup.PlayerWeaponsComponent = weapons ? weapons->get_component_in_children<WeaponManager>() : nullptr;
   } else {
     log_once(logged_no_camera_, fmt::format("AI on '{}': the main camera has no CameraControl; the NPC cannot find "
                                             "the player",
                                             object().name()));
   }
-  FPSWalker = playerObj ? playerObj->get_component<PlayerWalker>() : nullptr;
-  NPCAttackComponent = get_component<NpcAttack>();
-  CharacterDamageComponent = get_component<DamageReceiver>();
-  colliders.clear();
-  for (engine::Collider* c : object().get_components_in_children<engine::Collider>()) colliders.emplace_back(c);
+  setup.FPSWalker = setup.playerObj ? setup.playerObj->get_component<PlayerWalker>() : nullptr;
+  setup.NPCAttackComponent = get_component<NpcAttack>();
+  setup.CharacterDamageComponent = get_component<DamageReceiver>();
+  setup.colliders.clear();
+  for (engine::Collider* c : object().get_components_in_children<engine::Collider>()) setup.colliders.emplace_back(c);
 
-  attackRangeAmt = attackRange;
+  perception.attackRangeAmt = perception.attackRange;
   anim_int("AnimState", 0);
   setup_done_ = true;
 
-  if (!spawned) {
+  if (!setup.spawned) {
     stop_all_routines();
     // Every behaviour routine needs the agent and the player: without them the NPC stays idle.
     if (!get_component<engine::NavAgent>()) {
       log_once(logged_no_agent_, fmt::format("AI on '{}': no NavAgent on the NPC; it stays idle", object().name()));
       return;
     }
-    if (!playerTransform) {
+    if (!setup.playerTransform) {
       log_once(logged_no_player_,
                fmt::format("AI on '{}': no player object (CameraControl.playerObj); the NPC stays idle", object().name()));
       return;
@@ -198,24 +198,24 @@ void AI::setup_on_enable() {
 }
 
 void AI::on_start() {
-  NPCMgrObj = world().find("NPC Manager");
-  NPCRegistryComponent = NPCMgrObj ? NPCMgrObj->get_component<NpcRegistry>() : nullptr;
-  if (NpcRegistry* registry = NPCRegistryComponent.get()) {
+  setup.NPCMgrObj = world().find("NPC Manager");
+  setup.NPCRegistryComponent = setup.NPCMgrObj ? setup.NPCMgrObj->get_component<NpcRegistry>() : nullptr;
+  if (NpcRegistry* registry = setup.NPCRegistryComponent.get()) {
     registry->add(*this);
   } else {
     log_once(logged_no_registry_,
              fmt::format("AI on '{}': no object \"NPC Manager\" with an NpcRegistry; the NPC finds no targets by itself",
                          object().name()));
   }
-  if (CameraControl* cc = main_camera_control(world())) playerObj = cc->playerObj;
-  agent = get_component<engine::NavAgent>();
+  if (CameraControl* cc = main_camera_control(world())) setup.playerObj = cc->playerObj;
+  setup.agent = get_component<engine::NavAgent>();
 
   const float r = world().random().value01();
-  if (r > randomSpawnChance) world().destroy(object());
+  if (r > setup.randomSpawnChance) world().destroy(object());
 }
 
 void AI::on_destroy() {
-  if (NpcRegistry* registry = NPCRegistryComponent.get()) registry->remove(*this);
+  if (NpcRegistry* registry = setup.NPCRegistryComponent.get()) registry->remove(*this);
 }
 
 // ---------------------------------------------------------------- spawning
@@ -223,8 +223,8 @@ void AI::on_destroy() {
 engine::Routine AI::SpawnNPC() {
   co_await engine::wait_seconds(0.1f);
 
-  agent = get_component<engine::NavAgent>();
-  engine::NavAgent* a = agent.get();
+  setup.agent = get_component<engine::NavAgent>();
+  engine::NavAgent* a = setup.agent.get();
   if (!a) {
     log_once(logged_no_agent_, fmt::format("AI on '{}': no NavAgent on the NPC; it stays idle", object().name()));
     co_return;
@@ -232,109 +232,110 @@ engine::Routine AI::SpawnNPC() {
   // Off and on again puts the agent back on the mesh where the NPC stands now.
   a->set_enabled(false);
   a->set_enabled(true);
-  a->speed = runSpeed;
+  a->speed = movement.runSpeed;
   a->acceleration = 60;
   if (a->active_and_enabled()) {
     a->auto_traverse_links = false;
     a->set_area_mask(ability_area_mask());
-    if (RangedAttackNewShootAngle) shootAngle = 90;
+    if (combat.RangedAttackNewShootAngle) combat.shootAngle = 90;
   }
 
-  newRun = runSpeed;
-  newWalk = walkSpeed;
-  CurrentSRange = shootRange;
-  NewSRangeBackup = NewSRange;
-  shootRangebackup = shootRange;
+  movement.newRun = movement.runSpeed;
+  movement.newWalk = movement.walkSpeed;
+  combat.CurrentSRange = combat.shootRange;
+  combat.NewSRangeBackup = combat.NewSRange;
+  combat.shootRangebackup = combat.shootRange;
 
-  if (RandomPatrol && !BlockRandomPatrol) {
-    NewWayPointGroup = &world().create_object("NewWayPointGroup");
-    ChildNewWayPointGroup = &world().create_object("ChildNewWayPointGroup");
-    waypointTemplate = ChildNewWayPointGroup;
-    BlockRandomPatrol = true;
+  if (patrol.RandomPatrol && !patrol.BlockRandomPatrol) {
+    patrol.NewWayPointGroup = &world().create_object("NewWayPointGroup");
+    patrol.ChildNewWayPointGroup = &world().create_object("ChildNewWayPointGroup");
+    patrol.waypointTemplate = patrol.ChildNewWayPointGroup;
+    patrol.BlockRandomPatrol = true;
     start_own(GenerateWaypoints(0.5f), "GenerateWaypoints");
   }
 
-  if (EnableCollisionWithPlayer) {
+  if (setup.EnableCollisionWithPlayer) {
     ignore_player_collisions(false);
-    collisionState = true;
+    setup.collisionState = true;
   }
 
   if (!a->on_navmesh()) co_await engine::next_frame();
-  a = agent.get();
+  a = setup.agent.get();
   if (!a || !a->on_navmesh()) {
     if (!logged_no_navmesh_) engine::log_warning(kNoNavmesh);
     logged_no_navmesh_ = true;
     co_return;
   }
 
-  spawnTime = now();
+  setup.spawnTime = now();
   // A new spawn (a hunter's, or a re-run of the set-up) replaces the presentation routines of
   // the last one instead of running beside them.
   stop_routines_named("PlayFootSteps");
   stop_routines_named("UpdateModelYaw");
   start_own(PlayFootSteps(), "PlayFootSteps");
-  if (objectWithAnims != myTransform) start_own(UpdateModelYaw(), "UpdateModelYaw");
+  if (animation.objectWithAnims != setup.myTransform) start_own(UpdateModelYaw(), "UpdateModelYaw");
 
-  if (huntPlayer) {
-    engine::Transform* player = playerTransform.get();
+  if (orders.huntPlayer) {
+    engine::Transform* player = setup.playerTransform.get();
     if (!player) {
       log_once(logged_no_player_,
                fmt::format("AI on '{}': no player object (CameraControl.playerObj); the NPC stays idle", object().name()));
       co_return;
     }
-    factionNum = 3;
+    combat.factionNum = 3;
     trace_npc_target(*this, player, "ordered");
-    target = player;
-    targetEyeHeight = player_eye_height();
-    lastVisibleTargetPosition = player->position() + player->up() * targetEyeHeight;
-    attackRange = 2048;
+    perception.target = player;
+    perception.targetEyeHeight = player_eye_height();
+    perception.lastVisibleTargetPosition = player->position() + player->up() * perception.targetEyeHeight;
+    perception.attackRange = 2048;
     start_own(AttackTarget(), "AttackTarget");
     ignore_player_collisions(true);
-    collisionState = true;
-    speedAmt = runSpeed;
-    if (engine::Transform* p = playerTransform.get()) TravelToPoint(p->position());
+    setup.collisionState = true;
+    movement.speedAmt = movement.runSpeed;
+    if (engine::Transform* p = setup.playerTransform.get()) TravelToPoint(p->position());
     co_return;
   }
 
   engine::Transform* first = nullptr;
-  if (!standWatch) {
-    if (const WaypointGroup* group = waypointGroup.get()) {
-      const std::vector<engine::Ref<engine::Transform>> route = group->waypoints();
+  if (!orders.standWatch) {
+    if (const WaypointGroup* group = patrol.waypointGroup.get()) {
+      const std::vector<engine::Ref<engine::Transform>>& route = group->waypoints();
       const int32_t count = int32_t(std::ssize(route));
-      if (1 <= firstWaypoint && firstWaypoint <= count) first = route[size_t(firstWaypoint - 1)].get();
+      if (1 <= patrol.firstWaypoint && patrol.firstWaypoint <= count)
+        first = route[size_t(patrol.firstWaypoint - 1)].get();
       if (!first) {
         log_once(logged_first_waypoint_,
                  fmt::format("AI on '{}': waypoint number {} of the route '{}' does not exist (it has {}); the NPC "
                              "stands watch instead",
-                             object().name(), firstWaypoint, group->object().name(), count));
+                             object().name(), patrol.firstWaypoint, group->object().name(), count));
       }
     }
   }
   if (first) {
-    curWayPoint = first;
-    speedAmt = runSpeed;
-    startPosition = first->position();
-    TravelToPoint(startPosition);
+    patrol.curWayPoint = first;
+    movement.speedAmt = movement.runSpeed;
+    movement.startPosition = first->position();
+    TravelToPoint(movement.startPosition);
     start_own(Patrol(), "Patrol");
   } else {
-    TravelToPoint(startPosition);
+    TravelToPoint(movement.startPosition);
     start_own(StandWatch(), "StandWatch");
   }
 }
 
 void AI::ChangeFaction(int32_t factionChange) {
   trace_npc_target(*this, nullptr, "ordered");
-  target = nullptr;
-  factionNum = factionChange;
+  perception.target = nullptr;
+  combat.factionNum = factionChange;
 }
 
 void AI::InitializeAnim() {
   // The first call of an NPC's life sets animInit; the second clears it for good.
-  if (animInit || animInitialized) {
-    animInit = false;
+  if (animation.animInit || animation.animInitialized) {
+    animation.animInit = false;
   } else {
-    animInit = true;
-    animInitialized = true;
+    animation.animInit = true;
+    animation.animInitialized = true;
   }
 }
 

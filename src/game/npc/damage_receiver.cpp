@@ -1,5 +1,6 @@
 #include "game/npc/damage_receiver.h"
 
+#include "engine/anim/animator.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_agent.h"
@@ -56,7 +57,9 @@ void DamageReceiver::die(AI* ai) {
     // Disabling the brain ends its routines (a reaction under way closes first); other NPCs
     // read a disabled brain as a dead target.
     ai->set_enabled(false);
-    if (NpcRegistry* registry = ai->NPCRegistryComponent.get()) registry->remove(*ai);
+    // The body plays its death and stays down: no later transition of the model leaves it.
+    if (engine::Animator* animator = ai->animation.AnimatorComponent.get()) animator->set_bool("Dead", true);
+    if (NpcRegistry* registry = ai->setup.NPCRegistryComponent.get()) registry->remove(*ai);
   }
   if (agent) {
     // Killed in mid-jump or mid-climb: the body comes down at the link's far end.

@@ -27,7 +27,9 @@ std::shared_ptr<engine::AnimatorParameterSet> npc_animator_parameters() {
                                              {"Hit", T::Bool},
                                              {"IdleWalkRunAttack", T::Bool},
                                              {"Jump", T::Bool},
-                                             {"Climb", T::Bool}},
+                                             {"Climb", T::Bool},
+                                             {"Swimming", T::Bool},
+                                             {"Dead", T::Bool}},
       1);
 }
 
@@ -49,7 +51,7 @@ KitNpcParts build_kit_npc(engine::World& world, const KitNpcOptions& options) {
   n.animator = &n.model->add_component<engine::Animator>();
   n.animator->set_controller(options.animator_parameters ? options.animator_parameters : npc_animator_parameters());
   n.ai = &o.add_component<AI>();
-  n.ai->objectWithAnims = &n.model->transform();
+  n.ai->animation.objectWithAnims = &n.model->transform();
   if (options.configure) options.configure(*n.ai);
   o.set_active(options.activate);
   n.object = &o;

@@ -36,10 +36,10 @@ bool NpcAttack::fire() {
   const AI* ai = get_component<AI>();
   engine::Physics* physics = world().find_service<engine::Physics>();
   if (!ai || !physics) return false;
-  const engine::Transform* target = ai->target.get();
+  const engine::Transform* target = ai->perception.target.get();
   if (!target) return false;
   const engine::Vec3 eye = ai->eye_point();
-  const engine::Vec3 direction = engine::normalise(ai->lastVisibleTargetPosition - eye);
+  const engine::Vec3 direction = engine::normalise(ai->perception.lastVisibleTargetPosition - eye);
   std::vector<engine::RaycastHit> hits = physics->raycast_all(eye, direction, range, hitMask.bits);
   std::sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.distance < b.distance; });
   const engine::RaycastHit* first = nullptr;
@@ -50,14 +50,14 @@ bool NpcAttack::fire() {
     }
   }
   // A hit on the player is shown by the HUD, not by a puff in front of the player's eyes.
-  const engine::Transform* player_body = ai->playerTransform.get();
+  const engine::Transform* player_body = ai->setup.playerTransform.get();
   const bool on_player = first && first->object && player_body && first->object->transform().is_child_of(*player_body);
   show_shot(eye, first ? first->point : eye + direction * range, on_player ? nullptr : first);
 
   // The target the shot is for: the player (whose lean point hangs below it or beside it) or
   // the NPC being fought.
-  const engine::Transform* player = ai->playerTransform.get();
-  const AI* target_ai = ai->TargetAIComponent.get();
+  const engine::Transform* player = ai->setup.playerTransform.get();
+  const AI* target_ai = ai->perception.TargetAIComponent.get();
   const engine::Transform* victim = target_ai ? &target_ai->transform() : player;
   for (const engine::RaycastHit& hit : hits) {
     engine::SceneObject* hit_object = hit.object.get();

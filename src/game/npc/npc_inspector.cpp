@@ -23,17 +23,20 @@ void npc_panel(engine::World&, engine::SceneObject& selected, engine::DebugDraw&
   if (!ai) return;
   const engine::Vec3 at = ai->transform().position();
   draw.panel_text(fmt::format("state {}", npc_state(*ai)));
-  draw.panel_text(fmt::format("faction {}", ai->factionNum));
-  draw.panel_text(fmt::format("target {}{}", name_of(ai->target.get()), ai->targetVisible ? " (in sight)" : ""));
-  draw.panel_text(fmt::format("route {}", ai->waypointGroup.get() ? name_of(&ai->waypointGroup->transform()) : "none"));
-  draw.panel_text(fmt::format("waypoint {}", name_of(ai->curWayPoint.get())));
-  draw.panel_text(fmt::format("sight {:.1f} m, hearing {:.1f} m, shooting {:.1f} m", ai->attackRangeAmt,
-                              ai->listenRange, ai->shootRange), kSight);
-  draw.circle(at, ai->attackRangeAmt, kSight, 64);
-  draw.circle(at, ai->listenRange, kHearing, 64);
-  draw.circle(at, ai->shootRange, kShooting, 48);
-  if (const engine::Transform* t = ai->target.get()) draw.line(ai->eye_point(), t->position(), kSight);
-  if (const engine::Transform* w = ai->curWayPoint.get()) {
+  draw.panel_text(fmt::format("faction {}", ai->combat.factionNum));
+  draw.panel_text(fmt::format("target {}{}", name_of(ai->perception.target.get()),
+                              ai->perception.targetVisible ? " (in sight)" : ""));
+  draw.panel_text(fmt::format(
+      "route {}", ai->patrol.waypointGroup.get() ? name_of(&ai->patrol.waypointGroup->transform()) : "none"));
+  draw.panel_text(fmt::format("waypoint {}", name_of(ai->patrol.curWayPoint.get())));
+  draw.panel_text(fmt::format("sight {:.1f} m, hearing {:.1f} m, shooting {:.1f} m", ai->perception.attackRangeAmt,
+                              ai->perception.listenRange, ai->combat.shootRange),
+                  kSight);
+  draw.circle(at, ai->perception.attackRangeAmt, kSight, 64);
+  draw.circle(at, ai->perception.listenRange, kHearing, 64);
+  draw.circle(at, ai->combat.shootRange, kShooting, 48);
+  if (const engine::Transform* t = ai->perception.target.get()) draw.line(ai->eye_point(), t->position(), kSight);
+  if (const engine::Transform* w = ai->patrol.curWayPoint.get()) {
     draw.line(at, w->position(), kRoute);
     draw.cross(w->position(), 0.4f, kRoute);
   }

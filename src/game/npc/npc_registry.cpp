@@ -54,28 +54,28 @@ NpcRegistry::Nearest NpcRegistry::nearest_hostile_by_scan(const AI& self, const 
     if (!npc || npc == &self) continue;
     const float d = engine::distance(position, npc->transform().position());
     // Strictly nearer only: of two at the same distance the earlier in the list stays.
-    if (d < range && d < best.distance && factions_hostile(faction, npc->factionNum)) best = {npc, d};
+    if (d < range && d < best.distance && factions_hostile(faction, npc->combat.factionNum)) best = {npc, d};
   }
   return best;
 }
 
 NpcRegistry::Choice NpcRegistry::decide(const AI& npc, const Vec3& position, float range, int32_t faction,
                                         const Nearest& nearest) {
-  const engine::Transform* player = npc.playerTransform.get();
+  const engine::Transform* player = npc.setup.playerTransform.get();
   if (faction_targets_player(faction) && player) {
     const float d_player = engine::distance(position, player->position());
     float r_player = range;
-    const PlayerWalker* walker = npc.FPSWalker.get();
-    if (walker && !npc.heardPlayer) {
+    const PlayerWalker* walker = npc.setup.FPSWalker.get();
+    if (walker && !npc.perception.heardPlayer) {
       if (walker->prone) {
-        r_player = range * npc.sneakRangeMod * 0.75f;
+        r_player = range * npc.perception.sneakRangeMod * 0.75f;
       } else if (walker->crouched) {
-        r_player = range * npc.sneakRangeMod;
+        r_player = range * npc.perception.sneakRangeMod;
       }
     }
     if (d_player < r_player && d_player < nearest.distance) return {true, nullptr};
   }
-  if (!npc.huntPlayer && nearest.npc) return {false, nearest.npc};
+  if (!npc.orders.huntPlayer && nearest.npc) return {false, nearest.npc};
   return {};
 }
 
@@ -99,16 +99,16 @@ NpcRegistry::Choice NpcRegistry::choose_target(const AI& npc, const Vec3& positi
 void NpcRegistry::find_closest_target(AI& npc, const Vec3& position, float range, int32_t faction) {
   const Choice choice = choose_target(npc, position, range, faction);
   if (choice.player) {
-    trace_npc_target(npc, npc.playerTransform.get(), "seen");
-    npc.target = npc.playerTransform.get();
-    npc.targetEyeHeight = npc.player_eye_height();
-    npc.TargetAIComponent = nullptr;
+    trace_npc_target(npc, npc.setup.playerTransform.get(), "seen");
+    npc.perception.target = npc.setup.playerTransform.get();
+    npc.perception.targetEyeHeight = npc.player_eye_height();
+    npc.perception.TargetAIComponent = nullptr;
   } else if (AI* best = choice.npc) {
-    npc.TargetAIComponent = best;
-    npc.targetEyeHeight = best->eyeHeight;
+    npc.perception.TargetAIComponent = best;
+    npc.perception.targetEyeHeight = best->perception.eyeHeight;
     trace_npc_target(npc, &best->transform(), "seen");
-    npc.target = &best->transform();
-    npc.lastVisibleTargetPosition = best->eye_point();
+    npc.perception.target = &best->transform();
+    npc.perception.lastVisibleTargetPosition = best->eye_point();
   }
 }
 
@@ -117,15 +117,17 @@ void NpcRegistry::order_group_move(const Vec3& point) {
   const std::vector<engine::Ref<AI>> list = npcs;
   for (const engine::Ref<AI>& entry : list) {
     AI* npc = entry.get();
-    if (!npc || npc->leadPlayer || npc->factionNum != 1 || !(npc->followPlayer || npc->orderedMove)) continue;
+    if (!npc || npc->orders.leadPlayer || npc->combat.factionNum != 1 ||
+        !(npc->orders.followPlayer || npc->orders.orderedMove))
+      continue;
     npc->GoToPosition(point, true);
-    npc->followPlayer = false;
+    npc->orders.followPlayer = false;
     if (first) {
       first = false;
-      const AI::Clip& line = world().random().value01() > 0.5f ? npc->moveToFx1 : npc->moveToFx2;
-      if (engine::AudioSource* voice = npc->vocalFx.get()) {
-        voice->pitch = world().random().range_f(0.94f, 1.0f);
-        voice->play_once(line);  // a missing clip plays nothing
+      const AI::Clip& line = world().random().value01() > 0.5f ? npc->voice.moveToFx1 : npc->voice.moveToFx2;
+      if (engine::AudioSource* speaker = npc->voice.vocalFx.get()) {
+        speaker->pitch = world().random().range_f(0.94f, 1.0f);
+        speaker->play_once(line);  // a missing clip plays nothing
       }
     }
   }

@@ -297,7 +297,7 @@ NpcSpatialIndex::Nearest NpcSpatialIndex::nearest_hostile(engine::World& world,
     const float d = engine::distance(position, npc->transform().position());
     if (!(d < range)) return;
     if (best.npc && !(d < best.distance || (d == best.distance && i < best_slot))) return;
-    if (!factions_hostile(faction, npc->factionNum)) return;
+    if (!factions_hostile(faction, npc->combat.factionNum)) return;
     best = {npc, d};
     best_slot = i;
   };

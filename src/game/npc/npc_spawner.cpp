@@ -46,13 +46,13 @@ AI* NpcSpawner::spawn_npc() {
   world().run_creation(created);
 
   AI* ai = npc_object.get_component<AI>();
-  ai->spawned = true;
-  ai->waypointGroup = waypointGroup;
-  ai->firstWaypoint = firstWaypoint;
-  ai->walkOnPatrol = false;
-  ai->standWatch = false;
-  if (huntPlayer) ai->huntPlayer = true;
-  if (followPlayer) ai->followPlayer = true;
+  ai->setup.spawned = true;
+  ai->patrol.waypointGroup = waypointGroup;
+  ai->patrol.firstWaypoint = firstWaypoint;
+  ai->patrol.walkOnPatrol = false;
+  ai->orders.standWatch = false;
+  if (huntPlayer) ai->orders.huntPlayer = true;
+  if (followPlayer) ai->orders.followPlayer = true;
 
   // Its set-up on enable now leaves the spawn to us.
   npc_object.set_active(true);

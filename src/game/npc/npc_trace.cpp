@@ -53,8 +53,8 @@ class NpcTraceObserver : public engine::WorldService {
     Seen& s = seen_[&ai];
     const bool fresh = s.ai.get() != &ai;
     const std::string_view state = npc_state(ai);
-    const WaypointGroup* route = ai.waypointGroup.get();
-    const engine::Transform* waypoint = ai.curWayPoint.get();
+    const WaypointGroup* route = ai.patrol.waypointGroup.get();
+    const engine::Transform* waypoint = ai.patrol.curWayPoint.get();
     const auto& o = ai.object();
     if (fresh) {
       s = Seen{engine::Ref<AI>(const_cast<AI*>(&ai)), std::string(state), route, waypoint, frame};
@@ -81,7 +81,7 @@ class NpcTraceObserver : public engine::WorldService {
 }  // namespace
 
 void trace_npc_target(const AI& ai, const engine::Transform* next, std::string_view why) {
-  if (!engine::trace_on(engine::TraceKind::Npc) || ai.target.get() == next) return;
+  if (!engine::trace_on(engine::TraceKind::Npc) || ai.perception.target.get() == next) return;
   engine::trace_object(engine::TraceKind::Npc, ai.object(), fmt::format("target {} ({})", path_of(next), why));
 }
 

@@ -52,11 +52,11 @@ void VoiceTrackList::PlayTrack(int32_t index) {
 }
 
 void SpeechAudioList::track_started() {
-  if (AI* ai = AiComponent.get()) ai->tauntVol = 0;
+  if (AI* ai = AiComponent.get()) ai->voice.tauntVol = 0;
 }
 
 void SpeechAudioList::texts_hidden() {
-  if (AI* ai = AiComponent.get()) ai->tauntVol = 0.7f;
+  if (AI* ai = AiComponent.get()) ai->voice.tauntVol = 0.7f;
 }
 
 engine::Routine VoiceTrackList::Disabletext() {

@@ -20,7 +20,7 @@ namespace {
 
 void past_spawn(TestWorld& tw, const Npc& n) {
   tw.run_for(0.2);
-  tw.run_until(double(n.ai->spawnTime) + 1.1);
+  tw.run_until(double(n.ai->setup.spawnTime) + 1.1);
 }
 
 float yaw_towards(const Npc& n, Vec3 point) {
@@ -34,13 +34,13 @@ TEST(AiCommands, ATurnTurnedAsideBySomethingElseGoesOnFromWhereItWasLeft) {
   TestWorld tw;
   auto level = make_level(tw, {6, 0, 6});
   Npc n = level->npc("Buddy", {0, 0, 0}, [&](AI& ai) {
-    ai.followOnUse = true;
+    ai.orders.followOnUse = true;
     ai.StopAI();
   });
   past_spawn(tw, n);
   ASSERT_TRUE(game::command_npc_on_use(*n.object));
   tw.run_for(0.5);
-  ASSERT_TRUE(n.ai->turning);
+  ASSERT_TRUE(n.ai->movement.turning);
   ASSERT_LT(yaw_towards(n, level->player_feet()), 1.0f) << "facing the player, still turning";
 
   n.object->transform().rotate_world(engine::kWorldUp, 90);
@@ -58,10 +58,10 @@ TEST(AiCommands, TheUseActionTogglesFollowAndStayWithALineAndATurn) {
   auto level = make_level(tw, {6, 0, 6});
   auto follow1 = clip("follow1"), follow2 = clip("follow2"), stay1 = clip("stay1");
   Npc n = level->npc("Buddy", {0, 0, 0}, [&](AI& ai) {
-    ai.followOnUse = true;
-    ai.followFx1 = follow1;
-    ai.followFx2 = follow2;
-    ai.stayFx1 = stay1;  // the second stay line is missing: half the draws say nothing
+    ai.orders.followOnUse = true;
+    ai.voice.followFx1 = follow1;
+    ai.voice.followFx2 = follow2;
+    ai.voice.stayFx1 = stay1;  // the second stay line is missing: half the draws say nothing
     ai.StopAI();         // stands where it is, so the turn is all that moves it
   });
   past_spawn(tw, n);
@@ -69,34 +69,34 @@ TEST(AiCommands, TheUseActionTogglesFollowAndStayWithALineAndATurn) {
 
   // Aimed at a body part: the NPC that carries it answers.
   EXPECT_TRUE(game::command_npc_on_use(*n.model));
-  EXPECT_TRUE(n.ai->followPlayer);
-  EXPECT_EQ(n.ai->commandedTime, level->now());
-  EXPECT_TRUE(n.ai->turning);
-  ASSERT_EQ(n.ai->vocalFx->one_shots().size(), 1u);
-  const auto said = n.ai->vocalFx->one_shots()[0].clip;
+  EXPECT_TRUE(n.ai->orders.followPlayer);
+  EXPECT_EQ(n.ai->orders.commandedTime, level->now());
+  EXPECT_TRUE(n.ai->movement.turning);
+  ASSERT_EQ(n.ai->voice.vocalFx->one_shots().size(), 1u);
+  const auto said = n.ai->voice.vocalFx->one_shots()[0].clip;
   EXPECT_TRUE(said == follow1 || said == follow2);
 
   tw.run_for(0.3);
   EXPECT_TRUE(game::command_npc_on_use(*n.object)) << "a use within 0.5 s";
-  EXPECT_TRUE(n.ai->followPlayer) << "does not toggle again";
+  EXPECT_TRUE(n.ai->orders.followPlayer) << "does not toggle again";
   tw.run_for(1.9);
-  EXPECT_FALSE(n.ai->turning);
+  EXPECT_FALSE(n.ai->movement.turning);
   EXPECT_LT(yaw_towards(n, level->player_feet()), 1.0f) << "it turned to the player";
 
   const Vec3 here = n.position();
   EXPECT_TRUE(game::command_npc_on_use(*n.object));
-  EXPECT_FALSE(n.ai->followPlayer);
-  EXPECT_EQ(n.ai->startPosition, here) << "it stays where it is";
-  EXPECT_FALSE(n.ai->orderedMove);
+  EXPECT_FALSE(n.ai->orders.followPlayer);
+  EXPECT_EQ(n.ai->movement.startPosition, here) << "it stays where it is";
+  EXPECT_FALSE(n.ai->orders.orderedMove);
 
   // Stay lines: only the first is set, so over many tries about half say it and none say null.
   int said_stay = 0;
   for (int i = 0; i < 40; ++i) {
     tw.run_for(0.6);
-    n.ai->vocalFx->stop();
-    n.ai->followPlayer = true;
+    n.ai->voice.vocalFx->stop();
+    n.ai->orders.followPlayer = true;
     game::command_npc_on_use(*n.object);
-    const auto& shots = n.ai->vocalFx->one_shots();
+    const auto& shots = n.ai->voice.vocalFx->one_shots();
     if (!shots.empty()) {
       EXPECT_EQ(shots[0].clip, stay1);
       ++said_stay;
@@ -125,13 +125,13 @@ TEST(AiCommands, TheUseActionReachesOnlyEnabledFriendlyNpcsThatTakeOrders) {
     TestWorld tw;
     auto level = make_level(tw);
     Npc n = level->npc("Buddy", {0, 0, 0}, [&](AI& ai) {
-      ai.factionNum = c.faction;
-      ai.followOnUse = c.follow_on_use;
+      ai.combat.factionNum = c.faction;
+      ai.orders.followOnUse = c.follow_on_use;
     });
     past_spawn(tw, n);
     n.ai->set_enabled(c.enabled);
     EXPECT_EQ(game::command_npc_on_use(*n.object), c.commanded);
-    EXPECT_EQ(n.ai->followPlayer, c.commanded);
+    EXPECT_EQ(n.ai->orders.followPlayer, c.commanded);
   }
   TestWorld tw;
   SceneObject& crate = tw.make("Crate");
@@ -143,38 +143,38 @@ TEST(AiCommands, TheThirtyFourthRapidUseTellsAJokeAndNoLineTalksOverIt) {
   auto level = make_level(tw, {3, 0, 3});
   auto joke = clip("joke", 3.0f), follow = clip("follow");
   Npc n = level->npc("Buddy", {0, 0, 0}, [&](AI& ai) {
-    ai.followOnUse = true;
-    ai.jokeFx = joke;
-    ai.followFx1 = ai.followFx2 = follow;
-    ai.stayFx1 = ai.stayFx2 = follow;
+    ai.orders.followOnUse = true;
+    ai.voice.jokeFx = joke;
+    ai.voice.followFx1 = ai.voice.followFx2 = follow;
+    ai.voice.stayFx1 = ai.voice.stayFx2 = follow;
   });
   past_spawn(tw, n);
   auto jokes_told = [&] {
     int count = 0;
-    for (const auto& s : n.ai->vocalFx->one_shots()) count += s.clip == joke;
+    for (const auto& s : n.ai->voice.vocalFx->one_shots()) count += s.clip == joke;
     return count;
   };
   for (int use = 1; use <= 33; ++use) {
     game::command_npc_on_use(*n.object);
     tw.run_for(0.2);
   }
-  EXPECT_EQ(n.ai->jokeCount, 33);
+  EXPECT_EQ(n.ai->orders.jokeCount, 33);
   EXPECT_EQ(jokes_told(), 0);
   game::command_npc_on_use(*n.object);
   EXPECT_EQ(jokes_told(), 1) << "the 34th";
-  EXPECT_EQ(n.ai->jokeCount, 0);
-  EXPECT_EQ(n.ai->jokePlaying, level->now());
+  EXPECT_EQ(n.ai->orders.jokeCount, 0);
+  EXPECT_EQ(n.ai->orders.jokePlaying, level->now());
 
   // While the joke plays, a follow or stay command says nothing.
   tw.run_for(1.0);
-  n.ai->vocalFx->stop();
+  n.ai->voice.vocalFx->stop();
   game::command_npc_on_use(*n.object);
-  EXPECT_TRUE(n.ai->vocalFx->one_shots().empty());
+  EXPECT_TRUE(n.ai->voice.vocalFx->one_shots().empty());
   // A slow use starts the count again.
   tw.run_for(3.0);
   game::command_npc_on_use(*n.object);
-  EXPECT_EQ(n.ai->jokeCount, 0);
-  EXPECT_EQ(n.ai->vocalFx->one_shots().size(), 1u) << "the joke is over: lines again";
+  EXPECT_EQ(n.ai->orders.jokeCount, 0);
+  EXPECT_EQ(n.ai->voice.vocalFx->one_shots().size(), 1u) << "the joke is over: lines again";
 }
 
 TEST(AiCommands, StopAndResumeKeepTheNpcPerceivingAndAHitRestartsAStoppedNpc) {
@@ -182,15 +182,15 @@ TEST(AiCommands, StopAndResumeKeepTheNpcPerceivingAndAHitRestartsAStoppedNpc) {
   auto level = make_level(tw);
   game::WaypointGroup& route = level->route("Route", {{0, 0, 0}, {0, 0, 12}});
   Npc n = level->npc("Walker", {0, 0, -2}, [&](AI& ai) {
-    ai.waypointGroup = &route;
-    ai.walkSpeed = 2;
-    ai.runSpeed = 5;
+    ai.patrol.waypointGroup = &route;
+    ai.movement.walkSpeed = 2;
+    ai.movement.runSpeed = 5;
   });
   tw.run_for(1.0);
   n.ai->StopAI();
-  EXPECT_TRUE(n.ai->stopped);
-  EXPECT_EQ(n.ai->runSpeed, 0.0f);
-  EXPECT_EQ(n.ai->walkSpeed, 0.0f);
+  EXPECT_TRUE(n.ai->orders.stopped);
+  EXPECT_EQ(n.ai->movement.runSpeed, 0.0f);
+  EXPECT_EQ(n.ai->movement.walkSpeed, 0.0f);
   tw.run_for(1.0);
   const Vec3 held = n.position();
   tw.run_for(1.0);
@@ -198,43 +198,43 @@ TEST(AiCommands, StopAndResumeKeepTheNpcPerceivingAndAHitRestartsAStoppedNpc) {
   EXPECT_TRUE(n.ai->routine_running("Patrol")) << "it keeps its behaviour";
 
   n.ai->StopResumeAI();
-  EXPECT_FALSE(n.ai->stopped);
-  EXPECT_EQ(n.ai->runSpeed, 5.0f);
-  EXPECT_EQ(n.ai->walkSpeed, 2.0f);
+  EXPECT_FALSE(n.ai->orders.stopped);
+  EXPECT_EQ(n.ai->movement.runSpeed, 5.0f);
+  EXPECT_EQ(n.ai->movement.walkSpeed, 2.0f);
   EXPECT_EQ(n.agent->speed, 5.0f);
   n.ai->StopResumeAI();
-  EXPECT_TRUE(n.ai->stopped);
+  EXPECT_TRUE(n.ai->orders.stopped);
 
   // A hit reaction ends with the speeds from newRun and newWalk: moving, while still "stopped".
   n.ai->HitReaction();
   tw.run_for(1.1);
-  EXPECT_TRUE(n.ai->stopped);
-  EXPECT_EQ(n.ai->walkSpeed, 2.0f);
+  EXPECT_TRUE(n.ai->orders.stopped);
+  EXPECT_EQ(n.ai->movement.walkSpeed, 2.0f);
   const Vec3 before = n.position();
   tw.run_for(1.0);
   EXPECT_GT(flat_distance(n.position(), before), 1.0f);
 
   n.ai->ResumeAIManual();
-  EXPECT_EQ(n.ai->runSpeed, 3.5f);
-  EXPECT_EQ(n.ai->newRun, 3.5f);
+  EXPECT_EQ(n.ai->movement.runSpeed, 3.5f);
+  EXPECT_EQ(n.ai->movement.newRun, 3.5f);
   EXPECT_EQ(n.agent->speed, 3.5f);
-  EXPECT_EQ(n.ai->walkSpeed, 2.0f);
-  EXPECT_EQ(n.ai->newWalk, 2.0f);
+  EXPECT_EQ(n.ai->movement.walkSpeed, 2.0f);
+  EXPECT_EQ(n.ai->movement.newWalk, 2.0f);
 }
 
 TEST(AiCommands, AStoppedNpcSpawnedAgainKeepsZeroAsTheSpeedToRestore) {
   TestWorld tw;
   auto level = make_level(tw);
-  Npc n = level->npc("Walker", {0, 0, 0}, [](AI& ai) { ai.runSpeed = 5; });
+  Npc n = level->npc("Walker", {0, 0, 0}, [](AI& ai) { ai.movement.runSpeed = 5; });
   tw.run_for(0.5);
   n.ai->StopAI();
   n.ai->start_routine(n.ai->ReenableAI(0.5f), "ReenableAI");
   tw.run_for(0.7);
-  EXPECT_EQ(n.ai->newRun, 0.0f) << "the spawn copied the stopped speed";
+  EXPECT_EQ(n.ai->movement.newRun, 0.0f) << "the spawn copied the stopped speed";
   n.ai->StopResumeAI();
-  EXPECT_EQ(n.ai->runSpeed, 0.0f) << "so resuming restores nothing";
+  EXPECT_EQ(n.ai->movement.runSpeed, 0.0f) << "so resuming restores nothing";
   n.ai->ResumeAIManual();
-  EXPECT_EQ(n.ai->runSpeed, 3.5f);
+  EXPECT_EQ(n.ai->movement.runSpeed, 3.5f);
 }
 
 TEST(AiCommands, WaypointCommandsRespawnOntoTheNewRouteOrIntoWatch) {
@@ -255,11 +255,11 @@ TEST(AiCommands, WaypointCommandsRespawnOntoTheNewRouteOrIntoWatch) {
     game::WaypointGroup& first = level->route("First", {{0, 0, 5}, {0, 0, 10}});
     game::WaypointGroup& other = level->route("Other", {{10, 0, 0}, {15, 0, 0}});
     Npc n = level->npc("Walker", {0, 0, 0}, [&](AI& ai) {
-      ai.waypointGroup = &first;
-      ai.OtherWaypointGroup = &other;
+      ai.patrol.waypointGroup = &first;
+      ai.patrol.OtherWaypointGroup = &other;
     });
     tw.run_for(1.0);
-    ASSERT_EQ(n.ai->curWayPoint->object().transform().parent(), &first.transform());
+    ASSERT_EQ(n.ai->patrol.curWayPoint->object().transform().parent(), &first.transform());
     c.command(*n.ai, other);
     EXPECT_TRUE(n.ai->routine_running("ReenableAI"));
     EXPECT_TRUE(n.ai->routine_running("Patrol")) << "nothing changes for a second";
@@ -269,7 +269,7 @@ TEST(AiCommands, WaypointCommandsRespawnOntoTheNewRouteOrIntoWatch) {
     EXPECT_EQ(n.ai->routine_running("Patrol"), c.patrols_other);
     EXPECT_EQ(n.ai->routine_running("StandWatch"), !c.patrols_other);
     if (c.patrols_other) {
-      EXPECT_EQ(n.ai->curWayPoint.get(), other.waypoints()[0].get());
+      EXPECT_EQ(n.ai->patrol.curWayPoint.get(), other.waypoints()[0].get());
     }
   }
 }
@@ -279,13 +279,13 @@ TEST(AiCommands, FollowPlayerAndWalkPatrolToggle) {
   auto level = make_level(tw);
   Npc n = level->npc("Walker", {0, 0, 0});
   n.ai->FollowPlayer();
-  EXPECT_TRUE(n.ai->followPlayer);
+  EXPECT_TRUE(n.ai->orders.followPlayer);
   n.ai->FollowPlayer();
-  EXPECT_FALSE(n.ai->followPlayer);
+  EXPECT_FALSE(n.ai->orders.followPlayer);
   n.ai->WalkPatrol();
-  EXPECT_FALSE(n.ai->walkOnPatrol);
+  EXPECT_FALSE(n.ai->patrol.walkOnPatrol);
   n.ai->WalkPatrol();
-  EXPECT_TRUE(n.ai->walkOnPatrol);
+  EXPECT_TRUE(n.ai->patrol.walkOnPatrol);
 }
 
 TEST(AiCommands, ChangeAnimatorTogglesOnlyWithBothControllersSet) {
@@ -294,31 +294,31 @@ TEST(AiCommands, ChangeAnimatorTogglesOnlyWithBothControllersSet) {
   auto other = npc_parameters();
   Npc n = level->npc("Model", {0, 0, 0});
   tw.frame();
-  n.ai->AnimatorComponentNew = other;
+  n.ai->animation.AnimatorComponentNew = other;
   n.ai->ChangeAnimator();
   EXPECT_EQ(n.animator->controller(), level->anims) << "no backup: nothing happens";
-  EXPECT_TRUE(n.ai->ToggleAnimatorNew);
-  n.ai->AnimatorComponentBackup = level->anims;
+  EXPECT_TRUE(n.ai->animation.ToggleAnimatorNew);
+  n.ai->animation.AnimatorComponentBackup = level->anims;
   n.ai->ChangeAnimator();
   EXPECT_EQ(n.animator->controller(), other);
-  EXPECT_FALSE(n.ai->ToggleAnimatorNew);
+  EXPECT_FALSE(n.ai->animation.ToggleAnimatorNew);
   n.ai->ChangeAnimator();
   EXPECT_EQ(n.animator->controller(), level->anims);
-  EXPECT_TRUE(n.ai->ToggleAnimatorNew);
+  EXPECT_TRUE(n.ai->animation.ToggleAnimatorNew);
 }
 
 TEST(AiCommands, EventListsCallTheCommandsByName) {
   TestWorld tw;
   auto level = make_level(tw);
-  Npc n = level->npc("Scripted", {0, 0, 0}, [](AI& ai) { ai.factionNum = 2; });
+  Npc n = level->npc("Scripted", {0, 0, 0}, [](AI& ai) { ai.combat.factionNum = 2; });
   tw.run_for(0.5);
   engine::EventList list;
   list.entries.push_back({nullptr, engine::Ref<engine::Component>(n.ai), "ChangeFaction", int32_t(3)});
   list.entries.push_back({nullptr, engine::Ref<engine::Component>(n.ai), "StopAI", {}});
   list.entries.push_back({nullptr, engine::Ref<engine::Component>(n.ai), "ReenableAI", 0.5f});
   list.invoke();
-  EXPECT_EQ(n.ai->factionNum, 3);
-  EXPECT_TRUE(n.ai->stopped);
+  EXPECT_EQ(n.ai->combat.factionNum, 3);
+  EXPECT_TRUE(n.ai->orders.stopped);
   EXPECT_TRUE(n.ai->routine_running("ReenableAI"));
 }
 
@@ -329,10 +329,10 @@ TEST(AICallsChange, CommandsReachEveryNpcOfTheListInOrder) {
   std::vector<Npc> npcs;
   for (int i = 0; i < 3; ++i) {
     npcs.push_back(level->npc("N" + std::to_string(i), {float(i) * 3, 0, 0}, [&](AI& ai) {
-      ai.factionNum = 2;
-      ai.runSpeed = 5;
-      ai.walkSpeed = 1.5f;
-      ai.OtherWaypointGroup = &other;
+      ai.combat.factionNum = 2;
+      ai.movement.runSpeed = 5;
+      ai.movement.walkSpeed = 1.5f;
+      ai.patrol.OtherWaypointGroup = &other;
     }));
   }
   tw.run_for(0.5);
@@ -344,31 +344,31 @@ TEST(AICallsChange, CommandsReachEveryNpcOfTheListInOrder) {
 
   calls.StopResumeAI();
   EXPECT_TRUE(calls.stopped);
-  for (const Npc& n : npcs) EXPECT_EQ(n.ai->runSpeed, 0.0f);
-  for (const Npc& n : npcs) EXPECT_EQ(n.ai->walkSpeed, 0.0f);
+  for (const Npc& n : npcs) EXPECT_EQ(n.ai->movement.runSpeed, 0.0f);
+  for (const Npc& n : npcs) EXPECT_EQ(n.ai->movement.walkSpeed, 0.0f);
   calls.StopResumeAI();
   EXPECT_FALSE(calls.stopped);
-  for (const Npc& n : npcs) EXPECT_EQ(n.ai->runSpeed, 5.0f);
+  for (const Npc& n : npcs) EXPECT_EQ(n.ai->movement.runSpeed, 5.0f);
   for (const Npc& n : npcs) EXPECT_EQ(n.agent->speed, 5.0f);
   calls.RestoreSpeedManual = true;
   calls.StopResumeAI();
   calls.StopResumeAI();
-  for (const Npc& n : npcs) EXPECT_EQ(n.ai->runSpeed, 3.5f);
-  for (const Npc& n : npcs) EXPECT_EQ(n.ai->walkSpeed, 2.0f);
+  for (const Npc& n : npcs) EXPECT_EQ(n.ai->movement.runSpeed, 3.5f);
+  for (const Npc& n : npcs) EXPECT_EQ(n.ai->movement.walkSpeed, 2.0f);
 
   calls.StopAIAttack();
-  for (const Npc& n : npcs) EXPECT_EQ(n.ai->factionNum, 1);
-  for (const Npc& n : npcs) EXPECT_TRUE(n.ai->ignoreFriendlyFire);
-  for (const Npc& n : npcs) EXPECT_FALSE(n.ai->target);
+  for (const Npc& n : npcs) EXPECT_EQ(n.ai->combat.factionNum, 1);
+  for (const Npc& n : npcs) EXPECT_TRUE(n.ai->combat.ignoreFriendlyFire);
+  for (const Npc& n : npcs) EXPECT_FALSE(n.ai->perception.target);
   calls.StopAIAttack();
-  for (const Npc& n : npcs) EXPECT_EQ(n.ai->factionNum, 3) << "hostile again, not back to 2";
+  for (const Npc& n : npcs) EXPECT_EQ(n.ai->combat.factionNum, 3) << "hostile again, not back to 2";
 
   calls.FollowPlayer();
   calls.WalkPatrol();
-  for (const Npc& n : npcs) EXPECT_TRUE(n.ai->followPlayer);
-  for (const Npc& n : npcs) EXPECT_FALSE(n.ai->walkOnPatrol);
+  for (const Npc& n : npcs) EXPECT_TRUE(n.ai->orders.followPlayer);
+  for (const Npc& n : npcs) EXPECT_FALSE(n.ai->patrol.walkOnPatrol);
   calls.FollowPlayer();
-  for (const Npc& n : npcs) EXPECT_FALSE(n.ai->followPlayer);
+  for (const Npc& n : npcs) EXPECT_FALSE(n.ai->orders.followPlayer);
 
   calls.ChangeWayPoint();
   tw.run_for(1.3);
@@ -380,7 +380,7 @@ TEST(AICallsChange, CommandsReachEveryNpcOfTheListInOrder) {
   calls.HuntPlayer();
   tw.run_for(0.8);
   for (const Npc& n : npcs) EXPECT_TRUE(n.ai->routine_running("AttackTarget")) << "watchers spawn again as hunters";
-  for (const Npc& n : npcs) EXPECT_EQ(n.ai->attackRange, 2048.0f);
+  for (const Npc& n : npcs) EXPECT_EQ(n.ai->perception.attackRange, 2048.0f);
 }
 
 TEST(AIOnTrigger, FiresForTheNpcsOwnColliderOnlyAndIgnoresEveryOtherBody) {
@@ -401,8 +401,8 @@ TEST(AIOnTrigger, FiresForTheNpcsOwnColliderOnlyAndIgnoresEveryOtherBody) {
 
   game::WaypointGroup& route = level->route("Route", {{0, 0, 20}});
   Npc n = level->npc("Runner", {0, 0, 0}, [&](AI& ai) {
-    ai.waypointGroup = &route;
-    ai.walkOnPatrol = false;
+    ai.patrol.waypointGroup = &route;
+    ai.patrol.walkOnPatrol = false;
   });
   by_brain.AIComponent = n.ai;
   by_object.NPC = n.object;

@@ -56,19 +56,19 @@ TEST(AiEnemyList, AnEmptyListFiresInItsFirstFrame) {
 TEST(AIApplyDamage, DamagesEveryReceiverOfItsListFromNoOne) {
   TestWorld tw;
   auto level = make_level(tw);
-  Npc a = level->npc("A", {0, 0, 0}, [](game::AI& ai) { ai.factionNum = 2; });
-  Npc b = level->npc("B", {4, 0, 0}, [](game::AI& ai) { ai.factionNum = 3; });
+  Npc a = level->npc("A", {0, 0, 0}, [](game::AI& ai) { ai.combat.factionNum = 2; });
+  Npc b = level->npc("B", {4, 0, 0}, [](game::AI& ai) { ai.combat.factionNum = 3; });
   tw.run_for(0.5);
   SceneObject& o = tw.make("Trap");
   auto& trap = o.add_component<game::AIApplyDamage>();
   EXPECT_EQ(trap.HitPoints, 100.0f);
   trap.CharacterDamageList = {a.receiver, nullptr, b.receiver};
   trap.HitPoints = 40;
-  a.ai->target = nullptr;
+  a.ai->perception.target = nullptr;
   trap.ChangeHitpoints();
   EXPECT_EQ(a.receiver->hitPoints, 60.0f);
   EXPECT_EQ(b.receiver->hitPoints, 60.0f);
-  EXPECT_FALSE(a.ai->damaged) << "no attacker: nobody is turned on";
+  EXPECT_FALSE(a.ai->combat.damaged) << "no attacker: nobody is turned on";
   trap.HitPoints = 100;
   trap.ChangeHitpoints();
   EXPECT_TRUE(a.receiver->dead);

@@ -15,7 +15,7 @@ namespace {
 struct Kind {
   const char* area;
   std::function<void(AI&)> abilities;
-  bool AI::*exit_flag;
+  bool AI::Links::*exit_flag;
   float speed_on_link;    // the agent's speed while crossing
   bool immune;            // hit reactions off all the while it is on the link
   bool aim_blocked;       // shootAngle 0 all the while
@@ -46,19 +46,22 @@ Level& gap_level(TestWorld& tw, std::unique_ptr<Level>& keep, const Kind& k) {
 TEST(AiLinks, EveryLinkKindIsCrossedWithItsOwnSteps) {
   // Swimming with the controller swap has a test of its own (the locomotion tests).
   const Kind kinds[] = {
-      {"Walkable", [](AI&) {}, &AI::WalkLinkExit, 1.0f, false, false, false, true, false},
-      {"Jump", [](AI& a) { a.JumpOnNavmeshlink = true; }, &AI::JumpExit, 8.0f, true, true, true, true, false},
-      {"JumpHuman", [](AI& a) { a.JumpHumanOnNavmeshlink = a.ClimbHumanOnNavmeshlink = true; }, &AI::JumpShortExit,
-       8.0f, true, true, true, true, false},
-      {"Climb", [](AI& a) { a.ClimbOnNavmeshlink = true; }, &AI::ClimbExit, 1.0f, true, true, true, true, false},
-      {"ClimbHuman", [](AI& a) { a.ClimbHumanOnNavmeshlink = true; }, &AI::ClimbHumanExit, 1.0f, true, true, true,
-       true, false},
+      {"Walkable", [](AI&) {}, &AI::Links::WalkLinkExit, 1.0f, false, false, false, true, false},
+      {"Jump", [](AI& a) { a.links.JumpOnNavmeshlink = true; }, &AI::Links::JumpExit, 8.0f, true, true, true, true,
+       false},
+      {"JumpHuman", [](AI& a) { a.links.JumpHumanOnNavmeshlink = a.links.ClimbHumanOnNavmeshlink = true; },
+       &AI::Links::JumpShortExit, 8.0f, true, true, true, true, false},
+      {"Climb", [](AI& a) { a.links.ClimbOnNavmeshlink = true; }, &AI::Links::ClimbExit, 1.0f, true, true, true, true,
+       false},
+      {"ClimbHuman", [](AI& a) { a.links.ClimbHumanOnNavmeshlink = true; }, &AI::Links::ClimbHumanExit, 1.0f, true,
+       true, true, true, false},
       // A native climb turns no traversal on or off itself: the walk step's "on" stays.
-      {"ClimbNative", [](AI& a) { a.ClimbNativeOnNavmeshlink = true; }, &AI::ClimbNativeExit, 1.0f, false, true,
-       true, false, false},
-      {"Air", [](AI& a) { a.FlyOnNavmeshlink = true; }, &AI::FlyLinkExit, 1.0f, false, false, true, true, false},
-      {"Water", [](AI& a) { a.SwimOnlyOnNavmeshlink = true; }, &AI::SwimLinkExit, 1.0f, false, true, true, true,
-       true},
+      {"ClimbNative", [](AI& a) { a.links.ClimbNativeOnNavmeshlink = true; }, &AI::Links::ClimbNativeExit, 1.0f, false,
+       true, true, false, false},
+      {"Air", [](AI& a) { a.links.FlyOnNavmeshlink = true; }, &AI::Links::FlyLinkExit, 1.0f, false, false, true, true,
+       false},
+      {"Water", [](AI& a) { a.links.SwimOnlyOnNavmeshlink = true; }, &AI::Links::SwimLinkExit, 1.0f, false, true, true,
+       true, true},
   };
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.area);
@@ -67,10 +70,10 @@ TEST(AiLinks, EveryLinkKindIsCrossedWithItsOwnSteps) {
     Level& level = gap_level(tw, keep, k);
     game::WaypointGroup& route = level.route("Route", {{12, 0, 0}});
     Npc n = level.npc("Crosser", {-10, 0, 0}, [&](AI& ai) {
-      ai.waypointGroup = &route;
-      ai.walkOnPatrol = false;
-      ai.runSpeed = 4;
-      ai.JumpAgentSpeedOnLink = 8;
+      ai.patrol.waypointGroup = &route;
+      ai.patrol.walkOnPatrol = false;
+      ai.movement.runSpeed = 4;
+      ai.links.JumpAgentSpeedOnLink = 8;
       k.abilities(ai);
     });
     AI& ai = *n.ai;
@@ -79,12 +82,12 @@ TEST(AiLinks, EveryLinkKindIsCrossedWithItsOwnSteps) {
     while (level.now() < 25 && !(flagged && !n.agent->on_link() && n.position().x > 2.5f)) {
       tw.frame();
       if (!n.agent->on_link()) continue;
-      if (!(ai.*k.exit_flag)) continue;  // not yet taken by the link's entry step
+      if (!(ai.links.*k.exit_flag)) continue;  // not yet taken by the link's entry step
       flagged = true;
       fastest = std::max(fastest, glm::length(n.agent->velocity()));
-      immune &= !ai.HitVoid;
-      aim_blocked &= ai.shootAngle == 0;
-      cleared |= ai.shootRange == 0 && ai.NewSRange == 0 && ai.CurrentSRange == 0;
+      immune &= !ai.combat.HitVoid;
+      aim_blocked &= ai.combat.shootAngle == 0;
+      cleared |= ai.combat.shootRange == 0 && ai.combat.NewSRange == 0 && ai.combat.CurrentSRange == 0;
     }
     ASSERT_TRUE(flagged) << "its link step took it";
     EXPECT_NEAR(fastest, k.speed_on_link, 0.05f);
@@ -92,13 +95,13 @@ TEST(AiLinks, EveryLinkKindIsCrossedWithItsOwnSteps) {
     EXPECT_EQ(aim_blocked, k.aim_blocked);
     EXPECT_EQ(cleared, k.ranges_cleared);
     tw.run_for(0.4);  // the next travel step runs the exit steps
-    EXPECT_FALSE(ai.*k.exit_flag);
+    EXPECT_FALSE(ai.links.*k.exit_flag);
     tw.run_for(1.2);  // and a jump's end comes JumpTimeOnLink after it began
-    EXPECT_TRUE(ai.HitVoid);
-    EXPECT_EQ(ai.shootRange, 15.0f);
-    EXPECT_EQ(ai.NewSRange, 3.0f);
-    EXPECT_EQ(ai.shootAngle, 3.0f);
-    EXPECT_EQ(ai.runSpeed, 4.0f);
+    EXPECT_TRUE(ai.combat.HitVoid);
+    EXPECT_EQ(ai.combat.shootRange, 15.0f);
+    EXPECT_EQ(ai.combat.NewSRange, 3.0f);
+    EXPECT_EQ(ai.combat.shootAngle, 3.0f);
+    EXPECT_EQ(ai.movement.runSpeed, 4.0f);
     EXPECT_EQ(n.agent->auto_traverse_links, !k.traversal_off);
     tw.run_for(4.0);
     EXPECT_LT(flat_distance(n.position(), {12, 0, 0}), 2.5f) << "it goes on to its waypoint";
@@ -114,8 +117,8 @@ TEST(AiLinks, AnNpcWithoutTheAbilityNeverTakesTheLink) {
     Level& level = gap_level(tw, keep, k);
     game::WaypointGroup& route = level.route("Route", {{12, 0, 0}});
     Npc n = level.npc("Walker", {-10, 0, 0}, [&](AI& ai) {
-      ai.waypointGroup = &route;
-      ai.walkOnPatrol = false;
+      ai.patrol.waypointGroup = &route;
+      ai.patrol.walkOnPatrol = false;
     });
     bool ever_on_link = false;
     for (int i = 0; i < 8 * 60; ++i) {

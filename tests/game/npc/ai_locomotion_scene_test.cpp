@@ -53,27 +53,29 @@ TEST(AiLocomotion, TheAreaMaskFollowsTheAbilityTableWithLaterRulesWinning) {
   };
   const Case cases[] = {
       {"none", [](AI&) {}, -1021, with_base({})},
-      {"jump", [](AI& a) { a.JumpOnNavmeshlink = true; }, -1017, with_base({2})},
-      {"jump, native climb", [](AI& a) { a.JumpOnNavmeshlink = a.ClimbNativeOnNavmeshlink = true; }, -953,
+      {"jump", [](AI& a) { a.links.JumpOnNavmeshlink = true; }, -1017, with_base({2})},
+      {"jump, native climb", [](AI& a) { a.links.JumpOnNavmeshlink = a.links.ClimbNativeOnNavmeshlink = true; }, -953,
        with_base({2, 6})},
-      {"climb", [](AI& a) { a.ClimbOnNavmeshlink = true; }, -1001, with_base({2, 4})},
-      {"human climb and jump", [](AI& a) { a.ClimbHumanOnNavmeshlink = a.JumpHumanOnNavmeshlink = true; }, -981,
-       with_base({3, 5})},
-      {"human climb", [](AI& a) { a.ClimbHumanOnNavmeshlink = true; }, -989, with_base({5})},
-      {"native climb", [](AI& a) { a.ClimbNativeOnNavmeshlink = true; }, -957, with_base({6})},
-      {"jump and climb", [](AI& a) { a.JumpOnNavmeshlink = a.ClimbOnNavmeshlink = true; }, -1001, with_base({2, 4})},
-      {"jump, climb, native climb",
-       [](AI& a) { a.JumpOnNavmeshlink = a.ClimbOnNavmeshlink = a.ClimbNativeOnNavmeshlink = true; }, -1001,
+      {"climb", [](AI& a) { a.links.ClimbOnNavmeshlink = true; }, -1001, with_base({2, 4})},
+      {"human climb and jump", [](AI& a) { a.links.ClimbHumanOnNavmeshlink = a.links.JumpHumanOnNavmeshlink = true; },
+       -981, with_base({3, 5})},
+      {"human climb", [](AI& a) { a.links.ClimbHumanOnNavmeshlink = true; }, -989, with_base({5})},
+      {"native climb", [](AI& a) { a.links.ClimbNativeOnNavmeshlink = true; }, -957, with_base({6})},
+      {"jump and climb", [](AI& a) { a.links.JumpOnNavmeshlink = a.links.ClimbOnNavmeshlink = true; }, -1001,
        with_base({2, 4})},
-      {"fly", [](AI& a) { a.FlyOnNavmeshlink = true; }, -893, with_base({7})},
-      {"swim and jump", [](AI& a) { a.SwimOnNavmeshlink = a.JumpOnNavmeshlink = true; }, -249,
+      {"jump, climb, native climb",
+       [](AI& a) { a.links.JumpOnNavmeshlink = a.links.ClimbOnNavmeshlink = a.links.ClimbNativeOnNavmeshlink = true; },
+       -1001, with_base({2, 4})},
+      {"fly", [](AI& a) { a.links.FlyOnNavmeshlink = true; }, -893, with_base({7})},
+      {"swim and jump", [](AI& a) { a.links.SwimOnNavmeshlink = a.links.JumpOnNavmeshlink = true; }, -249,
        with_base({2, 8, 9})},
-      {"swim without jump admits no water", [](AI& a) { a.SwimOnNavmeshlink = true; }, -1021, with_base({})},
+      {"swim without jump admits no water", [](AI& a) { a.links.SwimOnNavmeshlink = true; }, -1021, with_base({})},
       {"climb, swim, jump",
-       [](AI& a) { a.ClimbOnNavmeshlink = a.SwimOnNavmeshlink = a.JumpOnNavmeshlink = true; }, -233,
+       [](AI& a) { a.links.ClimbOnNavmeshlink = a.links.SwimOnNavmeshlink = a.links.JumpOnNavmeshlink = true; }, -233,
        with_base({2, 4, 8, 9})},
-      {"swim only", [](AI& a) { a.SwimOnlyOnNavmeshlink = true; }, 256, {8}},
-      {"swim only, fly", [](AI& a) { a.SwimOnlyOnNavmeshlink = a.FlyOnNavmeshlink = true; }, -893, with_base({7})},
+      {"swim only", [](AI& a) { a.links.SwimOnlyOnNavmeshlink = true; }, 256, {8}},
+      {"swim only, fly", [](AI& a) { a.links.SwimOnlyOnNavmeshlink = a.links.FlyOnNavmeshlink = true; }, -893,
+       with_base({7})},
   };
   TestWorld tw;
   SceneObject& o = tw.make("Brain");
@@ -83,14 +85,14 @@ TEST(AiLocomotion, TheAreaMaskFollowsTheAbilityTableWithLaterRulesWinning) {
     SCOPED_TRACE(c.what);
     AI fresh;
     c.abilities(fresh);
-    ai.JumpOnNavmeshlink = fresh.JumpOnNavmeshlink;
-    ai.ClimbOnNavmeshlink = fresh.ClimbOnNavmeshlink;
-    ai.ClimbNativeOnNavmeshlink = fresh.ClimbNativeOnNavmeshlink;
-    ai.ClimbHumanOnNavmeshlink = fresh.ClimbHumanOnNavmeshlink;
-    ai.JumpHumanOnNavmeshlink = fresh.JumpHumanOnNavmeshlink;
-    ai.FlyOnNavmeshlink = fresh.FlyOnNavmeshlink;
-    ai.SwimOnNavmeshlink = fresh.SwimOnNavmeshlink;
-    ai.SwimOnlyOnNavmeshlink = fresh.SwimOnlyOnNavmeshlink;
+    ai.links.JumpOnNavmeshlink = fresh.links.JumpOnNavmeshlink;
+    ai.links.ClimbOnNavmeshlink = fresh.links.ClimbOnNavmeshlink;
+    ai.links.ClimbNativeOnNavmeshlink = fresh.links.ClimbNativeOnNavmeshlink;
+    ai.links.ClimbHumanOnNavmeshlink = fresh.links.ClimbHumanOnNavmeshlink;
+    ai.links.JumpHumanOnNavmeshlink = fresh.links.JumpHumanOnNavmeshlink;
+    ai.links.FlyOnNavmeshlink = fresh.links.FlyOnNavmeshlink;
+    ai.links.SwimOnNavmeshlink = fresh.links.SwimOnNavmeshlink;
+    ai.links.SwimOnlyOnNavmeshlink = fresh.links.SwimOnlyOnNavmeshlink;
     EXPECT_EQ(ai.ability_area_mask(), c.mask);
     EXPECT_EQ(admitted(c.mask), c.areas);
   }
@@ -101,14 +103,14 @@ TEST(AiLocomotion, StandingIsSilentAndIdleWalkingStepsAtItsRhythmWithTheMovingYa
   auto level = make_level(tw);
   auto step = clip("step", 0.1f);
   Npc n = level->npc("Walker", {0, 0, 0}, [&](AI& ai) {
-    ai.footSteps = {step};
-    ai.walkStepTime = 0.5f;
+    ai.voice.footSteps = {step};
+    ai.voice.walkStepTime = 0.5f;
     ai.set_idle_yaw(20);
     ai.set_moving_yaw(-100);
   });
   tw.run_for(1.5);
   EXPECT_EQ(n.ai->step_interval(), -1.0f);
-  EXPECT_EQ(n.ai->footstepsFx->one_shots().size(), 0u);
+  EXPECT_EQ(n.ai->voice.footstepsFx->one_shots().size(), 0u);
   EXPECT_EQ(n.ai->yaw_amount(), 20.0f);
   EXPECT_NEAR(engine::euler_angles(n.model->transform().local_rotation()).y, 20.0f, 1e-3f);
 
@@ -122,13 +124,13 @@ TEST(AiLocomotion, StandingIsSilentAndIdleWalkingStepsAtItsRhythmWithTheMovingYa
   EXPECT_NEAR(before - n.ai->yaw_amount(), 180.0f * 6 / 60, 0.01f);
   int steps = 0;
   for (int i = 0; i < 3 * 60; ++i) {
-    const size_t playing = n.ai->footstepsFx->one_shots().size();
+    const size_t playing = n.ai->voice.footstepsFx->one_shots().size();
     tw.frame();
-    if (n.ai->footstepsFx->one_shots().size() > playing) ++steps;
+    if (n.ai->voice.footstepsFx->one_shots().size() > playing) ++steps;
   }
   EXPECT_NEAR(steps, 6, 1) << "a step every half second";
   EXPECT_EQ(n.ai->yaw_amount(), -100.0f);
-  EXPECT_EQ(n.ai->footstepsFx->volume, 0.5f);
+  EXPECT_EQ(n.ai->voice.footstepsFx->volume, 0.5f);
 }
 
 TEST(AiLocomotion, ASettledModelYawAnswersAnotherTurnOfTheModelAndANewYaw) {
@@ -154,8 +156,8 @@ TEST(AiLocomotion, AWalkableLinkIsCrossedAtLinkSpeedAndRunningSpeedReturnsAfter)
   auto level = make_level(tw, {0, 0, -30}, gap("Walkable", 1), false);
   game::WaypointGroup& route = level->route("Route", {{15, 0, 0}});
   Npc n = level->npc("Walker", {-10, 0, 0}, [&](AI& ai) {
-    ai.waypointGroup = &route;
-    ai.runSpeed = 4;
+    ai.patrol.waypointGroup = &route;
+    ai.movement.runSpeed = 4;
   });
   float fastest_on_link = 0;
   bool exit_set = false;
@@ -163,14 +165,14 @@ TEST(AiLocomotion, AWalkableLinkIsCrossedAtLinkSpeedAndRunningSpeedReturnsAfter)
   ASSERT_TRUE(n.agent->on_link());
   while (n.agent->on_link() && level->now() < 30) {
     tw.frame();
-    exit_set |= n.ai->WalkLinkExit;
+    exit_set |= n.ai->links.WalkLinkExit;
     if (n.agent->on_link()) fastest_on_link = std::max(fastest_on_link, glm::length(n.agent->velocity()));
   }
   EXPECT_TRUE(exit_set);
   EXPECT_NEAR(fastest_on_link, 1.0f, 0.05f) << "link speed";
   tw.run_for(0.4);
-  EXPECT_FALSE(n.ai->WalkLinkExit);
-  EXPECT_EQ(n.agent->speed, n.ai->speedAmt);
+  EXPECT_FALSE(n.ai->links.WalkLinkExit);
+  EXPECT_EQ(n.agent->speed, n.ai->movement.speedAmt);
   EXPECT_FALSE(n.agent->auto_traverse_links);
   tw.run_for(10.0);  // walking on patrol
   EXPECT_LT(flat_distance(n.position(), {15, 0, 0}), 2.5f);
@@ -191,24 +193,24 @@ TEST(AiLocomotion, AJumpWaitsThenLastsJumpTimeOnLinkWhichTheLinkLengthSets) {
     game::WaypointGroup& route = level->route("Route", {{15, 0, 0}});
     auto whoosh = clip("jump");
     Npc n = level->npc("Jumper", {-10, 0, 0}, [&](AI& ai) {
-      ai.waypointGroup = &route;
-      ai.JumpOnNavmeshlink = true;
-      ai.JumpSound = whoosh;
-      ai.runSpeed = 4;
-      ai.walkSpeed = 1.5f;
-      ai.JumpAgentSpeedOnLink = 8;
-      ai.JumpTimeOnLink = 7;  // neither length keeps it
+      ai.patrol.waypointGroup = &route;
+      ai.links.JumpOnNavmeshlink = true;
+      ai.voice.JumpSound = whoosh;
+      ai.movement.runSpeed = 4;
+      ai.movement.walkSpeed = 1.5f;
+      ai.links.JumpAgentSpeedOnLink = 8;
+      ai.links.JumpTimeOnLink = 7;  // neither length keeps it
     });
-    while (!n.ai->BlockJumpNavmeshlink && level->now() < 10) tw.frame();
-    ASSERT_TRUE(n.ai->BlockJumpNavmeshlink);
+    while (!n.ai->links.BlockJumpNavmeshlink && level->now() < 10) tw.frame();
+    ASSERT_TRUE(n.ai->links.BlockJumpNavmeshlink);
     const float entered = level->now();
     AI& ai = *n.ai;
-    EXPECT_EQ(ai.JumpTimeOnLink, c.jump_time);
-    EXPECT_TRUE(ai.JumpExit);
-    EXPECT_FALSE(ai.HitVoid);
-    EXPECT_EQ(ai.runSpeed, 0.0f);
-    EXPECT_EQ(ai.walkSpeed, 0.0f);
-    EXPECT_EQ(ai.shootAngle, 0.0f);
+    EXPECT_EQ(ai.links.JumpTimeOnLink, c.jump_time);
+    EXPECT_TRUE(ai.links.JumpExit);
+    EXPECT_FALSE(ai.combat.HitVoid);
+    EXPECT_EQ(ai.movement.runSpeed, 0.0f);
+    EXPECT_EQ(ai.movement.walkSpeed, 0.0f);
+    EXPECT_EQ(ai.combat.shootAngle, 0.0f);
     EXPECT_EQ(n.anim_state(), 0) << "idle while waiting";
     EXPECT_TRUE(n.agent->on_link());
 
@@ -221,13 +223,13 @@ TEST(AiLocomotion, AJumpWaitsThenLastsJumpTimeOnLinkWhichTheLinkLengthSets) {
       if (jumping && !was_jumping) {
         ++jumps;
         jump_start = level->now();
-        EXPECT_EQ(ai.runSpeed, 8.0f);
-        EXPECT_EQ(ai.walkSpeed, 8.0f);
+        EXPECT_EQ(ai.movement.runSpeed, 8.0f);
+        EXPECT_EQ(ai.movement.walkSpeed, 8.0f);
         EXPECT_EQ(n.agent->speed, 8.0f);
-        EXPECT_EQ(ai.shootRange, 0.0f);
-        EXPECT_TRUE(ai.BlockWalkAnim);
+        EXPECT_EQ(ai.combat.shootRange, 0.0f);
+        EXPECT_TRUE(ai.animation.BlockWalkAnim);
         EXPECT_FALSE(n.animator->get_bool("IdleWalkRunAttack"));
-        EXPECT_EQ(ai.vocalFx->one_shots().size(), 1u) << "the jump sound";
+        EXPECT_EQ(ai.voice.vocalFx->one_shots().size(), 1u) << "the jump sound";
       }
       if (!jumping && was_jumping) jump_end = level->now();
       was_jumping = jumping;
@@ -235,13 +237,13 @@ TEST(AiLocomotion, AJumpWaitsThenLastsJumpTimeOnLinkWhichTheLinkLengthSets) {
     EXPECT_EQ(jumps, 1) << "no second jump starts while one is under way";
     EXPECT_NEAR(jump_start - entered, 0.5f, 0.02f) << "DelayForJump";
     EXPECT_NEAR(jump_end - jump_start, c.jump_time, 0.02f);
-    EXPECT_EQ(ai.runSpeed, 4.0f);
-    EXPECT_EQ(ai.walkSpeed, 1.5f);
-    EXPECT_FALSE(ai.BlockJumpNavmeshlink);
-    EXPECT_TRUE(ai.HitVoid);
-    EXPECT_FALSE(ai.JumpExit) << "cleared once off the link";
-    EXPECT_EQ(ai.shootRange, 15.0f);
-    EXPECT_EQ(ai.shootAngle, 3.0f);
+    EXPECT_EQ(ai.movement.runSpeed, 4.0f);
+    EXPECT_EQ(ai.movement.walkSpeed, 1.5f);
+    EXPECT_FALSE(ai.links.BlockJumpNavmeshlink);
+    EXPECT_TRUE(ai.combat.HitVoid);
+    EXPECT_FALSE(ai.links.JumpExit) << "cleared once off the link";
+    EXPECT_EQ(ai.combat.shootRange, 15.0f);
+    EXPECT_EQ(ai.combat.shootAngle, 3.0f);
     EXPECT_GT(n.position().x, 5.0f) << "across";
   }
 }
@@ -251,9 +253,9 @@ TEST(AiLocomotion, KilledInMidJumpTheBodyComesDownAtTheLinksEnd) {
   auto level = make_level(tw, {0, 0, -30}, gap("Jump", 1), false);
   game::WaypointGroup& route = level->route("Route", {{15, 0, 0}});
   Npc n = level->npc("Jumper", {-10, 0, 0}, [&](AI& ai) {
-    ai.waypointGroup = &route;
-    ai.JumpOnNavmeshlink = true;
-    ai.JumpAgentSpeedOnLink = 2;
+    ai.patrol.waypointGroup = &route;
+    ai.links.JumpOnNavmeshlink = true;
+    ai.links.JumpAgentSpeedOnLink = 2;
   });
   while (!n.animator->get_bool("Jump") && level->now() < 10) tw.frame();
   tw.run_for(0.4);  // a TravelToPoint on the link has written the flag
@@ -282,45 +284,73 @@ TEST(AiLocomotion, WaterInstallsTheSwimmingControllerUntilAWayOutOfTheWater) {
   game::WaypointGroup& route = level->route("Route", {{15, 0, 0}, {-10, 0, 0}});
   auto swim = npc_parameters();
   Npc n = level->npc("Swimmer", {-10, 0, 0}, [&](AI& ai) {
-    ai.waypointGroup = &route;
-    ai.SwimOnNavmeshlink = true;
-    ai.JumpOnNavmeshlink = true;  // swimming needs the jump ability too
-    ai.AnimatorComponentSwim = swim;
-    ai.AnimatorComponentBackup = level->anims;
-    ai.runSpeed = 5;
-    ai.walkSpeed = 2;
-    ai.RunSwimSpeed = 2.5f;
-    ai.WalkSwimSpeed = 1.2f;
+    ai.patrol.waypointGroup = &route;
+    ai.links.SwimOnNavmeshlink = true;
+    ai.links.JumpOnNavmeshlink = true;  // swimming needs the jump ability too
+    ai.animation.AnimatorComponentSwim = swim;
+    ai.animation.AnimatorComponentBackup = level->anims;
+    ai.movement.runSpeed = 5;
+    ai.movement.walkSpeed = 2;
+    ai.links.RunSwimSpeed = 2.5f;
+    ai.links.WalkSwimSpeed = 1.2f;
   });
   EXPECT_EQ(n.animator->controller(), level->anims);
   while (!n.agent->on_link() && level->now() < 10) tw.frame();
   tw.run_for(0.35);
   ASSERT_TRUE(n.agent->on_link());
   EXPECT_EQ(n.animator->controller(), swim);
-  EXPECT_TRUE(n.ai->SwimLinkExit);
-  EXPECT_EQ(n.ai->shootAngle, 0.0f);
-  EXPECT_EQ(n.ai->CurrentSRange, 0.0f);
+  EXPECT_TRUE(n.animator->get_bool("Swimming"));
+  EXPECT_TRUE(n.ai->links.SwimLinkExit);
+  EXPECT_EQ(n.ai->combat.shootAngle, 0.0f);
+  EXPECT_EQ(n.ai->combat.CurrentSRange, 0.0f);
   while (n.agent->on_link() && level->now() < 30) tw.frame();
   tw.run_for(0.35);
   EXPECT_EQ(n.animator->controller(), swim) << "still swimming on the island";
-  EXPECT_FALSE(n.ai->SwimLinkExit);
-  EXPECT_EQ(n.ai->runSpeed, 2.5f);
-  EXPECT_EQ(n.ai->walkSpeed, 1.2f);
-  EXPECT_EQ(n.ai->shootRange, 3.0f) << "the close range while swimming";
-  EXPECT_EQ(n.ai->CurrentSRange, 0.0f);
+  EXPECT_TRUE(n.animator->get_bool("Swimming"));
+  EXPECT_FALSE(n.ai->links.SwimLinkExit);
+  EXPECT_EQ(n.ai->movement.runSpeed, 2.5f);
+  EXPECT_EQ(n.ai->movement.walkSpeed, 1.2f);
+  EXPECT_EQ(n.ai->combat.shootRange, 3.0f) << "the close range while swimming";
+  EXPECT_EQ(n.ai->combat.CurrentSRange, 0.0f);
 
   // Back the other way, out of the water.
   while (!n.agent->on_link() && level->now() < 60) tw.frame();
   tw.run_for(0.35);
   ASSERT_TRUE(n.agent->on_link());
   EXPECT_EQ(n.animator->controller(), level->anims);
+  EXPECT_FALSE(n.animator->get_bool("Swimming")) << "climbing out";
   while (n.agent->on_link() && level->now() < 90) tw.frame();
   tw.run_for(0.35);
-  EXPECT_FALSE(n.ai->SwimLinkExit);
-  EXPECT_EQ(n.ai->runSpeed, 5.0f);
-  EXPECT_EQ(n.ai->walkSpeed, 2.0f);
-  EXPECT_EQ(n.ai->shootRange, 15.0f);
-  EXPECT_EQ(n.ai->CurrentSRange, 15.0f);
+  EXPECT_FALSE(n.ai->links.SwimLinkExit);
+  EXPECT_EQ(n.ai->movement.runSpeed, 5.0f);
+  EXPECT_EQ(n.ai->movement.walkSpeed, 2.0f);
+  EXPECT_EQ(n.ai->combat.shootRange, 15.0f);
+  EXPECT_EQ(n.ai->combat.CurrentSRange, 15.0f);
+}
+
+// Without a swimming controller (as the demo's NPCs have none) the NPC swims on the water link
+// alone.
+TEST(AiLocomotion, WithoutASwimmingControllerTheNpcSwimsOnTheWaterLinkOnly) {
+  TestWorld tw;
+  auto level = make_level(tw, {0, 0, -30}, [](Level& l) {
+    l.box("Shore", {-20, -0.5f, -10}, {0, 0, 10});
+    l.box("Island", {5, -0.5f, -10}, {25, 0, 10});
+    l.link("Swim", {-1, 0, 0}, {6, 0, 0}, "Water");
+  }, false);
+  game::WaypointGroup& route = level->route("Route", {{15, 0, 0}});
+  Npc n = level->npc("Swimmer", {-10, 0, 0}, [&](AI& ai) {
+    ai.patrol.waypointGroup = &route;
+    ai.links.SwimOnNavmeshlink = true;
+    ai.links.JumpOnNavmeshlink = true;
+  });
+  while (!n.agent->on_link() && level->now() < 10) tw.frame();
+  tw.run_for(0.35);
+  ASSERT_TRUE(n.agent->on_link());
+  EXPECT_TRUE(n.animator->get_bool("Swimming"));
+  while (n.agent->on_link() && level->now() < 30) tw.frame();
+  tw.run_for(0.35);
+  EXPECT_FALSE(n.animator->get_bool("Swimming")) << "out on the island";
+  EXPECT_EQ(tw.log.count_level(engine::LogLevel::Warning), 0);
 }
 
 // A human climb up a wall to a platform, with the link's ladder helper turning the climber.
@@ -344,12 +374,12 @@ TEST(AiLocomotion, AClimberIsTurnedByTheLaddersHelperAndRestoredAtTheTop) {
   EXPECT_EQ(ladder->rotationSpeed, 15.0f);
   game::WaypointGroup& route = level->route("Route", {{12, 2, 0}});
   Npc n = level->npc("Climber", {-6, 0, 0}, [&](AI& ai) {
-    ai.waypointGroup = &route;
-    ai.ClimbHumanOnNavmeshlink = true;
+    ai.patrol.waypointGroup = &route;
+    ai.links.ClimbHumanOnNavmeshlink = true;
   });
   n.agent->update_rotation = false;  // only the ladder turns it
-  while (!n.ai->ClimbHumanExit && level->now() < 15) tw.frame();
-  ASSERT_TRUE(n.ai->ClimbHumanExit);
+  while (!n.ai->links.ClimbHumanExit && level->now() < 15) tw.frame();
+  ASSERT_TRUE(n.ai->links.ClimbHumanExit);
   tw.frame();
   EXPECT_EQ(ladder->NPC.get(), n.object);
   EXPECT_TRUE(ladder->AgentAssigned);
@@ -357,8 +387,8 @@ TEST(AiLocomotion, AClimberIsTurnedByTheLaddersHelperAndRestoredAtTheTop) {
   EXPECT_TRUE(ladder->Climbing);
   EXPECT_TRUE(climb_sound->enabled());
   EXPECT_TRUE(n.animator->get_bool("Climb"));
-  EXPECT_FALSE(n.ai->HitVoid);
-  EXPECT_EQ(n.ai->shootAngle, 0.0f);
+  EXPECT_FALSE(n.ai->combat.HitVoid);
+  EXPECT_EQ(n.ai->combat.shootAngle, 0.0f);
   EXPECT_TRUE(n.agent->auto_traverse_links);
   tw.run_for(0.5);
   EXPECT_LT(engine::angle(n.object->transform().rotation(), facing->transform().rotation()), 1.0f);
@@ -370,9 +400,9 @@ TEST(AiLocomotion, AClimberIsTurnedByTheLaddersHelperAndRestoredAtTheTop) {
   EXPECT_FALSE(ladder->Climbing);
   EXPECT_FALSE(climb_sound->enabled());
   EXPECT_FALSE(n.animator->get_bool("Climb"));
-  EXPECT_FALSE(n.ai->ClimbHumanExit);
-  EXPECT_TRUE(n.ai->HitVoid);
-  EXPECT_EQ(n.ai->shootAngle, 3.0f);
+  EXPECT_FALSE(n.ai->links.ClimbHumanExit);
+  EXPECT_TRUE(n.ai->combat.HitVoid);
+  EXPECT_EQ(n.ai->combat.shootAngle, 3.0f);
   EXPECT_FALSE(n.agent->auto_traverse_links);
   EXPECT_GT(n.position().y, 1.5f) << "on the platform";
 }

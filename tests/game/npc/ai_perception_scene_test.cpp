@@ -17,7 +17,7 @@ void wall_behind(Level& l) { l.box("Wall", {-8, 0, -5.3f}, {8, 3, -4.7f}); }
 // Runs until the NPC's first second of blindness after spawning is over.
 void past_spawn(TestWorld& tw, const Npc& n) {
   tw.run_for(0.2);
-  tw.run_until(double(n.ai->spawnTime) + 1.3);
+  tw.run_until(double(n.ai->setup.spawnTime) + 1.3);
 }
 
 }  // namespace
@@ -40,20 +40,20 @@ TEST(AiPerception, AnUnsilencedShotIsHeardThroughAWallAndFromBehind) {
     SCOPED_TRACE(c.what);
     TestWorld tw;
     auto level = make_level(tw, {0, 0, c.player_z}, wall_behind);
-    Npc n = level->npc("Guard", {0, 0, 0}, [](AI& ai) { ai.factionNum = 2; });
+    Npc n = level->npc("Guard", {0, 0, 0}, [](AI& ai) { ai.combat.factionNum = 2; });
     past_spawn(tw, n);
-    ASSERT_FALSE(n.ai->targetVisible) << "behind a wall and behind its back";
+    ASSERT_FALSE(n.ai->perception.targetVisible) << "behind a wall and behind its back";
     if (c.just_dropped) level->walker->dropTime = level->now() - 1;
     level->shoot(c.silenced);
     tw.run_for(0.35);
-    EXPECT_EQ(n.ai->heardPlayer, c.heard);
+    EXPECT_EQ(n.ai->perception.heardPlayer, c.heard);
     EXPECT_EQ(n.ai->routine_running("AttackTarget"), c.heard);
     if (c.heard) {
-      EXPECT_EQ(n.ai->target.get(), &level->player->transform());
-      EXPECT_NEAR(n.ai->timeout, level->now() + 6, 0.4f);
-      EXPECT_EQ(n.ai->WeaponBehaviorComponent.get(), level->weapon);
+      EXPECT_EQ(n.ai->perception.target.get(), &level->player->transform());
+      EXPECT_NEAR(n.ai->perception.timeout, level->now() + 6, 0.4f);
+      EXPECT_EQ(n.ai->setup.WeaponBehaviorComponent.get(), level->weapon);
       tw.run_for(1.0);
-      EXPECT_EQ(n.ai->speedAmt, n.ai->runSpeed) << "it runs to find the shooter";
+      EXPECT_EQ(n.ai->movement.speedAmt, n.ai->movement.runSpeed) << "it runs to find the shooter";
       EXPECT_EQ(n.anim_state(), 2);
     }
   }
@@ -77,21 +77,22 @@ TEST(AiPerception, ACalmNpcDoesNotSeeAPlayerBehindItUnlessSprinting) {
     SCOPED_TRACE(c.what);
     TestWorld tw;
     auto level = make_level(tw, {0, 0, c.player_z});
-    Npc n = level->npc("Guard", {0, 0, 0}, [](AI& ai) { ai.factionNum = 2; });
+    Npc n = level->npc("Guard", {0, 0, 0}, [](AI& ai) { ai.combat.factionNum = 2; });
     level->walker->sprintActive = c.sprinting;
     past_spawn(tw, n);
-    if (c.hit_recently) n.ai->attackedTime = level->now();
+    if (c.hit_recently) n.ai->combat.attackedTime = level->now();
     bool ever_seen = false;
     for (int i = 0; i < 60; ++i) {
       tw.frame();
-      ever_seen |= n.ai->targetVisible;
+      ever_seen |= n.ai->perception.targetVisible;
     }
     EXPECT_EQ(ever_seen, c.seen);
     EXPECT_EQ(n.ai->routine_running("AttackTarget"), c.seen);
     if (!c.seen) {
-      EXPECT_TRUE(n.ai->playerIsBehind);
-      EXPECT_TRUE(n.ai->sightBlocked);
-      EXPECT_EQ(n.ai->target.get(), &level->player->transform()) << "the registry offers the player all the same";
+      EXPECT_TRUE(n.ai->perception.playerIsBehind);
+      EXPECT_TRUE(n.ai->perception.sightBlocked);
+      EXPECT_EQ(n.ai->perception.target.get(), &level->player->transform())
+          << "the registry offers the player all the same";
     }
   }
 }
@@ -100,23 +101,23 @@ TEST(AiPerception, AnAlertNpcTargetsTheLeanPointOfALeaningPlayerUntilTheLeanEnds
   TestWorld tw;
   auto level = make_level(tw, {0, 0, 10});
   Npc n = level->npc("Guard", {0, 0, 0}, [](AI& ai) {
-    ai.factionNum = 2;
-    ai.shootRange = 5;  // not shooting: this is about whom it looks at
+    ai.combat.factionNum = 2;
+    ai.combat.shootRange = 5;  // not shooting: this is about whom it looks at
   });
   past_spawn(tw, n);
-  n.ai->attackedTime = level->now();  // hit a moment ago
+  n.ai->combat.attackedTime = level->now();  // hit a moment ago
   level->walker->leanAmt = -0.6f;
   tw.run_for(0.7);
-  EXPECT_EQ(n.ai->target.get(), &level->lean->transform());
-  EXPECT_EQ(n.ai->targetEyeHeight, 0.0f);
-  EXPECT_TRUE(n.ai->pursueTarget) << "seen at the lean point";
-  EXPECT_TRUE(n.ai->targetVisible);
+  EXPECT_EQ(n.ai->perception.target.get(), &level->lean->transform());
+  EXPECT_EQ(n.ai->perception.targetEyeHeight, 0.0f);
+  EXPECT_TRUE(n.ai->perception.pursueTarget) << "seen at the lean point";
+  EXPECT_TRUE(n.ai->perception.targetVisible);
 
   level->walker->leanAmt = 0.05f;
   tw.run_for(0.7);
-  EXPECT_EQ(n.ai->target.get(), &level->player->transform());
-  EXPECT_EQ(n.ai->targetEyeHeight, 0.25f * kPlayerHeight);
-  EXPECT_FALSE(n.ai->pursueTarget);
+  EXPECT_EQ(n.ai->perception.target.get(), &level->player->transform());
+  EXPECT_EQ(n.ai->perception.targetEyeHeight, 0.25f * kPlayerHeight);
+  EXPECT_FALSE(n.ai->perception.pursueTarget);
 }
 
 TEST(AiPerception, ACalmNpcIgnoresTheLeanAndAPlayerWithinTwoMetresIsSeenAtThePlayer) {
@@ -125,14 +126,14 @@ TEST(AiPerception, ACalmNpcIgnoresTheLeanAndAPlayerWithinTwoMetresIsSeenAtThePla
     TestWorld tw;
     auto level = make_level(tw, {0, 0, distance});
     Npc n = level->npc("Guard", {0, 0, 0}, [](AI& ai) {
-      ai.factionNum = 2;
-      ai.shootRange = 1;
+      ai.combat.factionNum = 2;
+      ai.combat.shootRange = 1;
     });
     level->walker->leanAmt = 1.0f;
     past_spawn(tw, n);
-    if (distance < 2) n.ai->attackedTime = level->now();
+    if (distance < 2) n.ai->combat.attackedTime = level->now();
     tw.run_for(0.7);
-    EXPECT_EQ(n.ai->target.get(), &level->player->transform());
+    EXPECT_EQ(n.ai->perception.target.get(), &level->player->transform());
   }
 }
 
@@ -144,70 +145,70 @@ TEST(AiPerception, AFriendlyNpcThePlayerNeverAttackedIgnoresThePlayerEntirely) {
   level->walker->leanAmt = 1.0f;
   level->shoot();
   tw.run_for(1.0);
-  EXPECT_FALSE(n.ai->heardPlayer);
-  EXPECT_FALSE(n.ai->target);
+  EXPECT_FALSE(n.ai->perception.heardPlayer);
+  EXPECT_FALSE(n.ai->perception.target);
   EXPECT_FALSE(n.ai->routine_running("AttackTarget"));
 
   // Once the player has attacked it, it perceives the player like a hostile NPC would.
-  n.ai->playerAttacked = true;
-  n.ai->target = &level->player->transform();
-  n.ai->targetEyeHeight = 0.5f;
+  n.ai->combat.playerAttacked = true;
+  n.ai->perception.target = &level->player->transform();
+  n.ai->perception.targetEyeHeight = 0.5f;
   level->walker->leanAmt = 0;
   tw.run_for(0.4);
-  EXPECT_TRUE(n.ai->targetVisible);
+  EXPECT_TRUE(n.ai->perception.targetVisible);
   EXPECT_TRUE(n.ai->routine_running("AttackTarget"));
 }
 
 TEST(AiPerception, AnNpcSeesNothingForASecondAfterSpawning) {
   TestWorld tw;
   auto level = make_level(tw, {0, 0, 6});
-  Npc n = level->npc("Guard", {0, 0, 0}, [](AI& ai) { ai.factionNum = 2; });
+  Npc n = level->npc("Guard", {0, 0, 0}, [](AI& ai) { ai.combat.factionNum = 2; });
   tw.run_for(0.2);
-  const float spawned = n.ai->spawnTime;
+  const float spawned = n.ai->setup.spawnTime;
   tw.run_until(double(spawned) + 0.95);
-  EXPECT_FALSE(n.ai->targetVisible);
-  EXPECT_EQ(n.ai->target.get(), &level->player->transform()) << "offered, not yet examined";
+  EXPECT_FALSE(n.ai->perception.targetVisible);
+  EXPECT_EQ(n.ai->perception.target.get(), &level->player->transform()) << "offered, not yet examined";
   tw.run_until(double(spawned) + 1.4);
-  EXPECT_TRUE(n.ai->targetVisible);
+  EXPECT_TRUE(n.ai->perception.targetVisible);
 }
 
 TEST(AiPerception, ADeadTargetIsDropped) {
   TestWorld tw;
   auto level = make_level(tw);
   Npc a = level->npc("Red", {0, 0, 0}, [](AI& ai) {
-    ai.factionNum = 2;
-    ai.shootRange = 1;
+    ai.combat.factionNum = 2;
+    ai.combat.shootRange = 1;
   });
   Npc b = level->npc("Blue", {0, 0, 8}, [](AI& ai) {
-    ai.factionNum = 1;
-    ai.shootRange = 1;
+    ai.combat.factionNum = 1;
+    ai.combat.shootRange = 1;
   });
   past_spawn(tw, a);
-  ASSERT_EQ(a.ai->TargetAIComponent.get(), b.ai);
+  ASSERT_EQ(a.ai->perception.TargetAIComponent.get(), b.ai);
   b.ai->set_enabled(false);  // as the damage receiver does on death
-  a.ai->heardTarget = true;
+  a.ai->perception.heardTarget = true;
   a.ai->CanSeeTarget();
-  EXPECT_FALSE(a.ai->target);
-  EXPECT_FALSE(a.ai->TargetAIComponent);
-  EXPECT_FALSE(a.ai->targetVisible);
-  EXPECT_FALSE(a.ai->heardTarget);
+  EXPECT_FALSE(a.ai->perception.target);
+  EXPECT_FALSE(a.ai->perception.TargetAIComponent);
+  EXPECT_FALSE(a.ai->perception.targetVisible);
+  EXPECT_FALSE(a.ai->perception.heardTarget);
 }
 
 TEST(AiPerception, AFightingNpcOutOfSightIsHeardAndSearchedFor) {
   TestWorld tw;
   auto level = make_level(tw, {30, 0, 30}, wall_behind);
-  Npc a = level->npc("Red", {0, 0, 0}, [](AI& ai) { ai.factionNum = 2; });
+  Npc a = level->npc("Red", {0, 0, 0}, [](AI& ai) { ai.combat.factionNum = 2; });
   Npc b = level->npc("Blue", {0, 0, -10}, [](AI& ai) {
-    ai.factionNum = 1;
+    ai.combat.factionNum = 1;
     ai.StopAI();
   });
   past_spawn(tw, a);
-  ASSERT_EQ(a.ai->TargetAIComponent.get(), b.ai);
-  ASSERT_FALSE(a.ai->heardTarget) << "not fighting: not heard";
-  b.ai->attackTime = level->now() + 2;
+  ASSERT_EQ(a.ai->perception.TargetAIComponent.get(), b.ai);
+  ASSERT_FALSE(a.ai->perception.heardTarget) << "not fighting: not heard";
+  b.ai->combat.attackTime = level->now() + 2;
   tw.run_for(0.35);
-  EXPECT_TRUE(a.ai->heardTarget);
-  EXPECT_NEAR(a.ai->timeout, level->now() + 6, 0.4f);
+  EXPECT_TRUE(a.ai->perception.heardTarget);
+  EXPECT_NEAR(a.ai->perception.timeout, level->now() + 6, 0.4f);
   EXPECT_TRUE(a.ai->routine_running("AttackTarget"));
   tw.run_for(1.0);
   EXPECT_EQ(a.anim_state(), 2) << "running to search for it";

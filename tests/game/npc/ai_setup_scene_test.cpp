@@ -20,37 +20,37 @@ TEST(AiSetup, EnableFindsThePlayerSideAndAddsFiveSilent3dSources) {
   TestWorld tw;
   auto level = make_level(tw);
   Npc n = level->npc("Guard", {0, 0, 0}, [](AI& ai) {
-    ai.footStepVol = 0.3f;
-    ai.vocalVol = 0.6f;
-    ai.standSndsDistance = 25;
-    ai.patrolSndsDistance = 35;
-    ai.jokeFx = clip("joke", 1.5f);
-    ai.attackRange = 20;
+    ai.voice.footStepVol = 0.3f;
+    ai.voice.vocalVol = 0.6f;
+    ai.voice.standSndsDistance = 25;
+    ai.voice.patrolSndsDistance = 35;
+    ai.voice.jokeFx = clip("joke", 1.5f);
+    ai.perception.attackRange = 20;
   });
   AI& ai = *n.ai;
-  EXPECT_EQ(ai.myTransform.get(), &n.object->transform());
-  EXPECT_EQ(ai.upVec, Vec3(0, 1, 0));
-  EXPECT_EQ(ai.attackedTime, -16.0f);
-  EXPECT_EQ(ai.jokePlaying, -3.0f) << "two clip lengths in the past";
-  EXPECT_EQ(ai.playerObj.get(), level->player);
-  EXPECT_EQ(ai.playerTransform.get(), &level->player->transform());
-  EXPECT_EQ(ai.FPSWalker.get(), level->walker);
-  EXPECT_EQ(ai.PlayerWeaponsComponent.get(), level->weapons);
-  EXPECT_EQ(ai.NPCAttackComponent.get(), n.attack);
-  EXPECT_EQ(ai.CharacterDamageComponent.get(), n.receiver);
-  EXPECT_EQ(ai.AnimatorComponent.get(), n.animator);
-  ASSERT_EQ(ai.colliders.size(), 1u);
-  EXPECT_EQ(ai.searchMask, ai.AiSearchMask);
-  EXPECT_EQ(ai.AiSearchMask.bits, 0xFFD02C01u) << "layers 0, 10, 11, 13, 20 and 22 to 31";
-  EXPECT_EQ(ai.attackRangeAmt, 20.0f);
+  EXPECT_EQ(ai.setup.myTransform.get(), &n.object->transform());
+  EXPECT_EQ(ai.setup.upVec, Vec3(0, 1, 0));
+  EXPECT_EQ(ai.combat.attackedTime, -16.0f);
+  EXPECT_EQ(ai.orders.jokePlaying, -3.0f) << "two clip lengths in the past";
+  EXPECT_EQ(ai.setup.playerObj.get(), level->player);
+  EXPECT_EQ(ai.setup.playerTransform.get(), &level->player->transform());
+  EXPECT_EQ(ai.setup.FPSWalker.get(), level->walker);
+  EXPECT_EQ(ai.setup.PlayerWeaponsComponent.get(), level->weapons);
+  EXPECT_EQ(ai.setup.NPCAttackComponent.get(), n.attack);
+  EXPECT_EQ(ai.setup.CharacterDamageComponent.get(), n.receiver);
+  EXPECT_EQ(ai.animation.AnimatorComponent.get(), n.animator);
+  ASSERT_EQ(ai.setup.colliders.size(), 1u);
+  EXPECT_EQ(ai.perception.searchMask, ai.perception.AiSearchMask);
+  EXPECT_EQ(ai.perception.AiSearchMask.bits, 0xFFD02C01u) << "layers 0, 10, 11, 13, 20 and 22 to 31";
+  EXPECT_EQ(ai.perception.attackRangeAmt, 20.0f);
 
   const std::vector<engine::AudioSource*> s = sources(n);
   ASSERT_EQ(s.size(), 5u);
-  EXPECT_EQ(ai.footstepsFx.get(), s[0]);
-  EXPECT_EQ(ai.vocalFx.get(), s[1]);
-  EXPECT_EQ(ai.vocalFxHit.get(), s[2]);
-  EXPECT_EQ(ai.vocalFxStand.get(), s[3]);
-  EXPECT_EQ(ai.vocalFxPatrol.get(), s[4]);
+  EXPECT_EQ(ai.voice.footstepsFx.get(), s[0]);
+  EXPECT_EQ(ai.voice.vocalFx.get(), s[1]);
+  EXPECT_EQ(ai.voice.vocalFxHit.get(), s[2]);
+  EXPECT_EQ(ai.voice.vocalFxStand.get(), s[3]);
+  EXPECT_EQ(ai.voice.vocalFxPatrol.get(), s[4]);
   const float volumes[] = {0.3f, 0.6f, 0.6f, 0.6f, 0.6f};
   const float distances[] = {10, 40, 25, 25, 35};  // the hit voice uses the stand distance
   for (size_t i = 0; i < s.size(); ++i) {
@@ -67,44 +67,44 @@ TEST(AiSetup, EnableFindsThePlayerSideAndAddsFiveSilent3dSources) {
   }
 
   // Before the first frame: the registry, and the agent.
-  EXPECT_FALSE(ai.agent);
+  EXPECT_FALSE(ai.setup.agent);
   tw.frame();
-  EXPECT_EQ(ai.NPCMgrObj.get(), &level->registry->object());
-  EXPECT_EQ(ai.NPCRegistryComponent.get(), level->registry);
+  EXPECT_EQ(ai.setup.NPCMgrObj.get(), &level->registry->object());
+  EXPECT_EQ(ai.setup.NPCRegistryComponent.get(), level->registry);
   ASSERT_EQ(level->registry->npcs.size(), 1u);
   EXPECT_EQ(level->registry->npcs[0].get(), &ai);
-  EXPECT_EQ(ai.agent.get(), n.agent);
+  EXPECT_EQ(ai.setup.agent.get(), n.agent);
 }
 
 TEST(AiSetup, SpawnTakesTheAgentOnTheMeshAndStandsWatch) {
   TestWorld tw;
   auto level = make_level(tw);
   Npc n = level->npc("Guard", {3, 0, 4}, [](AI& ai) {
-    ai.runSpeed = 4;
-    ai.walkSpeed = 1.5f;
-    ai.shootRange = 12;
-    ai.NewSRange = 2;
+    ai.movement.runSpeed = 4;
+    ai.movement.walkSpeed = 1.5f;
+    ai.combat.shootRange = 12;
+    ai.combat.NewSRange = 2;
   });
   AI& ai = *n.ai;
   EXPECT_TRUE(ai.routine_running("SpawnNPC"));
   tw.run_for(0.05);
-  EXPECT_EQ(ai.newRun, 0.0f) << "the copies are taken 0.1 s after the enable";
+  EXPECT_EQ(ai.movement.newRun, 0.0f) << "the copies are taken 0.1 s after the enable";
   tw.run_for(0.1);
   EXPECT_FALSE(ai.routine_running("SpawnNPC"));
   EXPECT_EQ(n.agent->acceleration, 60.0f);
   EXPECT_FALSE(n.agent->auto_traverse_links);
   EXPECT_EQ(n.agent->area_mask(), -1021);
-  EXPECT_EQ(ai.newRun, 4.0f);
-  EXPECT_EQ(ai.newWalk, 1.5f);
-  EXPECT_EQ(ai.CurrentSRange, 12.0f);
-  EXPECT_EQ(ai.shootRangebackup, 12.0f);
-  EXPECT_EQ(ai.NewSRangeBackup, 2.0f);
-  EXPECT_GT(ai.spawnTime, 0.09f);
+  EXPECT_EQ(ai.movement.newRun, 4.0f);
+  EXPECT_EQ(ai.movement.newWalk, 1.5f);
+  EXPECT_EQ(ai.combat.CurrentSRange, 12.0f);
+  EXPECT_EQ(ai.combat.shootRangebackup, 12.0f);
+  EXPECT_EQ(ai.combat.NewSRangeBackup, 2.0f);
+  EXPECT_GT(ai.setup.spawnTime, 0.09f);
   EXPECT_TRUE(ai.routine_running("StandWatch"));
   EXPECT_TRUE(ai.routine_running("PlayFootSteps"));
   EXPECT_TRUE(ai.routine_running("UpdateModelYaw"));
   EXPECT_FALSE(ai.routine_running("Patrol"));
-  EXPECT_LT(flat_distance(ai.startPosition, {3, 0, 4}), 1e-4f) << "home is where it was enabled";
+  EXPECT_LT(flat_distance(ai.movement.startPosition, {3, 0, 4}), 1e-4f) << "home is where it was enabled";
 }
 
 TEST(AiSetup, WithoutANavmeshTheNpcLogsOnceAndStaysIdle) {
@@ -129,7 +129,7 @@ TEST(AiSetup, RandomSpawnChanceKeepsOrRemovesTheNpcBeforeItsFirstFrame) {
     SCOPED_TRACE(c.chance);
     TestWorld tw;
     auto level = make_level(tw);
-    Npc n = level->npc("Maybe", {0, 0, 0}, [&](AI& ai) { ai.randomSpawnChance = c.chance; });
+    Npc n = level->npc("Maybe", {0, 0, 0}, [&](AI& ai) { ai.setup.randomSpawnChance = c.chance; });
     engine::Ref<AI> ref(n.ai);
     tw.frames(2);
     EXPECT_EQ(bool(ref), c.kept);
@@ -154,7 +154,7 @@ TEST(AiSetup, ASecondEnableStopsEverythingAndSpawnsAgainFromWhereItStands) {
   EXPECT_EQ(sources(n).size(), 10u) << "each set-up adds five sources";
   tw.run_for(0.15);
   EXPECT_TRUE(n.ai->routine_running("StandWatch"));
-  EXPECT_LT(flat_distance(n.ai->startPosition, {6, 0, 2}), 1e-4f);
+  EXPECT_LT(flat_distance(n.ai->movement.startPosition, {6, 0, 2}), 1e-4f);
   tw.run_for(2.0);
   EXPECT_LT(flat_distance(n.position(), {6, 0, 2}), 0.1f) << "it watches its new home";
 }
@@ -163,17 +163,17 @@ TEST(AiSetup, AHunterJoinsFactionThreeWithAnEndlessRangeAndGoesForThePlayer) {
   TestWorld tw;
   auto level = make_level(tw, {0, 0, 35});
   Npc n = level->npc("Hunter", {0, 0, -35}, [](AI& ai) {
-    ai.huntPlayer = true;
-    ai.factionNum = 1;
-    ai.attackRange = 10;
+    ai.orders.huntPlayer = true;
+    ai.combat.factionNum = 1;
+    ai.perception.attackRange = 10;
   });
   tw.run_for(0.2);
   AI& ai = *n.ai;
-  EXPECT_EQ(ai.factionNum, 3);
-  EXPECT_EQ(ai.attackRange, 2048.0f);
-  EXPECT_EQ(ai.target.get(), &level->player->transform());
-  EXPECT_EQ(ai.targetEyeHeight, 0.25f * kPlayerHeight);
-  EXPECT_TRUE(ai.collisionState);
+  EXPECT_EQ(ai.combat.factionNum, 3);
+  EXPECT_EQ(ai.perception.attackRange, 2048.0f);
+  EXPECT_EQ(ai.perception.target.get(), &level->player->transform());
+  EXPECT_EQ(ai.perception.targetEyeHeight, 0.25f * kPlayerHeight);
+  EXPECT_TRUE(ai.setup.collisionState);
   EXPECT_TRUE(level->physics->collision_ignored(*n.object->get_component<engine::CapsuleCollider>(), *level->capsule));
   EXPECT_TRUE(ai.routine_running("AttackTarget"));
   EXPECT_FALSE(ai.routine_running("StandWatch"));
@@ -204,16 +204,16 @@ TEST(AiSetup, TheFirstWaypointDecidesBetweenPatrolAndWatch) {
     auto level = make_level(tw);
     game::WaypointGroup& route = level->route("Route", {{5, 0, 0}, {5, 0, 8}, {-5, 0, 8}});
     Npc n = level->npc("Guard", {0, 0, 0}, [&](AI& ai) {
-      ai.waypointGroup = &route;
-      ai.firstWaypoint = c.first;
-      ai.standWatch = c.stand_watch;
+      ai.patrol.waypointGroup = &route;
+      ai.patrol.firstWaypoint = c.first;
+      ai.orders.standWatch = c.stand_watch;
     });
     tw.run_for(0.2);
     EXPECT_EQ(n.ai->routine_running("Patrol"), c.patrols);
     EXPECT_EQ(n.ai->routine_running("StandWatch"), !c.patrols);
     if (c.patrols) {
-      EXPECT_EQ(n.ai->curWayPoint.get(), route.waypoints()[size_t(c.expected_waypoint)].get());
-      EXPECT_EQ(n.ai->startPosition, route.waypoints()[size_t(c.expected_waypoint)]->position());
+      EXPECT_EQ(n.ai->patrol.curWayPoint.get(), route.waypoints()[size_t(c.expected_waypoint)].get());
+      EXPECT_EQ(n.ai->movement.startPosition, route.waypoints()[size_t(c.expected_waypoint)]->position());
     }
     const bool logged = tw.log.contains_substring("does not exist");
     EXPECT_EQ(logged, !c.patrols && !c.stand_watch);
@@ -223,14 +223,14 @@ TEST(AiSetup, TheFirstWaypointDecidesBetweenPatrolAndWatch) {
 TEST(AiSetup, ChangeFactionDropsTheTargetAndTheNextSearchNoLongerOffersThePlayer) {
   TestWorld tw;
   auto level = make_level(tw, {0, 0, 10});
-  Npc n = level->npc("Turncoat", {0, 0, 0}, [](AI& ai) { ai.factionNum = 2; });
+  Npc n = level->npc("Turncoat", {0, 0, 0}, [](AI& ai) { ai.combat.factionNum = 2; });
   tw.run_for(1.5);
-  ASSERT_EQ(n.ai->target.get(), &level->player->transform());
+  ASSERT_EQ(n.ai->perception.target.get(), &level->player->transform());
   n.ai->ChangeFaction(1);
-  EXPECT_FALSE(n.ai->target);
-  EXPECT_EQ(n.ai->factionNum, 1);
+  EXPECT_FALSE(n.ai->perception.target);
+  EXPECT_EQ(n.ai->combat.factionNum, 1);
   level->registry->find_closest_target(*n.ai, n.position(), 30, 1);
-  EXPECT_FALSE(n.ai->target);
+  EXPECT_FALSE(n.ai->perception.target);
 }
 
 TEST(AiSetup, InitializeAnimSetsTheFlagOnceAndClearsItForGood) {
@@ -238,14 +238,14 @@ TEST(AiSetup, InitializeAnimSetsTheFlagOnceAndClearsItForGood) {
   auto level = make_level(tw);
   Npc n = level->npc("Guard", {0, 0, 0});
   AI& ai = *n.ai;
-  ai.animInit = ai.animInitialized = false;
+  ai.animation.animInit = ai.animation.animInitialized = false;
   ai.InitializeAnim();
-  EXPECT_TRUE(ai.animInit);
-  EXPECT_TRUE(ai.animInitialized);
+  EXPECT_TRUE(ai.animation.animInit);
+  EXPECT_TRUE(ai.animation.animInitialized);
   for (int i = 0; i < 3; ++i) {
     ai.InitializeAnim();
-    EXPECT_FALSE(ai.animInit);
-    EXPECT_TRUE(ai.animInitialized);
+    EXPECT_FALSE(ai.animation.animInit);
+    EXPECT_TRUE(ai.animation.animInitialized);
   }
 }
 

@@ -11,7 +11,7 @@ using testing_support::TestWorld;
 TEST(SpeechAudioList, SilencesTheTauntsOfItsNpcWhileALinePlays) {
   TestWorld tw;
   auto level = make_level(tw);
-  Npc n = level->npc("Speaker", {0, 0, 0}, [](game::AI& ai) { ai.tauntVol = 0.3f; });
+  Npc n = level->npc("Speaker", {0, 0, 0}, [](game::AI& ai) { ai.voice.tauntVol = 0.3f; });
   SceneObject& o = tw.make("Lines");
   auto& speaker = o.add_component<engine::AudioSource>();
   auto& list = o.add_component<game::SpeechAudioList>();
@@ -22,12 +22,12 @@ TEST(SpeechAudioList, SilencesTheTauntsOfItsNpcWhileALinePlays) {
   list.AiComponent = n.ai;
 
   list.PlayTrack(5);
-  EXPECT_EQ(n.ai->tauntVol, 0.3f) << "no such track: nothing changes";
+  EXPECT_EQ(n.ai->voice.tauntVol, 0.3f) << "no such track: nothing changes";
   list.PlayTrack(0);
-  EXPECT_EQ(n.ai->tauntVol, 0.0f);
+  EXPECT_EQ(n.ai->voice.tauntVol, 0.0f);
   tw.run_for(1.9);
-  EXPECT_EQ(n.ai->tauntVol, 0.0f);
+  EXPECT_EQ(n.ai->voice.tauntVol, 0.0f);
   tw.run_for(0.2);
   EXPECT_FALSE(text.active_self());
-  EXPECT_EQ(n.ai->tauntVol, 0.7f);
+  EXPECT_EQ(n.ai->voice.tauntVol, 0.7f);
 }

@@ -52,33 +52,33 @@ TEST(DamageReceiver, AHitBelowTwoThirdsOfTheHitPointsTurnsTheNpcOnItsAttacker) {
     TestWorld tw;
     auto level = make_level(tw);
     Npc victim = level->npc("Victim", {0, 0, 0}, [&](AI& ai) {
-      ai.factionNum = 2;
-      ai.ignoreFriendlyFire = c.ignore_friendly_fire;
-      ai.huntPlayer = c.hunting;
+      ai.combat.factionNum = 2;
+      ai.combat.ignoreFriendlyFire = c.ignore_friendly_fire;
+      ai.orders.huntPlayer = c.hunting;
     });
-    Npc other = level->npc("Other", {5, 0, 5}, [&](AI& ai) { ai.factionNum = c.attacker_faction; });
+    Npc other = level->npc("Other", {5, 0, 5}, [&](AI& ai) { ai.combat.factionNum = c.attacker_faction; });
     tw.run_for(0.5);
-    victim.ai->damaged = c.already_damaged;
-    victim.ai->target = nullptr;
+    victim.ai->combat.damaged = c.already_damaged;
+    victim.ai->perception.target = nullptr;
     SceneObject* attacker = c.by_player ? level->player : c.attacker_faction ? other.object : nullptr;
     victim.receiver->apply_damage(hit(c.damage, attacker, c.by_player, c.explosion));
-    EXPECT_EQ(victim.ai->attackedTime, level->now()) << "every hit";
-    EXPECT_EQ(victim.ai->damaged, c.turns || c.already_damaged);
+    EXPECT_EQ(victim.ai->combat.attackedTime, level->now()) << "every hit";
+    EXPECT_EQ(victim.ai->combat.damaged, c.turns || c.already_damaged);
     if (!c.turns) {
       if (!c.hunting) {
-        EXPECT_FALSE(victim.ai->target);
+        EXPECT_FALSE(victim.ai->perception.target);
       }
       continue;
     }
     if (c.by_player) {
-      EXPECT_EQ(victim.ai->target.get(), &level->player->transform());
-      EXPECT_EQ(victim.ai->targetEyeHeight, 0.5f);
-      EXPECT_FALSE(victim.ai->TargetAIComponent);
-      EXPECT_TRUE(victim.ai->playerAttacked);
+      EXPECT_EQ(victim.ai->perception.target.get(), &level->player->transform());
+      EXPECT_EQ(victim.ai->perception.targetEyeHeight, 0.5f);
+      EXPECT_FALSE(victim.ai->perception.TargetAIComponent);
+      EXPECT_TRUE(victim.ai->combat.playerAttacked);
     } else {
-      EXPECT_EQ(victim.ai->target.get(), &other.object->transform());
-      EXPECT_EQ(victim.ai->TargetAIComponent.get(), other.ai);
-      EXPECT_EQ(victim.ai->targetEyeHeight, other.ai->eyeHeight);
+      EXPECT_EQ(victim.ai->perception.target.get(), &other.object->transform());
+      EXPECT_EQ(victim.ai->perception.TargetAIComponent.get(), other.ai);
+      EXPECT_EQ(victim.ai->perception.targetEyeHeight, other.ai->perception.eyeHeight);
     }
   }
 }
@@ -90,21 +90,23 @@ TEST(DamageReceiver, AConfiguredReceiverRaisesTheListenRangeOnEveryHit) {
   n.receiver->raiseListenRange = true;
   n.receiver->listenRangeOnHit = 55;
   tw.run_for(0.5);
-  EXPECT_EQ(n.ai->listenRange, 30.0f);
+  EXPECT_EQ(n.ai->perception.listenRange, 30.0f);
   n.receiver->apply_damage(hit(1, nullptr, false));
-  EXPECT_EQ(n.ai->listenRange, 55.0f);
+  EXPECT_EQ(n.ai->perception.listenRange, 55.0f);
 }
 
 TEST(DamageReceiver, DeathDisablesTheBrainAndTheAgentAndLeavesTheRegistry) {
   TestWorld tw;
   auto level = make_level(tw);
-  Npc n = level->npc("Victim", {0, 0, 0}, [](AI& ai) { ai.waitTime = 5; });
+  Npc n = level->npc("Victim", {0, 0, 0}, [](AI& ai) { ai.combat.waitTime = 5; });
   tw.run_for(0.5);
   ASSERT_EQ(level->registry->npcs.size(), 1u);
   n.receiver->apply_damage(hit(30, nullptr, false));
   ASSERT_TRUE(n.ai->routine_running("HitNo"));
+  EXPECT_FALSE(n.animator->get_bool("Dead"));
   n.receiver->apply_damage(hit(80, nullptr, false));
   EXPECT_TRUE(n.receiver->dead);
+  EXPECT_TRUE(n.animator->get_bool("Dead")) << "the body plays its death";
   EXPECT_FALSE(n.ai->enabled());
   EXPECT_FALSE(n.ai->routine_running("StandWatch"));
   EXPECT_FALSE(n.ai->routine_running("HitNo"));
@@ -142,8 +144,8 @@ TEST(DamageReceiver, TheDeadStayDownWhenACommandEnablesThemAgain) {
       auto level = make_level(tw, {0, 0, 20});
       game::WaypointGroup& route = level->route("Route", {{10, 0, 0}, {10, 0, 10}});
       Npc n = level->npc("Victim", {0, 0, 0}, [&](AI& ai) {
-        ai.waypointGroup = &route;
-        ai.spawned = spawned;
+        ai.patrol.waypointGroup = &route;
+        ai.setup.spawned = spawned;
       });
       if (spawned) n.ai->start_routine(n.ai->SpawnNPC(), "SpawnNPC");
       tw.run_for(0.5);
@@ -186,9 +188,9 @@ TEST(NpcAttack, AShotIsDeliveredOnlyUnblockedPacedAndWithAClearLine) {
     });
     Npc n = level->npc("Shooter", {0, 0, 0}, [](AI& ai) { ai.StopAI(); });
     tw.run_for(0.5);
-    n.ai->target = &level->player->transform();
-    n.ai->targetEyeHeight = 0.5f;
-    n.ai->lastVisibleTargetPosition = n.ai->target_eye_point();
+    n.ai->perception.target = &level->player->transform();
+    n.ai->perception.targetEyeHeight = 0.5f;
+    n.ai->perception.lastVisibleTargetPosition = n.ai->target_eye_point();
     n.attack->BlockFire = c.block_fire;
     n.attack->range = c.range;
     n.attack->damage = 15;
@@ -200,8 +202,8 @@ TEST(NpcAttack, AShotIsDeliveredOnlyUnblockedPacedAndWithAClearLine) {
   auto level = make_level(tw, {0, 0, 10});
   Npc n = level->npc("Shooter", {0, 0, 0}, [](AI& ai) { ai.StopAI(); });
   tw.run_for(0.5);
-  n.ai->target = &level->player->transform();
-  n.ai->lastVisibleTargetPosition = level->player->transform().position();
+  n.ai->perception.target = &level->player->transform();
+  n.ai->perception.lastVisibleTargetPosition = level->player->transform().position();
   n.attack->fireInterval = 0.5f;
   EXPECT_TRUE(n.attack->fire());
   tw.run_for(0.3);

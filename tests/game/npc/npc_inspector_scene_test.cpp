@@ -18,8 +18,8 @@ TEST(NpcInspector, ShowsStateFactionTargetRouteAndRanges) {
   auto level = make_level(tw);
   game::WaypointGroup& route = level->route("Route", {{0, 0, 0}, {8, 0, 0}});
   Npc n = level->npc("Walker", {-3, 0, 0}, [&](game::AI& ai) {
-    ai.waypointGroup = &route;
-    ai.listenRange = 12;
+    ai.patrol.waypointGroup = &route;
+    ai.perception.listenRange = 12;
   });
   game::install_npc_inspector(tw.world());
   tw.run_for(3.0);

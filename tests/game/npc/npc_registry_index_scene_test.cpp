@@ -57,7 +57,7 @@ class RandomLevel {
     o.set_active(false);
     o.transform().set_position(random_point());
     AI& ai = o.add_component<AI>();
-    ai.factionNum = rng_.range_i(0, 5);
+    ai.combat.factionNum = rng_.range_i(0, 5);
     level_->registry->add(ai);
     if (rng_.value01() < 0.03f) level_->registry->npcs.emplace_back(&ai);  // listed twice
   }
@@ -80,7 +80,7 @@ class RandomLevel {
       group_->transform().set_position(random_point(6));
       group_->transform().rotate_world({0, 1, 0}, float(rng_.range_i(0, 4)) * 90.0f);
     } else if (r < 0.55f && ai) {
-      ai->factionNum = rng_.range_i(0, 5);
+      ai->combat.factionNum = rng_.range_i(0, 5);
     } else if (r < 0.62f) {
       add_npc();
     } else if (r < 0.67f && ai) {
@@ -102,13 +102,13 @@ class RandomLevel {
     if (!self) self = outsider_;
     if (self->object().destroy_pending()) return;
     // The player's part of the choice: near or far, standing, crouching or prone, heard or not.
-    self->playerTransform = &level_->player->transform();
-    self->FPSWalker = level_->walker;
+    self->setup.playerTransform = &level_->player->transform();
+    self->setup.FPSWalker = level_->walker;
     level_->place_player(random_point(12));
     level_->walker->crouched = rng_.value01() < 0.3f;
     level_->walker->prone = rng_.value01() < 0.2f;
-    self->heardPlayer = rng_.value01() < 0.3f;
-    self->huntPlayer = rng_.value01() < 0.1f;
+    self->perception.heardPlayer = rng_.value01() < 0.3f;
+    self->orders.huntPlayer = rng_.value01() < 0.1f;
 
     engine::Vec3 at = rng_.value01() < 0.4f ? self->transform().position() : random_point(30);
     if (rng_.value01() < 0.25f) {
@@ -139,7 +139,8 @@ class RandomLevel {
       const float best = engine::distance(at, scanned.npc->transform().position());
       for (const auto& e : reg.npcs) {
         AI* other = e.get();
-        if (other && other != scanned.npc && other != self && game::factions_hostile(faction, other->factionNum) &&
+        if (other && other != scanned.npc && other != self &&
+            game::factions_hostile(faction, other->combat.factionNum) &&
             engine::distance(at, other->transform().position()) == best) {
           ++tally.ties;
           break;
@@ -165,7 +166,7 @@ std::vector<AI*> add_rows(TestWorld& tw, Level& level, int count, int per_row) {
     o.set_active(false);
     o.transform().set_position({float(i % per_row) * 3 - float(per_row) * 1.5f, 0, float(i / per_row) * 3 - 15});
     AI& ai = o.add_component<AI>();
-    ai.factionNum = i % 2 == 0 ? 2 : 3;
+    ai.combat.factionNum = i % 2 == 0 ? 2 : 3;
     level.registry->add(ai);
     npcs.push_back(&ai);
   }
@@ -278,7 +279,7 @@ TEST(NpcRegistryIndex, SearchedEveryFrameItIsBuiltOnlyWhenItCannotFollow) {
   o.set_active(false);
   o.transform().set_position({60, 0, 62});
   AI& newcomer = o.add_component<AI>();
-  newcomer.factionNum = 3;
+  newcomer.combat.factionNum = 3;
   reg.add(newcomer);
   EXPECT_EQ(search(), &newcomer);
   EXPECT_EQ(reg.index_rebuilds(), built + 2);

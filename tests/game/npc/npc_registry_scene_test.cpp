@@ -42,18 +42,18 @@ TEST(NpcRegistry, ACrouchingOrProneUnheardPlayerIsOfferedOnlyWithinTheSneakRange
     SCOPED_TRACE(c.what);
     TestWorld tw;
     auto level = make_level(tw, {0, 0, c.distance});
-    Npc n = level->npc("Searcher", {0, 0, 0}, [](AI& ai) { ai.factionNum = 2; });
+    Npc n = level->npc("Searcher", {0, 0, 0}, [](AI& ai) { ai.combat.factionNum = 2; });
     tw.frame();
     level->place_player({0, 0, c.distance});
     level->walker->crouched = c.crouched;
     level->walker->prone = c.prone;
-    n.ai->heardPlayer = c.heard;
-    n.ai->target = nullptr;
+    n.ai->perception.heardPlayer = c.heard;
+    n.ai->perception.target = nullptr;
     level->registry->find_closest_target(*n.ai, {0, 0, 0}, 30, 2);
-    EXPECT_EQ(n.ai->target.get() == &level->player->transform(), c.offered);
+    EXPECT_EQ(n.ai->perception.target.get() == &level->player->transform(), c.offered);
     if (c.offered) {
-      EXPECT_EQ(n.ai->targetEyeHeight, 0.5f);
-      EXPECT_FALSE(n.ai->TargetAIComponent);
+      EXPECT_EQ(n.ai->perception.targetEyeHeight, 0.5f);
+      EXPECT_FALSE(n.ai->perception.TargetAIComponent);
     }
   }
 }
@@ -61,11 +61,11 @@ TEST(NpcRegistry, ACrouchingOrProneUnheardPlayerIsOfferedOnlyWithinTheSneakRange
 TEST(NpcRegistry, TheNearestHostileWinsTheEarlierOnATieAndThePlayerOnlyWhenStrictlyNearer) {
   TestWorld tw;
   auto level = make_level(tw, {0, 0, -30});
-  Npc searcher = level->npc("Searcher", {0, 0, 0}, [](AI& ai) { ai.factionNum = 2; });
-  Npc ally = level->npc("Ally", {0, 0, 2}, [](AI& ai) { ai.factionNum = 2; });      // not hostile
-  Npc first = level->npc("First", {5, 0, 0}, [](AI& ai) { ai.factionNum = 1; });
-  Npc second = level->npc("Second", {-5, 0, 0}, [](AI& ai) { ai.factionNum = 3; });
-  Npc far = level->npc("Far", {0, 0, 20}, [](AI& ai) { ai.factionNum = 1; });
+  Npc searcher = level->npc("Searcher", {0, 0, 0}, [](AI& ai) { ai.combat.factionNum = 2; });
+  Npc ally = level->npc("Ally", {0, 0, 2}, [](AI& ai) { ai.combat.factionNum = 2; });  // not hostile
+  Npc first = level->npc("First", {5, 0, 0}, [](AI& ai) { ai.combat.factionNum = 1; });
+  Npc second = level->npc("Second", {-5, 0, 0}, [](AI& ai) { ai.combat.factionNum = 3; });
+  Npc far = level->npc("Far", {0, 0, 20}, [](AI& ai) { ai.combat.factionNum = 1; });
   tw.frame();
   // Exact positions: the search reads them now.
   first.object->transform().set_position({5, 0, 0});
@@ -75,42 +75,42 @@ TEST(NpcRegistry, TheNearestHostileWinsTheEarlierOnATieAndThePlayerOnlyWhenStric
   AI& ai = *searcher.ai;
 
   level->registry->find_closest_target(ai, {0, 0, 0}, 30, 2);
-  EXPECT_EQ(ai.TargetAIComponent.get(), first.ai) << "a tie keeps the earlier in the list";
-  EXPECT_EQ(ai.target.get(), &first.object->transform());
-  EXPECT_EQ(ai.targetEyeHeight, first.ai->eyeHeight);
-  EXPECT_EQ(ai.lastVisibleTargetPosition, Vec3(5, first.ai->eyeHeight, 0));
+  EXPECT_EQ(ai.perception.TargetAIComponent.get(), first.ai) << "a tie keeps the earlier in the list";
+  EXPECT_EQ(ai.perception.target.get(), &first.object->transform());
+  EXPECT_EQ(ai.perception.targetEyeHeight, first.ai->perception.eyeHeight);
+  EXPECT_EQ(ai.perception.lastVisibleTargetPosition, Vec3(5, first.ai->perception.eyeHeight, 0));
 
   // The player exactly as near as the nearest hostile NPC does not win; strictly nearer does.
   level->player->transform().set_position({0, 0, -5});
   level->registry->find_closest_target(ai, {0, 0, 0}, 30, 2);
-  EXPECT_EQ(ai.TargetAIComponent.get(), first.ai);
+  EXPECT_EQ(ai.perception.TargetAIComponent.get(), first.ai);
   level->player->transform().set_position({0, 0, -4.9f});
   level->registry->find_closest_target(ai, {0, 0, 0}, 30, 2);
-  EXPECT_EQ(ai.target.get(), &level->player->transform());
-  EXPECT_FALSE(ai.TargetAIComponent);
+  EXPECT_EQ(ai.perception.target.get(), &level->player->transform());
+  EXPECT_FALSE(ai.perception.TargetAIComponent);
 
   // Out of range: nothing changes.
-  ai.target = nullptr;
+  ai.perception.target = nullptr;
   level->registry->find_closest_target(ai, {0, 0, 0}, 4, 2);
-  EXPECT_FALSE(ai.target);
+  EXPECT_FALSE(ai.perception.target);
 
   // A hunter is offered the player but never an NPC.
   level->player->transform().set_position({0, 0, -29});
-  ai.huntPlayer = true;
+  ai.orders.huntPlayer = true;
   level->registry->find_closest_target(ai, {0, 0, 0}, 30, 3);
-  EXPECT_FALSE(ai.target);
-  ai.huntPlayer = false;
+  EXPECT_FALSE(ai.perception.target);
+  ai.orders.huntPlayer = false;
 
   // Faction 1 never targets the player, however near.
   level->player->transform().set_position({0, 0, -1});
   level->registry->find_closest_target(*first.ai, {5, 0, 0}, 30, 1);
-  EXPECT_EQ(first.ai->TargetAIComponent.get(), searcher.ai) << "the faction-2 searcher, 5 m away";
+  EXPECT_EQ(first.ai->perception.TargetAIComponent.get(), searcher.ai) << "the faction-2 searcher, 5 m away";
 }
 
 TEST(NpcRegistry, DestroyedNpcsAreSkippedAndPruned) {
   TestWorld tw;
   auto level = make_level(tw);
-  Npc searcher = level->npc("Searcher", {0, 0, 0}, [](AI& ai) { ai.factionNum = 2; });
+  Npc searcher = level->npc("Searcher", {0, 0, 0}, [](AI& ai) { ai.combat.factionNum = 2; });
   Npc gone = level->npc("Gone", {3, 0, 0});
   Npc stays = level->npc("Stays", {8, 0, 0});
   tw.frame();
@@ -118,9 +118,9 @@ TEST(NpcRegistry, DestroyedNpcsAreSkippedAndPruned) {
   tw->destroy(*gone.object);
   tw.frame();
   EXPECT_EQ(level->registry->npcs.size(), 2u);
-  searcher.ai->target = nullptr;
+  searcher.ai->perception.target = nullptr;
   level->registry->find_closest_target(*searcher.ai, {0, 0, 0}, 30, 2);
-  EXPECT_EQ(searcher.ai->TargetAIComponent.get(), stays.ai);
+  EXPECT_EQ(searcher.ai->perception.TargetAIComponent.get(), stays.ai);
 }
 
 TEST(NpcRegistry, AGroupMoveSendsTheFollowersAndTheFirstOneSaysALine) {
@@ -129,44 +129,44 @@ TEST(NpcRegistry, AGroupMoveSendsTheFollowersAndTheFirstOneSaysALine) {
   auto line1 = clip("move1");
   auto line2 = clip("move2");
   auto with_lines = [&](AI& ai) {
-    ai.moveToFx1 = line1;
-    ai.moveToFx2 = line2;
+    ai.voice.moveToFx1 = line1;
+    ai.voice.moveToFx2 = line2;
   };
   Npc follower = level->npc("Follower", {0, 0, 0}, [&](AI& ai) {
     with_lines(ai);
-    ai.followPlayer = true;
+    ai.orders.followPlayer = true;
   });
   Npc ordered = level->npc("Ordered", {2, 0, 0}, [&](AI& ai) {
     with_lines(ai);
-    ai.orderedMove = true;
+    ai.orders.orderedMove = true;
   });
   Npc leader = level->npc("Leader", {4, 0, 0}, [&](AI& ai) {
     with_lines(ai);
-    ai.followPlayer = true;
-    ai.leadPlayer = true;
+    ai.orders.followPlayer = true;
+    ai.orders.leadPlayer = true;
   });
   Npc idle = level->npc("Idle", {6, 0, 0}, with_lines);
   Npc enemy = level->npc("Other", {8, 0, 0}, [&](AI& ai) {
     with_lines(ai);
-    ai.factionNum = 4;  // not the player's side, and hostile to no NPC
-    ai.followPlayer = true;
+    ai.combat.factionNum = 4;  // not the player's side, and hostile to no NPC
+    ai.orders.followPlayer = true;
   });
   tw.frame();
   const Vec3 point{10, 0, 10};
   level->registry->order_group_move(point);
   for (const Npc* n : {&follower, &ordered}) {
-    EXPECT_EQ(n->ai->startPosition, point) << n->object->name();
-    EXPECT_TRUE(n->ai->orderedMove);
-    EXPECT_FALSE(n->ai->followPlayer);
+    EXPECT_EQ(n->ai->movement.startPosition, point) << n->object->name();
+    EXPECT_TRUE(n->ai->orders.orderedMove);
+    EXPECT_FALSE(n->ai->orders.followPlayer);
   }
-  for (const Npc* n : {&leader, &idle, &enemy}) EXPECT_NE(n->ai->startPosition, point) << n->object->name();
-  EXPECT_TRUE(leader.ai->followPlayer);
-  EXPECT_EQ(follower.ai->vocalFx->one_shots().size(), 1u) << "the first one says it";
-  EXPECT_EQ(ordered.ai->vocalFx->one_shots().size(), 0u);
-  const auto& said = follower.ai->vocalFx->one_shots()[0].clip;
+  for (const Npc* n : {&leader, &idle, &enemy}) EXPECT_NE(n->ai->movement.startPosition, point) << n->object->name();
+  EXPECT_TRUE(leader.ai->orders.followPlayer);
+  EXPECT_EQ(follower.ai->voice.vocalFx->one_shots().size(), 1u) << "the first one says it";
+  EXPECT_EQ(ordered.ai->voice.vocalFx->one_shots().size(), 0u);
+  const auto& said = follower.ai->voice.vocalFx->one_shots()[0].clip;
   EXPECT_TRUE(said == line1 || said == line2);
-  EXPECT_GE(follower.ai->vocalFx->pitch, 0.94f);
-  EXPECT_LE(follower.ai->vocalFx->pitch, 1.0f);
+  EXPECT_GE(follower.ai->voice.vocalFx->pitch, 0.94f);
+  EXPECT_LE(follower.ai->voice.vocalFx->pitch, 1.0f);
 
   tw.run_for(8.0);
   EXPECT_LT(flat_distance(follower.position(), point), 2.5f) << "they run there";

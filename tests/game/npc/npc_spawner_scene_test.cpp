@@ -22,7 +22,7 @@ TEST(NpcSpawner, ASpawnedNpcGetsItsOrdersFirstAndRunsOneSpawn) {
   TestWorld tw;
   auto level = make_level(tw);
   game::WaypointGroup& route = level->route("Route", {{0, 0, 5}, {0, 0, 12}, {6, 0, 12}});
-  Npc scene = level->npc("SceneNpc", {-10, 0, 0}, [&](AI& ai) { ai.waypointGroup = &route; });
+  Npc scene = level->npc("SceneNpc", {-10, 0, 0}, [&](AI& ai) { ai.patrol.waypointGroup = &route; });
   Npc t = template_npc(*level);
   tw.run_for(1.0);
   const int routines_before = tw->scheduler().live_count();
@@ -37,24 +37,24 @@ TEST(NpcSpawner, ASpawnedNpcGetsItsOrdersFirstAndRunsOneSpawn) {
   AI* ai = spawner.spawn_npc();
   ASSERT_NE(ai, nullptr);
   EXPECT_TRUE(ai->object().active_in_hierarchy());
-  EXPECT_TRUE(ai->spawned);
-  EXPECT_EQ(ai->waypointGroup.get(), &route);
-  EXPECT_EQ(ai->firstWaypoint, 2);
-  EXPECT_FALSE(ai->walkOnPatrol);
-  EXPECT_FALSE(ai->standWatch);
-  EXPECT_FALSE(ai->huntPlayer);
+  EXPECT_TRUE(ai->setup.spawned);
+  EXPECT_EQ(ai->patrol.waypointGroup.get(), &route);
+  EXPECT_EQ(ai->patrol.firstWaypoint, 2);
+  EXPECT_FALSE(ai->patrol.walkOnPatrol);
+  EXPECT_FALSE(ai->orders.standWatch);
+  EXPECT_FALSE(ai->orders.huntPlayer);
   EXPECT_LT(flat_distance(ai->transform().position(), {0, 0, 0}), 0.1f);
   EXPECT_TRUE(ai->routine_running("SpawnNPC"));
   tw.run_for(0.3);
   EXPECT_TRUE(ai->routine_running("Patrol"));
-  EXPECT_EQ(ai->curWayPoint.get(), route.waypoints()[1].get());
+  EXPECT_EQ(ai->patrol.curWayPoint.get(), route.waypoints()[1].get());
   // One patrol, one footstep loop and one yaw loop, like the scene NPC's.
   EXPECT_EQ(tw->scheduler().live_count() - routines_before, 3);
   EXPECT_EQ(ai->object().get_components<engine::AudioSource>().size(), 5u) << "one set-up";
 
   // Reaching a waypoint, a spawned NPC switches to walking.
   tw.run_for(4.0);
-  EXPECT_TRUE(ai->walkOnPatrol);
+  EXPECT_TRUE(ai->patrol.walkOnPatrol);
   EXPECT_EQ(spawner.spawned_count(), 1);
   (void)scene;
 }
@@ -72,7 +72,8 @@ TEST(NpcSpawner, HuntersAndFollowersAsConfiguredAndSpawnsBeforeTheFirstFrame) {
   EXPECT_EQ(spawner.spawned_count(), 2);
   int hunters = 0;
   for (game::AI* ai : tw->find_components<game::AI>()) {
-    if (ai->spawned && ai->huntPlayer && ai->routine_running("AttackTarget") && ai->factionNum == 3) ++hunters;
+    if (ai->setup.spawned && ai->orders.huntPlayer && ai->routine_running("AttackTarget") && ai->combat.factionNum == 3)
+      ++hunters;
   }
   EXPECT_EQ(hunters, 2);
 
@@ -83,8 +84,8 @@ TEST(NpcSpawner, HuntersAndFollowersAsConfiguredAndSpawnsBeforeTheFirstFrame) {
   followers.spawnOnStart = false;
   AI* follower = followers.spawn_npc();
   ASSERT_NE(follower, nullptr);
-  EXPECT_TRUE(follower->followPlayer);
-  EXPECT_FALSE(follower->huntPlayer);
+  EXPECT_TRUE(follower->orders.followPlayer);
+  EXPECT_FALSE(follower->orders.huntPlayer);
 }
 
 TEST(NpcSpawner, AMissingOrBrainlessTemplateSpawnsNothingAndSaysSo) {
@@ -122,15 +123,15 @@ TEST(MoveTrigger, ThePlayerWalkingInSendsItsNpcsToTheDestinationOnce) {
   tw.run_for(0.1);
   EXPECT_TRUE(trigger.triggered);
   for (const Npc* n : {&a, &b}) {
-    EXPECT_EQ(n->ai->startPosition, Vec3(10, 0, 10));
-    EXPECT_TRUE(n->ai->orderedMove);
+    EXPECT_EQ(n->ai->movement.startPosition, Vec3(10, 0, 10));
+    EXPECT_TRUE(n->ai->orders.orderedMove);
   }
   tw.run_for(6.0);
   EXPECT_LT(flat_distance(a.position(), {10, 0, 10}), 2.5f);
-  a.ai->startPosition = Vec3(0, 0, 0);
+  a.ai->movement.startPosition = Vec3(0, 0, 0);
   level->place_player({0, 0, -20});
   tw.run_for(0.1);
   level->place_player({0, 0, -10});
   tw.run_for(0.1);
-  EXPECT_EQ(a.ai->startPosition, Vec3(0, 0, 0)) << "once only";
+  EXPECT_EQ(a.ai->movement.startPosition, Vec3(0, 0, 0)) << "once only";
 }

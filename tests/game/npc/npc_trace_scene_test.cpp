@@ -30,8 +30,8 @@ TEST(NpcTrace, StatesWaypointsTargetsAndDeath) {
   game::WaypointGroup& route = level->route("Route", {{0, 0, 0}, {8, 0, 0}});
   game::install_npc_trace(tw.world());
   Npc n = level->npc("Walker", {-3, 0, 0}, [&](game::AI& ai) {
-    ai.waypointGroup = &route;
-    ai.walkSpeed = 3;
+    ai.patrol.waypointGroup = &route;
+    ai.movement.walkSpeed = 3;
   });
   tw.run_for(8.0);
   const auto walking = npc_lines(tw);
@@ -60,7 +60,7 @@ TEST(NpcTrace, OffWritesNothing) {
   auto level = make_level(tw);
   game::WaypointGroup& route = level->route("Route", {{0, 0, 0}, {8, 0, 0}});
   game::install_npc_trace(tw.world());
-  level->npc("Walker", {-3, 0, 0}, [&](game::AI& ai) { ai.waypointGroup = &route; });
+  level->npc("Walker", {-3, 0, 0}, [&](game::AI& ai) { ai.patrol.waypointGroup = &route; });
   tw.run_for(3.0);
   EXPECT_TRUE(npc_lines(tw).empty());
 }
