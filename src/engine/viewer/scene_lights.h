@@ -28,7 +28,7 @@ struct ShadingLight {
 
 struct SceneLighting {
   std::vector<ShadingLight> lights;
-  glm::vec3 ambient{0.12f, 0.12f, 0.14f};
+  glm::vec3 ambient{0.06f, 0.065f, 0.08f};
   bool defaulted = false;  // the scene had no usable light
 };
 
