@@ -14,7 +14,7 @@ from common import (GOLD, STONE, WOOD, box, call, ceiling, clip, comp, floor, la
                     touch_events, trim, wall, window_frame, zone)
 from level_common import base, cue, save_zone, story_line, voice_source
 
-GLASS = [0.3, 0.4, 0.45, 0.25]
+GLASS = [0.2, 0.26, 0.3, 0.22]
 # The yard's fighters notice each other only close by, so the patrol can climb the rampart and
 # jump down again before the cultists are sent in.
 NEAR = {"attackRange": 12, "attackRangeAmt": 12}

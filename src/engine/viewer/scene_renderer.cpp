@@ -72,6 +72,7 @@ out vec4 o_color;
 void main() {
   vec3 n = normalize(v_normal);
   if (!gl_FrontFacing) n = -n;
+  vec3 face = n;
   vec3 albedo = u_color.rgb;
   if (u_textured != 0) {
     // Each face takes the picture across its two own axes, upright on walls, so a box's size
@@ -91,7 +92,7 @@ void main() {
     mat3 turn = mat3(u_model);
     n = normalize(turn * t * m.x + turn * b * m.y + n * m.z);
   }
-  o_color = vec4(fogged(shade(albedo, v_world, n, 0.15) + u_emission, v_world), u_color.a);
+  o_color = vec4(fogged(shade_mapped(albedo, v_world, face, n, 0.15) + u_emission, v_world), u_color.a);
 }
 )";
 

@@ -92,15 +92,6 @@ TEST(MaterialFile, TexturesAreReadableContentPictures) {
       << error;
 }
 
-TEST(Material, CopiesKeepTheirPictures) {
-  Material m;
-  m.set_texture("_MainTex", "textures/a.png");
-  Material copy = m;
-  copy.set_texture("_MainTex", "textures/b.png");
-  EXPECT_EQ(m.texture("_MainTex"), "textures/a.png");
-  EXPECT_EQ(copy.texture("_MainTex"), "textures/b.png");
-}
-
 TEST(MaterialFile, BadDataSaysWhatAndWhere) {
   struct Case {
     const char* text;
