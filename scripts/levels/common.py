@@ -4,6 +4,7 @@ Every helper returns a plain scene object (a dict) as the scene files hold it. P
 metres; a box is given by its centre and size and is drawn (Renderer) and solid (BoxCollider).
 """
 import json
+import os
 
 STONE = [0.42, 0.40, 0.38, 1]
 FLOOR = [0.30, 0.28, 0.26, 1]
@@ -14,7 +15,8 @@ WATER = [0.15, 0.30, 0.55, 1]
 WHITE = [1, 1, 1, 1]
 
 # Which texture each kind of surface wears (content/textures/surfaces/<file>), and the tint that
-# matches the texture's average colour: the scenes carry the tint until materials draw textures.
+# matches the texture's average colour (what a box of that surface would be drawn in without
+# its material). A box of a surface draws the material materials/surfaces/<surface>.json.
 SURFACES = {
     "plaster": ("plaster.png", [0.58, 0.54, 0.48, 1]),
     "wallpaper": ("wallpaper.png", [0.36, 0.35, 0.24, 1]),
@@ -31,10 +33,42 @@ SURFACES = {
 # absorption): the crypt's stone rings, the house's papered rooms less, cloth hardly at all.
 SURFACE_ABSORPTION = {"plaster": 0.08, "wallpaper": 0.12, "planks": 0.12, "stone": 0.03, "brick": 0.05,
                       "concrete": 0.04, "rusted_metal": 0.05, "cloth": 0.55}
+# Metres of wall or floor one repeat of the surface's texture covers: a plank's width, a
+# course of bricks, a flagstone are then their true size whatever the box's size.
+TILE_METRES = {"plaster": 2.5, "wallpaper": 1.2, "planks": 2.0, "stone": 1.5, "brick": 1.6, "concrete": 3.0,
+               "rusted_metal": 1.5, "cloth": 1.0}
 
 
 def tint(surface):
     return list(SURFACES[surface][1])
+
+
+def material_path(surface):
+    return "materials/surfaces/%s.json" % surface
+
+
+def surface_material(surface):
+    """The material file of a surface: its texture and normal map, tiled by world size."""
+    picture = "textures/surfaces/" + SURFACES[surface][0]
+    return {"color": [1, 1, 1, 1],
+            "textures": {"_MainTex": picture, "_BumpMap": picture.replace(".png", "_normal.png")},
+            "floats": {"_TileSize": TILE_METRES[surface]}}
+
+
+def write_materials(folder):
+    os.makedirs(folder, exist_ok=True)
+    for surface in SURFACES:
+        with open(os.path.join(folder, surface + ".json"), "w") as f:
+            m = surface_material(surface)
+            f.write("{\n" + ",\n".join("  %s: %s" % (json.dumps(k), json.dumps(v)) for k, v in m.items()) + "\n}\n")
+    return len(SURFACES)
+
+
+def drawn(surface, color):
+    """The renderer of a box: its surface's material, or a plain colour."""
+    if surface:
+        return {"type": "Renderer", "mesh": "box", "shared_material": {"material": material_path(surface)}}
+    return {"type": "Renderer", "mesh": "box", "color": color}
 
 
 def ref(id_):
@@ -56,9 +90,9 @@ def clip(path):
     return {"clip": "audio/" + path + ".wav"}
 
 
-def box(id_, centre, size, color=STONE, name=None, layer="Walls", nav=True, extra=None, **kw):
+def box(id_, centre, size, color=STONE, name=None, layer="Walls", nav=True, extra=None, surface=None, **kw):
     o = {"id": id_, "name": name or id_, "layer": layer, "position": centre,
-         "components": [{"type": "Renderer", "mesh": "box", "color": color},
+         "components": [drawn(surface, color),
                         {"type": "BoxCollider", "size": size, "navigation_static": nav}]}
     if size != [1, 1, 1]:
         # The renderer draws a unit box; the scale makes it the collider's size, and the
@@ -79,21 +113,19 @@ def made_of(o, surface):
 
 
 def floor(id_, x0, x1, z0, z1, top=0.0, color=FLOOR, name=None, surface=None):
-    color = tint(surface) if surface else color
     return made_of(box(id_, [(x0 + x1) / 2, top - 0.5, (z0 + z1) / 2], [x1 - x0, 1, z1 - z0], color,
-                       name=name or id_, layer="Terrain"), surface)
+                       name=name or id_, layer="Terrain", surface=surface), surface)
 
 
 def wall(id_, x0, x1, z0, z1, height=4.0, base=0.0, color=STONE, name=None, surface=None):
-    color = tint(surface) if surface else color
     return made_of(box(id_, [(x0 + x1) / 2, base + height / 2, (z0 + z1) / 2], [x1 - x0, height, z1 - z0], color,
-                       name=name or id_), surface)
+                       name=name or id_, surface=surface), surface)
 
 
 def look(id_, centre, size, surface, name=None, layer="Default"):
     """A box that is only seen: no collider, so movement, sight and the navmesh ignore it."""
     return {"id": id_, "name": name or id_, "layer": layer, "position": centre, "scale": size,
-            "components": [{"type": "Renderer", "mesh": "box", "color": tint(surface)}]}
+            "components": [drawn(surface, None)]}
 
 
 def ceiling(id_, x0, x1, z0, z1, height=4.0, surface="plaster", name=None):
@@ -161,7 +193,7 @@ def touch_events(id_, centre, size, events, name=None):
                 name=name)
 
 
-def lamp(id_, at, color=(1, 0.8, 0.55, 1), intensity=1.4, range_=12, extra=None, name=None):
+def lamp(id_, at, color=(1, 0.8, 0.55, 1), intensity=1.6, range_=9, extra=None, name=None):
     o = {"id": id_, "name": name or id_, "position": at,
          "components": [{"type": "Light", "lightType": "point", "intensity": intensity, "color": list(color),
                          "range": range_}]}

@@ -14,7 +14,7 @@ from common import (GOLD, STONE, WOOD, box, call, ceiling, clip, comp, floor, la
                     touch_events, trim, wall, window_frame, zone)
 from level_common import base, cue, save_zone, story_line, voice_source
 
-GLASS = [0.7, 0.85, 0.9, 0.3]
+GLASS = [0.2, 0.26, 0.3, 0.22]
 # The yard's fighters notice each other only close by, so the patrol can climb the rampart and
 # jump down again before the cultists are sent in.
 NEAR = {"attackRange": 12, "attackRangeAmt": 12}
@@ -68,7 +68,7 @@ def scene():
                              ("wall_n", (-3, 3, 62, 62.5), "z-")]:
         objs += trim(id_ + "_trim", *rect_, face, surface="concrete")
     objs += [
-        box("rampart", [-20, 0.75, 32], [6, 1.5, 8], STONE, name="Rampart"),
+        box("rampart", [-20, 0.75, 32], [6, 1.5, 8], name="Rampart", surface="stone"),
         # Navigation links: climb up the rampart's south face, jump down from its east face.
         link("climb_link", "RampartClimb", [-20, 0, 26.4], [-20, 1.5, 28.8], 4),
         link("jump_link", "RampartJump", [-17.3, 1.5, 32], [-15.2, 0, 32], 2),

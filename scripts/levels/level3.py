@@ -10,7 +10,7 @@ glass, a flooded chapel where a cultist swims from bank to bank. The relics open
   z 46          the exit portal, back to the menu: the demo is done
 """
 from common import (GOLD, RED, WATER, box, call, ceiling, clip, comp, door_frame, floor, lamp, look, model, ref,
-                    shown_as, text, tint, touch_events, trim, wall, window_frame, zone)
+                    shown_as, text, touch_events, trim, wall, window_frame, zone)
 from level2 import GLASS, link, waypoints
 from level_common import base, cue, save_zone, show_counter, toast, story_line, voice_source
 
@@ -142,7 +142,7 @@ def scene():
              "TextObject": comp("relic_count", "Text"),
              "CounterEvent": [call(ref("gate"), "SetActive", False), call(ref("cue_exit"), "SetActive", True),
                               call(comp("hunter_spawner", "NpcSpawner"), "Spawn")]}]},
-        box("gate", [0, 2, 34], [6, 4, 0.4], tint("rusted_metal"), name="Gate", layer="Doors", nav=False),
+        box("gate", [0, 2, 34], [6, 4, 0.4], name="Gate", layer="Doors", nav=False, surface="rusted_metal"),
         {"id": "hunter", "template": "npc_cultist", "name": "Hunter", "active": False, "position": [0, 0, 2],
          "parts": {"body": {"components": [{"type": "SkinnedMesh", "model": {"model": "models/hunter.glb"}}]}}},
         {"id": "hunter_spawner", "name": "HunterSpawner", "position": [0, 0, 1], "components": [

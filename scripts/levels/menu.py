@@ -1,7 +1,7 @@
 """The main menu: Continue (the latest saved game, when there is one), level buttons under the
 level lock (a locked one greyed, marked and saying what opens it), a play-with-advert button,
 rate, more games, settings, quit, the menu soundtrack and the advert manager."""
-from common import GOLD, WHITE, box, call, comp, door_frame, lamp, ref, text, tint, trim, window_frame
+from common import GOLD, WHITE, box, call, comp, door_frame, lamp, ref, text, trim, window_frame
 from menu_ui import button, settings_screen
 
 
@@ -65,11 +65,11 @@ def scene():
         lamp("candle", [-1.5, 1.6, 0], intensity=1.2, range_=8, name="Candle",
              extra=[{"type": "Lightflicker", "minFlickerIntensity": 0.6, "maxFlickerIntensity": 1.6}]),
         box("ground", [0, -0.5, 0], [30, 1, 30], [0.2, 0.22, 0.2, 1], name="Ground", layer="Terrain"),
-        box("house", [0, 3, 8], [10, 6, 6], tint("plaster"), name="House"),
+        box("house", [0, 3, 8], [10, 6, 6], name="House", surface="plaster"),
         box("roof", [0, 6.6, 8], [11, 1.2, 7], [0.18, 0.12, 0.1, 1], name="Roof"),
         box("window_l", [-2.5, 3.5, 4.97], [1.2, 1.4, 0.05], [0.9, 0.75, 0.35, 1], name="WindowLeft", nav=False),
         box("window_r", [2.5, 3.5, 4.97], [1.2, 1.4, 0.05], [0.9, 0.75, 0.35, 1], name="WindowRight", nav=False),
-        box("door", [0, 1.2, 4.97], [1.4, 2.4, 0.05], [0.2, 0.12, 0.08, 1], name="FrontDoor", nav=False),
+        box("door", [0, 1.2, 4.97], [1.4, 2.4, 0.05], name="FrontDoor", nav=False, surface="planks"),
     ] + door_frame("door_frame", [0, 0, 5], 1.4, 2.4, depth=0.16, name="FrontDoorFrame") \
       + window_frame("window_l_frame", [-2.5, 3.5, 5], 1.2, 1.4, panes=2, depth=0.16, name="WindowLeftFrame") \
       + window_frame("window_r_frame", [2.5, 3.5, 5], 1.2, 1.4, panes=2, depth=0.16, name="WindowRightFrame") \

@@ -100,8 +100,10 @@ TEST(ViewerWindow, ScreenshotOfTheThirtiethFrameShowsTheSceneAndItsText) {
   // from the PNG file, not a plain rectangle.
   EXPECT_GT(count_near(img, 1147, 27, 1253, 133, {0, 200, 200}, 20), 6000) << "the sprite's cyan";
   EXPECT_GT(count_near(img, 1147, 27, 1253, 133, {20, 20, 20}, 45), 300) << "the sprite's cross";
-  // The red crate stands left of the centre, lit by the lamp (tone mapped, it reads brick red).
-  EXPECT_GT(count_near(img, 440, 330, 620, 480, {217, 132, 107}, 45), 3000) << "the crate";
+  // The red crate stands left of the centre, lit by the lamp and the flashlight: the tone curve
+  // keeps its saturation, so it reads red, not the salmon a per-channel curve washes it to.
+  EXPECT_GT(count_near(img, 440, 330, 620, 480, {245, 95, 70}, 35), 3000) << "the crate";
+  EXPECT_LT(count_near(img, 440, 330, 620, 480, {217, 132, 107}, 20), 300) << "the crate, washed out";
 }
 
 TEST(ViewerWindow, WindowSizeAndFrameCountAreTheOnesAskedFor) {

@@ -1,12 +1,14 @@
 #include "engine/render/material.h"
 
-
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/assets.h"
 #include "engine/io/atomic_file.h"
+#include "engine/io/png_file.h"
 #include "engine/scene/json_text.h"
 
 namespace engine {
@@ -16,11 +18,12 @@ using nlohmann::json;
 
 using Reader = AssetProblem;
 
-constexpr std::string_view kMaterialKeys[] = {"shader", "color", "colors", "floats"};
+constexpr std::string_view kMaterialKeys[] = {"shader", "color", "colors", "floats", "textures"};
 const JsonObjectRule kMaterialRule{
-    "a material holds an object with \"shader\", \"color\", \"colors\" and \"floats\"", kMaterialKeys,
-    [](std::string_view) {
-      return std::string("unknown member (a material has \"shader\", \"color\", \"colors\" and \"floats\")");
+    "a material holds an object with \"shader\", \"color\", \"colors\", \"floats\" and \"textures\"",
+    kMaterialKeys, [](std::string_view) {
+      return std::string(
+          "unknown member (a material has \"shader\", \"color\", \"colors\", \"floats\" and \"textures\")");
     }};
 
 bool read_color(const json& value, glm::vec4& out, Reader& r, const std::string& pointer) {
@@ -42,8 +45,33 @@ bool check_property(const Shader& shader, const std::string& name, ShaderPropert
   const ShaderProperty* p = shader.find_property(name);
   if (!p) return r.fail(pointer, "shader '" + shader.name() + "' has no property '" + name + "'");
   if (p->type != type) {
-    return r.fail(pointer, "property '" + name + "' of shader '" + shader.name() + "' is a " +
-                               (p->type == ShaderPropertyType::Color ? "colour" : "float"));
+    const char* kind = p->type == ShaderPropertyType::Color ? "colour" : p->type == ShaderPropertyType::Float ? "float" : "texture";
+    return r.fail(pointer, "property '" + name + "' of shader '" + shader.name() + "' is a " + kind);
+  }
+  return true;
+}
+
+// Every picture the material names is a readable PNG inside the content folder: a missing
+// one is reported with the material, not found out later as a blank wall.
+bool check_textures(const std::map<std::string, std::string, std::less<>>& textures, const std::string& full_path,
+                    const std::string& relative_path, std::string& error) {
+  std::filesystem::path root = std::filesystem::path(full_path);
+  for (const auto& part : std::filesystem::path(relative_path)) {
+    (void)part;
+    root = root.parent_path();
+  }
+  for (const auto& [property, picture] : textures) {
+    const std::string pointer = json_pointer_join("/textures", property);
+    const std::string full = (root / picture).string();
+    std::string why;
+    int w = 0, h = 0;
+    std::FILE* f = resolves_inside(root.string(), full) ? std::fopen(full.c_str(), "rb") : nullptr;
+    const bool ok = f && read_png_size(f, w, h, why);
+    if (f) std::fclose(f);
+    if (!ok) {
+      error = relative_path + ":" + pointer + ": cannot read texture '" + picture + "'" + (why.empty() ? "" : " (" + why + ")");
+      return false;
+    }
   }
   return true;
 }
@@ -74,6 +102,20 @@ glm::vec4 Material::get_color(std::string_view property) const {
   if (auto it = colors_.find(property); it != colors_.end()) return it->second;
   const ShaderProperty* p = shader_->find_property(property);
   return p && p->type == ShaderPropertyType::Color ? p->default_color : glm::vec4(0, 0, 0, 1);
+}
+
+void Material::set_texture(std::string_view property, std::string picture) {
+  auto it = textures_.find(property);
+  if (it == textures_.end()) {
+    textures_.emplace(std::string(property), std::move(picture));
+  } else {
+    it->second = std::move(picture);
+  }
+}
+
+std::string_view Material::texture(std::string_view property) const {
+  auto it = textures_.find(property);
+  return it == textures_.end() ? std::string_view() : std::string_view(it->second);
 }
 
 float Material::get_float(std::string_view property) const {
@@ -137,6 +179,22 @@ std::shared_ptr<Material> Material::parse(std::string_view text, const std::stri
       material->set_float(property, value.get<float>());
     }
   }
+  if (auto it = doc.find("textures"); it != doc.end()) {
+    if (!it->is_object()) {
+      r.fail("/textures", "expected an object of texture properties such as {\"_MainTex\": \"textures/wall.png\"}");
+      return nullptr;
+    }
+    for (const auto& [property, value] : it->items()) {
+      const std::string pointer = json_pointer_join("/textures", property);
+      if (!check_property(*shader, property, ShaderPropertyType::Texture, r, pointer)) return nullptr;
+      if (!value.is_string() || !is_content_path(value.get<std::string>()) ||
+          !value.get<std::string>().ends_with(".png")) {
+        r.fail(pointer, "a texture is the path of a PNG file inside the content folder, found " + value.dump());
+        return nullptr;
+      }
+      material->set_texture(property, value.get<std::string>());
+    }
+  }
   return material;
 }
 
@@ -148,6 +206,7 @@ std::shared_ptr<Material> Material::load(const std::string& full_path, const std
     return nullptr;
   }
   auto material = parse(*text, relative_path, error);
+  if (material && !check_textures(material->textures_, full_path, relative_path, error)) return nullptr;
   if (material) {
     material->path = relative_path;
     material->name = std::filesystem::path(relative_path).stem().string();

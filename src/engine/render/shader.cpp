@@ -13,7 +13,10 @@ std::deque<Shader>& table() {
                    std::vector<ShaderProperty>{{"_Color", ShaderPropertyType::Color, {1, 1, 1, 1}, 0},
                                                {"_EmissionColor", ShaderPropertyType::Color, {0, 0, 0, 1}, 0},
                                                {"_Metallic", ShaderPropertyType::Float, {0, 0, 0, 1}, 0},
-                                               {"_Glossiness", ShaderPropertyType::Float, {0, 0, 0, 1}, 0.5f}});
+                                               {"_Glossiness", ShaderPropertyType::Float, {0, 0, 0, 1}, 0.5f},
+                                               {"_MainTex", ShaderPropertyType::Texture, {0, 0, 0, 1}, 0},
+                                               {"_BumpMap", ShaderPropertyType::Texture, {0, 0, 0, 1}, 0},
+                                               {"_TileSize", ShaderPropertyType::Float, {0, 0, 0, 1}, 1.0f}});
     return d;
   }();
   return shaders;

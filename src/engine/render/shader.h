@@ -1,7 +1,9 @@
 #pragma once
 // Shaders by name: the table of the looks a material can have and the properties each one
 // reads. "Standard" (the lit material) is always there, with "_Color", "_EmissionColor",
-// "_Metallic" and "_Glossiness".
+// "_Metallic" and "_Glossiness", the pictures "_MainTex" (base colour, times "_Color") and
+// "_BumpMap" (tangent-space normals), and "_TileSize": the metres of surface one repeat of the
+// pictures covers on the viewer's shapes, so a long wall repeats them rather than stretching.
 #include <glm/vec4.hpp>
 
 #include <cstdint>
@@ -11,13 +13,13 @@
 
 namespace engine {
 
-enum class ShaderPropertyType : uint8_t { Color, Float };
+enum class ShaderPropertyType : uint8_t { Color, Float, Texture };
 
 struct ShaderProperty {
   std::string name;
   ShaderPropertyType type = ShaderPropertyType::Float;
   glm::vec4 default_color{0, 0, 0, 1};
-  float default_float = 0;
+  float default_float = 0;  // textures have no default: no picture
 };
 
 class Shader {

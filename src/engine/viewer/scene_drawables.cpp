@@ -29,6 +29,17 @@ namespace {
 
 glm::vec3 abs3(const glm::vec3& v) { return glm::abs(v); }
 
+glm::vec3 uv_corner(const Drawable& d) {
+  switch (d.shape) {
+    case Drawable::Shape::Plane: return {-0.5f * d.scale.x, 0, -0.5f * d.scale.z};
+    case Drawable::Shape::Capsule: return -(d.scale + glm::vec3(0, d.cap, 0));
+    case Drawable::Shape::Mesh: return {0, 0, 0};  // world triangles: the world's origin
+    case Drawable::Shape::Box:
+    case Drawable::Shape::Sphere: break;
+  }
+  return -d.scale;
+}
+
 void add_renderer(const Renderer& r, std::vector<Drawable>& out) {
   if (r.model) return;  // drawn by the model drawer
   Drawable d;
@@ -41,6 +52,10 @@ void add_renderer(const Renderer& r, std::vector<Drawable>& out) {
     d.color = m->color();
     const glm::vec4 e = m->get_color("_EmissionColor");
     d.emission = {e.x, e.y, e.z};
+    d.base_texture = m->texture("_MainTex");
+    d.normal_texture = m->texture("_BumpMap");
+    const float tile = m->get_float("_TileSize");
+    d.tile_size = std::isfinite(tile) && tile > 0.01f ? tile : 1.0f;
   }
   switch (r.mesh) {
     case MeshKind::Box:
@@ -65,6 +80,7 @@ void add_renderer(const Renderer& r, std::vector<Drawable>& out) {
       d.scale = s;
       break;
   }
+  d.uv_corner = uv_corner(d);
   out.push_back(d);
 }
 

@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <string_view>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -27,6 +28,13 @@ struct Drawable {
   glm::vec4 color{1, 1, 1, 1};
   glm::vec3 emission{0, 0, 0};
   Ref<MeshCollider> mesh;    // Shape::Mesh: world-space triangles come from the collider
+  // The material's pictures (paths under content/; empty: the plain colour), repeated every
+  // `tile_size` metres. They are read for this frame only: the material outlives the gather.
+  std::string_view base_texture, normal_texture;
+  float tile_size = 1;
+  // Where the pictures start, in the unit shape's scaled, unrotated frame: its lowest corner,
+  // so bricks start at a wall's foot and a moving door carries its planks with it.
+  glm::vec3 uv_corner{0, 0, 0};
 };
 
 std::vector<Drawable> gather_drawables(World& world);

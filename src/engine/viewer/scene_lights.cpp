@@ -14,8 +14,10 @@ namespace engine {
 ShadingLight flashlight_from(const glm::vec3& eye, const glm::quat& rotation) {
   ShadingLight l;
   l.type = LightType::Spot;
-  l.position = eye + rotation * glm::vec3(0.22f, -0.18f, 0.1f);
-  l.direction = glm::normalize(rotation * glm::vec3(-0.02f, 0.03f, 1.0f));
+  // Held low in the left hand, aimed at what the crosshair rests on a few metres off: out of
+  // the gun's way, so the weapon and the arms throw no shadow across the beam.
+  l.position = eye + rotation * glm::vec3(-0.2f, -0.12f, 0.1f);
+  l.direction = glm::normalize(rotation * glm::vec3(0.03f, 0.02f, 1.0f));
   l.color = glm::vec3(1.0f, 0.9f, 0.72f) * 2.6f;
   l.range = 22.0f;
   l.cos_half_angle = std::cos(glm::radians(24.0f));

@@ -28,7 +28,7 @@ struct ShadingLight {
 
 struct SceneLighting {
   std::vector<ShadingLight> lights;
-  glm::vec3 ambient{0.12f, 0.12f, 0.14f};
+  glm::vec3 ambient{0.06f, 0.065f, 0.08f};
   bool defaulted = false;  // the scene had no usable light
 };
 
@@ -36,7 +36,7 @@ struct SceneLighting {
 // always comes first and counts against the limit.
 SceneLighting gather_lights(World& world, const glm::vec3& eye, const ShadingLight* carried = nullptr);
 
-// The player's flashlight: a warm spot from the hand, a little right of and below the eye so
+// The player's flashlight: a warm spot from the left hand, a little left of and below the eye so
 // that the shadows it throws show beside what casts them.
 ShadingLight flashlight_from(const glm::vec3& eye, const glm::quat& rotation);
 

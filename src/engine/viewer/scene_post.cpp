@@ -60,25 +60,45 @@ uniform float u_hurt;
 uniform float u_frame;
 uniform vec2 u_size;
 out vec4 o_color;
-float hash(vec2 p) {
-  p = fract(p * vec2(443.897, 441.423));
-  p += dot(p, p.yx + 19.19);
-  return fract((p.x + p.y) * p.x);
+const float EXPOSURE = 0.9;
+// 0..1 from the pixel and the frame, mixed in integers: a float hash of pixel coordinates plus
+// a growing frame offset runs out of precision after a few hundred frames and the grain turns
+// into stripes along the rows.
+float hash(uvec2 pixel, uint frame) {
+  uint h = pixel.x * 1973u + pixel.y * 9277u + frame * 26699u;
+  h ^= h >> 16;
+  h *= 0x7feb352du;
+  h ^= h >> 15;
+  h *= 0x846ca68bu;
+  h ^= h >> 16;
+  return float(h & 0xffffffu) / 16777216.0;
+}
+// A filmic curve on the luminance alone: a toe that keeps the night's darks dark, a firm middle,
+// and a shoulder for the lamps. Scaling the colour by its luminance's change keeps its hue and
+// saturation (a dark red crate stays red, even under a lamp); a colour too bright for the
+// screen in one channel is scaled down whole rather than clipped to another hue, and only the
+// brightest highlights bleach towards white, as on film.
+vec3 tone_map(vec3 c) {
+  c *= EXPOSURE;
+  float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
+  if (l <= 1e-6) return vec3(0.0);
+  float t = (l * (2.51 * l + 0.03)) / (l * (2.43 * l + 0.59) + 0.14);
+  vec3 o = c * (t / l);
+  o /= max(1.0, max(o.r, max(o.g, o.b)));
+  return mix(o, vec3(1.0), smoothstep(0.85, 1.0, t));
 }
 void main() {
   vec3 c = texture(u_scene, v_uv).rgb;
   if (u_bloom_on != 0) c += texture(u_bloom, v_uv).rgb * 0.9;
-  // Extended Reinhard on each channel: darks stay as lit, highlights roll off to white at 4.
-  const float white = 4.0;
-  c = c * (1.0 + c / (white * white)) / (1.0 + c);
+  c = tone_map(c);
   vec2 centred = v_uv - 0.5;
   centred.x *= u_size.x / u_size.y;
   float r = length(centred);
   if (u_effects_on != 0) {
     c *= mix(1.0, 0.35, smoothstep(0.35, 1.0, r));
     // Grain shows most in the shadows, as on film.
-    float g = hash(gl_FragCoord.xy + vec2(u_frame * 37.0, u_frame * 17.0)) - 0.5;
-    c += g * 0.045 * (1.0 - 0.7 * clamp(dot(c, vec3(0.333)), 0.0, 1.0));
+    float g = hash(uvec2(gl_FragCoord.xy), uint(u_frame)) - 0.5;
+    c += g * 0.025 * (1.0 - 0.7 * clamp(dot(c, vec3(0.333)), 0.0, 1.0));
   }
   // Pain: a pulse of red closing in from the edges as the player is hurt.
   float edge = smoothstep(0.75 - 0.45 * u_hurt, 1.05, r + 0.1) * u_hurt;

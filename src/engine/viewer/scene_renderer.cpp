@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/quality.h"
+#include "engine/core/assets.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/physics/mesh_collider.h"
@@ -22,6 +23,7 @@
 #include "engine/viewer/scene_shadows.h"
 #include "engine/viewer/shader_build.h"
 #include "engine/viewer/shape_meshes.h"
+#include "engine/viewer/surface_textures.h"
 #include "engine/viewer/viewer_hooks.h"
 
 namespace engine {
@@ -35,12 +37,17 @@ uniform mat4 u_view_projection;
 uniform mat4 u_model;   // rotation and translation only
 uniform vec3 u_scale;
 uniform float u_cap;
+uniform vec3 u_uv_corner;
 out vec3 v_world;
 out vec3 v_normal;
+out vec3 v_surface;  // metres from the shape's lowest corner, along its own axes
+out vec3 v_axis_normal;
 void main() {
   vec3 local = a_position * u_scale + vec3(0.0, a_cap * u_cap, 0.0);
   vec4 world = u_model * vec4(local, 1.0);
   v_world = world.xyz;
+  v_surface = local - u_uv_corner;
+  v_axis_normal = a_normal;
   // A scaled shape's normals lean by the inverse of the scale.
   vec3 n = a_normal / max(u_scale, vec3(1e-6));
   v_normal = mat3(u_model) * n;
@@ -52,13 +59,40 @@ void main() {
 constexpr const char* kShapeFragment = R"(
 in vec3 v_world;
 in vec3 v_normal;
+in vec3 v_surface;
+in vec3 v_axis_normal;
 uniform vec4 u_color;
 uniform vec3 u_emission;
+uniform mat4 u_model;
+uniform int u_textured;
+uniform sampler2D u_base_map;
+uniform sampler2D u_normal_map;
+uniform float u_tile;
 out vec4 o_color;
 void main() {
   vec3 n = normalize(v_normal);
   if (!gl_FrontFacing) n = -n;
-  o_color = vec4(fogged(shade(u_color.rgb, v_world, n, 0.15) + u_emission, v_world), u_color.a);
+  vec3 face = n;
+  vec3 albedo = u_color.rgb;
+  if (u_textured != 0) {
+    // Each face takes the picture across its two own axes, upright on walls, so a box's size
+    // in metres sets how often it repeats. t and b point along the picture's x and up it.
+    vec3 a = abs(v_axis_normal), s = sign(v_axis_normal);
+    vec3 t = vec3(s.y, 0.0, 0.0), b = vec3(0.0, 0.0, 1.0);
+    if (a.x >= a.y && a.x >= a.z) {
+      t = vec3(0.0, 0.0, s.x);
+      b = vec3(0.0, 1.0, 0.0);
+    } else if (a.z >= a.y) {
+      t = vec3(-s.z, 0.0, 0.0);
+      b = vec3(0.0, 1.0, 0.0);
+    }
+    vec2 uv = vec2(dot(v_surface, t), -dot(v_surface, b)) / u_tile;
+    albedo *= texture(u_base_map, uv).rgb;
+    vec3 m = texture(u_normal_map, uv).xyz * 2.0 - 1.0;
+    mat3 turn = mat3(u_model);
+    n = normalize(turn * t * m.x + turn * b * m.y + n * m.z);
+  }
+  o_color = vec4(fogged(shade_mapped(albedo, v_world, face, n, 0.15) + u_emission, v_world), u_color.a);
 }
 )";
 
@@ -127,7 +161,11 @@ struct LineVertex {
 
 struct ShapeUniforms {
   GLint view_projection = -1, model = -1, scale = -1, cap = -1, color = -1, emission = -1;
+  GLint textured = -1, tile = -1, uv_corner = -1;
   void find(GLuint p) {
+    textured = glGetUniformLocation(p, "u_textured");
+    tile = glGetUniformLocation(p, "u_tile");
+    uv_corner = glGetUniformLocation(p, "u_uv_corner");
     view_projection = glGetUniformLocation(p, "u_view_projection");
     model = glGetUniformLocation(p, "u_model");
     scale = glGetUniformLocation(p, "u_scale");
@@ -169,6 +207,22 @@ struct SceneRenderer::Impl {
   std::unique_ptr<ModelDrawer> models;  // renderers and skinned meshes that name a model
   ShadowAtlas shadows;
   std::unique_ptr<ScenePost> post;
+  std::unique_ptr<SurfaceTextures> surfaces;
+
+  // The material's pictures on units 2 and 3 (the shadow atlas has 1); shadow views skip them.
+  void bind_surface(const Drawable& d, const ShapeUniforms& su) {
+    if (su.textured < 0) return;
+    const bool textured = !d.base_texture.empty() || !d.normal_texture.empty();
+    glUniform1i(su.textured, textured ? 1 : 0);
+    if (!textured) return;
+    glUniform1f(su.tile, d.tile_size);
+    glUniform3fv(su.uv_corner, 1, glm::value_ptr(d.uv_corner));
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, surfaces->get(d.base_texture, SurfaceTextures::Kind::BaseColor));
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, surfaces->get(d.normal_texture, SurfaceTextures::Kind::Normal));
+    glActiveTexture(GL_TEXTURE0);
+  }
 
   ~Impl() {
     for (GpuMesh* m : {&box, &sphere, &capsule, &plane}) m->release();
@@ -218,6 +272,7 @@ struct SceneRenderer::Impl {
     glUniform1f(u.cap, d.cap);
     glUniform4fv(su.color, 1, glm::value_ptr(d.color));
     glUniform3fv(su.emission, 1, glm::value_ptr(d.emission));
+    bind_surface(d, su);
     // A mesh collider has no inside and its triangles may be wound either way: both sides show.
     const bool two_sided = d.shape == Drawable::Shape::Mesh;
     if (two_sided) glDisable(GL_CULL_FACE);
@@ -240,6 +295,11 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
   if (!impl->depth) return nullptr;
   impl->u.find(impl->shapes);
   impl->depth_u.find(impl->depth);
+  impl->surfaces = std::make_unique<SurfaceTextures>();
+  glUseProgram(impl->shapes);
+  glUniform1i(glGetUniformLocation(impl->shapes, "u_base_map"), 2);
+  glUniform1i(glGetUniformLocation(impl->shapes, "u_normal_map"), 3);
+  glUseProgram(0);
   impl->post = ScenePost::create(error);
   if (!impl->post) return nullptr;
   impl->line_view_projection = glGetUniformLocation(impl->lines, "u_view_projection");
@@ -287,6 +347,7 @@ SceneStats SceneRenderer::draw(World& world, const CameraView& view, int width, 
   shading.fog_color = fog.color;
   shading.fog_density = std::max(fog.density, 0.0f);
 
+  if (const Assets* assets = world.find_service<Assets>()) s.surfaces->set_root(assets->content_root());
   for (auto& [serial, c] : s.meshes) c.seen = false;
   std::vector<Drawable> drawables = gather_drawables(world);
   glDisable(GL_BLEND);

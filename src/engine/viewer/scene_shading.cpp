@@ -53,7 +53,10 @@ float shadow_at(int view, vec3 world, vec3 n, vec3 l, float bias) {
   return sum / taps;
 }
 
-vec3 shade(vec3 albedo, vec3 world, vec3 n, float shine) {
+// `face` is the surface's own normal and `n` the one its normal map bends: the light and its
+// shadow test go by the face (a bump cannot catch light from behind the wall, and the shadow's
+// offset must leave the real surface), the brightness by the bent normal.
+vec3 shade_mapped(vec3 albedo, vec3 world, vec3 face, vec3 n, float shine) {
   vec3 to_eye = normalize(u_eye - world);
   vec3 diffuse = u_ambient;
   vec3 specular = vec3(0.0);
@@ -75,11 +78,11 @@ vec3 shade(vec3 albedo, vec3 world, vec3 n, float shine) {
       }
     }
     float lambert = max(dot(n, l), 0.0);
-    if (lambert <= 0.0 || reach <= 0.0) continue;
+    if (lambert <= 0.0 || reach <= 0.0 || dot(face, l) <= 0.0) continue;
     int view = u_light_shadow[i];
     if (u_shadows_on != 0 && view >= 0) {
       if (kind < 0.5) view += cube_face(world - u_light_position[i].xyz);
-      reach *= shadow_at(view, world, n, l, kind > 1.5 ? 0.0015 : 0.0004);
+      reach *= shadow_at(view, world, face, l, kind > 1.5 ? 0.0015 : 0.0004);
     }
     diffuse += u_light_color[i].rgb * lambert * reach;
     vec3 h = normalize(l + to_eye);
@@ -87,6 +90,8 @@ vec3 shade(vec3 albedo, vec3 world, vec3 n, float shine) {
   }
   return albedo * diffuse + specular;
 }
+
+vec3 shade(vec3 albedo, vec3 world, vec3 n, float shine) { return shade_mapped(albedo, world, n, n, shine); }
 
 // Exponential-squared fog by the distance from the eye: near things stay clear, far ones sink.
 vec3 fogged(vec3 c, vec3 world) {

@@ -94,10 +94,11 @@ class ViewerHooks : public WorldService {
   void set_hurt_source(std::function<float(World&)> source) { hurt_ = std::move(source); }
   float hurt(World& world) const;
 
-  // The scene's fog: colour and density per metre (0: none). The default is a dark, thin haze.
+  // The scene's fog: colour and density per metre (0: none). The default is a dark haze that
+  // swallows a hall's far end at about twenty metres: night, not a clear day.
   struct Fog {
-    glm::vec3 color{0.018f, 0.02f, 0.028f};
-    float density = 0.05f;
+    glm::vec3 color{0.01f, 0.012f, 0.018f};
+    float density = 0.055f;
   };
   void set_fog(Fog fog) { fog_ = fog; }
   const Fog& fog() const { return fog_; }

@@ -60,15 +60,48 @@ TEST(MaterialFile, LoadsThroughTheAssetTable) {
   EXPECT_EQ(lamp->get_float("_Metallic"), 0.75f);
 }
 
+// A material names its pictures by path; the file is checked when the material loads, so a
+// missing or broken picture is reported with the material that names it.
+TEST(MaterialFile, TexturesAreReadableContentPictures) {
+  register_render_types();
+  testing::TempFolder content;
+  std::filesystem::create_directories(content.path() / "materials/surfaces");
+  std::filesystem::create_directories(content.path() / "textures");
+  std::filesystem::copy_file(std::string(GAME_SOURCE_DIR) + "/content/textures/surfaces/brick.png",
+                             content.path() / "textures/brick.png");
+  testing::write_text(content / "textures/broken.png", "not a picture");
+  testing::write_text(content / "materials/surfaces/brick.json",
+                      R"({"textures": {"_MainTex": "textures/brick.png"}, "floats": {"_TileSize": 1.6}})");
+  testing::write_text(content / "materials/surfaces/missing.json", R"({"textures": {"_BumpMap": "textures/none.png"}})");
+  testing::write_text(content / "materials/broken.json", R"({"textures": {"_MainTex": "textures/broken.png"}})");
+  Assets assets(content.path().string());
+  std::string error;
+  auto h = assets.load("material", "materials/surfaces/brick.json", error);
+  ASSERT_TRUE(h) << error;
+  auto brick = std::static_pointer_cast<Material>(h->ptr);
+  EXPECT_EQ(brick->texture("_MainTex"), "textures/brick.png");
+  EXPECT_EQ(brick->texture("_BumpMap"), "");
+  EXPECT_EQ(brick->get_float("_TileSize"), 1.6f);
+  EXPECT_EQ(Material().get_float("_TileSize"), 1.0f) << "a metre a repeat by default";
+
+  EXPECT_FALSE(assets.load("material", "materials/surfaces/missing.json", error));
+  EXPECT_EQ(error, "materials/surfaces/missing.json:/textures/_BumpMap: cannot read texture 'textures/none.png'");
+  EXPECT_FALSE(assets.load("material", "materials/broken.json", error));
+  EXPECT_NE(error.find("materials/broken.json:/textures/_MainTex: cannot read texture 'textures/broken.png' ("),
+            std::string::npos)
+      << error;
+}
+
 TEST(MaterialFile, BadDataSaysWhatAndWhere) {
   struct Case {
     const char* text;
     const char* error;
   };
   const Case cases[] = {
-      {"[]", "m.json: a material holds an object with \"shader\", \"color\", \"colors\" and \"floats\""},
+      {"[]", "m.json: a material holds an object with \"shader\", \"color\", \"colors\", \"floats\" and \"textures\""},
       {R"({"shader": "Toon"})", "m.json:/shader: no shader named \"Toon\""},
-      {R"({"colour": [1, 1, 1]})", "m.json:/colour: unknown member (a material has \"shader\", \"color\", \"colors\" and \"floats\")"},
+      {R"({"colour": [1, 1, 1]})",
+       "m.json:/colour: unknown member (a material has \"shader\", \"color\", \"colors\", \"floats\" and \"textures\")"},
       {R"({"color": [1, 1]})", "m.json:/color: a colour is a list of 3 or 4 numbers in 0..1, found [1,1]"},
       {R"({"color": [1, 2, 1]})", "m.json:/color/1: a colour channel is a number in 0..1, found 2"},
       {R"({"colors": {"_Emission": [1, 1, 1]}})", "m.json:/colors/_Emission: shader 'Standard' has no property '_Emission'"},
@@ -76,6 +109,16 @@ TEST(MaterialFile, BadDataSaysWhatAndWhere) {
       {R"({"floats": {"_EmissionColor": 1}})", "m.json:/floats/_EmissionColor: property '_EmissionColor' of shader 'Standard' is a colour"},
       {R"({"floats": {"_Metallic": "shiny"}})", "m.json:/floats/_Metallic: a float property is a finite number, found \"shiny\""},
       {R"({"floats": [0]})", "m.json:/floats: expected an object of float properties such as {\"_Metallic\": 0}"},
+      {R"({"textures": ["a.png"]})",
+       "m.json:/textures: expected an object of texture properties such as {\"_MainTex\": \"textures/wall.png\"}"},
+      {R"({"textures": {"_Color": "a.png"}})", "m.json:/textures/_Color: property '_Color' of shader 'Standard' is a colour"},
+      {R"({"floats": {"_MainTex": 1}})", "m.json:/floats/_MainTex: property '_MainTex' of shader 'Standard' is a texture"},
+      {R"({"textures": {"_MainTex": "../outside.png"}})",
+       "m.json:/textures/_MainTex: a texture is the path of a PNG file inside the content folder, found \"../outside.png\""},
+      {R"({"textures": {"_BumpMap": 3}})",
+       "m.json:/textures/_BumpMap: a texture is the path of a PNG file inside the content folder, found 3"},
+      {R"({"textures": {"_MainTex": "textures/wall.jpg"}})",
+       "m.json:/textures/_MainTex: a texture is the path of a PNG file inside the content folder, found \"textures/wall.jpg\""},
   };
   for (const Case& c : cases) {
     std::string error;

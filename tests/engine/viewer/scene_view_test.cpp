@@ -8,6 +8,7 @@
 #include "engine/physics/primitive_colliders.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/material.h"
 #include "engine/model/model.h"
 #include "engine/render/renderer.h"
 #include "engine/render/skinned_mesh.h"
@@ -79,6 +80,37 @@ TEST(SceneDrawables, ARenderersCapsuleAndPlaneFollowTheTransformsScale) {
   EXPECT_FLOAT_EQ(d[0].cap, 2.5f);  // height 6, radius 0.5
   EXPECT_EQ(d[1].shape, Drawable::Shape::Plane);
   EXPECT_EQ(d[1].scale, glm::vec3(10, 1, 20));
+}
+
+// A material's pictures reach the drawable with their repeat in metres and the corner they
+// start from, so a 48 m wall repeats its planks 24 times instead of stretching one picture.
+TEST(SceneDrawables, AMaterialsPicturesRepeatByMetresFromTheShapesCorner) {
+  testing_support::TestWorld tw;
+  auto planks = std::make_shared<Material>();
+  planks->set_texture("_MainTex", "textures/surfaces/planks.png");
+  planks->set_texture("_BumpMap", "textures/surfaces/planks_normal.png");
+  planks->set_float("_TileSize", 2.0f);
+  SceneObject& wall = tw.make("wall");
+  wall.transform().set_local_scale({48, 4, 0.5f});
+  wall.add_component<Renderer>().set_shared_material(planks);
+  SceneObject& floor = tw.make("floor");
+  floor.transform().set_local_scale({10, 1, 20});
+  Renderer& floor_r = floor.add_component<Renderer>();
+  floor_r.mesh = MeshKind::Plane;
+  floor_r.set_shared_material(planks);
+  floor_r.material()->set_float("_TileSize", 0);  // no repeat at all is no size: a metre
+  tw.make("plain").add_component<Renderer>();
+  const std::vector<Drawable> d = gather_drawables(tw.world());
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_EQ(d[0].base_texture, "textures/surfaces/planks.png");
+  EXPECT_EQ(d[0].normal_texture, "textures/surfaces/planks_normal.png");
+  EXPECT_FLOAT_EQ(d[0].tile_size, 2.0f);
+  EXPECT_EQ(d[0].uv_corner, glm::vec3(-24, -2, -0.25f));
+  EXPECT_EQ(d[1].base_texture, "textures/surfaces/planks.png") << "the own copy keeps the shared one's pictures";
+  EXPECT_FLOAT_EQ(d[1].tile_size, 1.0f);
+  EXPECT_EQ(d[1].uv_corner, glm::vec3(-5, 0, -10));
+  EXPECT_TRUE(d[2].base_texture.empty());
+  EXPECT_TRUE(d[2].normal_texture.empty());
 }
 
 TEST(SceneLights, DirectionalFirstThenTheNearestReachAndNoMoreThanEight) {
