@@ -30,6 +30,7 @@
 #include "engine/nav/navigation.h"
 #include "engine/runtime/engine_setup.h"
 #include "game/game_setup.h"
+#include "game/kit/fleeting_effect.h"
 #include "game/kit/waypoint_group.h"
 #include "game/npc/ai.h"
 #include "game/npc/ai_calls_change.h"
@@ -127,14 +128,39 @@ double bytes_per_audio_source(engine::World& world) {
 struct Census {
   size_t resident = 0, heap = 0;
   int objects = 0, audio_sources = 0, registered = 0;
+  // How many NPCs stand or lie about at any moment depends on the fight, as do the shots'
+  // fleeting effects, so the objects are counted apart: those in an NPC (alive or a body
+  // waiting to be cleared), the effects, and the rest.
+  int npc_objects = 0, effect_objects = 0, other_objects = 0, largest_npc = 0;
 };
+
+// The nearest of the object and its parents that carries a `C`.
+template <typename C>
+const engine::SceneObject* holder_of(const engine::SceneObject& o) {
+  for (const engine::Transform* t = &o.transform(); t; t = t->parent()) {
+    if (t->object().get_component<C>()) return &t->object();
+  }
+  return nullptr;
+}
 
 Census census(engine::World& world, game::NpcRegistry& registry) {
   Census c;
   c.resident = resident_bytes();
   c.heap = heap_bytes();
   c.objects = world.live_object_count();
-  for (engine::SceneObject* o : world.objects()) c.audio_sources += int(o->get_components<engine::AudioSource>().size());
+  std::map<const engine::SceneObject*, int> per_npc;
+  for (engine::SceneObject* o : world.objects()) {
+    c.audio_sources += int(o->get_components<engine::AudioSource>().size());
+    if (const engine::SceneObject* npc = holder_of<game::AI>(*o)) {
+      ++c.npc_objects;
+      ++per_npc[npc];
+    } else if (holder_of<game::FleetingEffect>(*o)) {
+      ++c.effect_objects;
+    } else {
+      ++c.other_objects;
+    }
+  }
+  for (const auto& [npc, n] : per_npc) c.largest_npc = std::max(c.largest_npc, n);
   for (const auto& e : registry.npcs) c.registered += e ? 1 : 0;
   return c;
 }
@@ -343,8 +369,10 @@ TEST(ArenaSoak, AnHourOfFightingRespawnsAndCommandsKeepsMemoryFlat) {
               mib(double(last.heap)), 100 * heap_growth);
   std::printf("soak: audio sources %d -> %d (%.0f bytes each, %.3f MiB kept on purpose)\n", first.audio_sources,
               last.audio_sources, source_bytes, mib(kept));
-  std::printf("soak: objects %d -> %d, registered NPCs %d -> %d\n", first.objects, last.objects, first.registered,
-              last.registered);
+  std::printf("soak: objects %d -> %d (in NPCs %d -> %d, shot effects %d -> %d, the rest %d -> %d), registered NPCs "
+              "%d -> %d\n",
+              first.objects, last.objects, first.npc_objects, last.npc_objects, first.effect_objects,
+              last.effect_objects, first.other_objects, last.other_objects, first.registered, last.registered);
   std::printf("soak: deaths %d, re-spawns %d, groups disabled and re-enabled %d, stopped and resumed %d, sent to "
               "another route %d\n",
               soak.deaths, soak.respawns, soak.disables, soak.stops, soak.route_changes);
@@ -357,8 +385,9 @@ TEST(ArenaSoak, AnHourOfFightingRespawnsAndCommandsKeepsMemoryFlat) {
     std::printf("soak: the resident size is not checked under AddressSanitizer (its quarantine grows it)\n");
   }
   EXPECT_LE(double(last.heap), double(first.heap) * (1 + kMemorySlack) + kept);
-  // Every body cleared away was replaced by one new NPC: nothing is left over.
-  EXPECT_EQ(last.objects, first.objects);
+  // Nothing is left over when a body is cleared away, and no NPC gathers objects as it lives.
+  EXPECT_EQ(last.other_objects, first.other_objects);
+  EXPECT_LE(last.largest_npc, first.largest_npc);
   EXPECT_LE(last.registered, kNpcs);
   // The soak did what it says: the spawner replaced the dead many times over, and every kind
   // of command went out.
