@@ -59,7 +59,7 @@ TEST(Weapon, FiresAlongTheAimSpendsARoundAndHitsOnlyTheNearest) {
   KitDamageProbe& aside = target<KitDamageProbe>(level, "Aside", 5, 3);
   level.tw.frames(3);
   press_fire(level);
-  EXPECT_EQ(gun.ammo, 2);
+  EXPECT_EQ(gun.rounds(), 2);
   ASSERT_EQ(near.hits.size(), 1u);
   EXPECT_TRUE(far.hits.empty());
   EXPECT_TRUE(aside.hits.empty());
@@ -85,7 +85,7 @@ TEST(Weapon, WaitsTheShotIntervalAndStopsWhenEmpty) {
   EXPECT_TRUE(level.manager->fire_current());
   level.tw.run_for(0.3);
   EXPECT_FALSE(level.manager->fire_current());  // no rounds left
-  EXPECT_EQ(gun.ammo, 0);
+  EXPECT_EQ(gun.rounds(), 0);
   EXPECT_EQ(t.hits.size(), 2u);
 }
 
@@ -99,7 +99,7 @@ TEST(Weapon, AnAutomaticWeaponFiresWhileHeld) {
   level.tw.run_for(0.55);
   level.input->mouse_up(0);
   level.tw.frames(2);
-  EXPECT_EQ(gun.ammo, 100 - 6);  // at 0, 0.1, ..., 0.5 s
+  EXPECT_EQ(gun.rounds(), 100 - 6);  // at 0, 0.1, ..., 0.5 s
 }
 
 TEST(Weapon, HitsAreDeliveredToTheDamageableAboveABodyPartOrAsADamageMessage) {
@@ -137,7 +137,7 @@ TEST(Weapon, NothingFiresWhileThePlayerIsDeadOrAWeaponIsComingUp) {
   level.kit->hitPoints = 0;
   level.tw.run_for(0.3);
   EXPECT_FALSE(level.manager->fire_current());
-  EXPECT_EQ(second.ammo, 4);
+  EXPECT_EQ(second.rounds(), 4);
 }
 
 TEST(WeaponManager, ASelectionStartedEveryFrameRunsOnceAndOnlyOwnedWeaponsAreTaken) {
@@ -230,7 +230,7 @@ TEST(Grenade, AnOffHandThrowComesBackToTheWeaponInHandAndTheGrenadeExplodes) {
   EXPECT_FALSE(level.manager->fire_current());  // hands busy
   level.tw.run_for(0.25);  // the grenade has come up and gone
   EXPECT_EQ(level.manager->currentWeapon, 1);
-  EXPECT_EQ(rig.grenades->ammo, 1);
+  EXPECT_EQ(rig.grenades->rounds(), 1);
   ASSERT_EQ(rig.live().size(), 1u);
   level.tw.run_for(0.5);
   EXPECT_EQ(level.manager->currentWeapon, 0);
