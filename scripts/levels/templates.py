@@ -131,13 +131,14 @@ def hud_readouts():
              color=HUD_INK, align="MiddleLeft", name="HealthLabel")]
     for o in health[1:]:
         o["components"][0]["pivot"] = [0, 0]
-    # "12 / 48": the magazine, then the reserve; the weapon's name and icon above them.
+    # "12 / 48": the magazine, then the reserve; the weapon's name above, its icon below, in the
+    # corner the touch keys leave free.
     ammo = [text("ammo", "", [1, 0], [-MARGIN_X, 190], [460, 100], font=84, color=HUD_INK, align="MiddleRight",
                  name="Ammo"),
             text("weapon_name", "", [1, 0], [-MARGIN_X, 290], [420, 60], font=34, color=GOLD, align="MiddleRight",
                  name="WeaponName"),
             {"id": "weapon_icon", "name": "WeaponIcon", "active": False,
-             "components": [rect([1, 0], [-MARGIN_X, 352], [200, 100]), {"type": "Image", "color": [1, 1, 1, 0.95]}]}]
+             "components": [rect([1, 0], [-MARGIN_X, MARGIN_Y], [220, 110]), {"type": "Image", "color": [1, 1, 1, 0.95]}]}]
     for o in ammo:
         o["components"][0]["pivot"] = [1, 0]
     # Under the crosshair, where the eye already is.
