@@ -7,11 +7,16 @@ from menu_ui import pause_screen
 
 
 def weapon(id_, name, number, sound, owned=False, ammo=0, damage=20, silencer=False, shape=(0.08, 0.12, 0.4),
-           color=(0.2, 0.2, 0.22, 1), automatic=False, flash=1.0, gun=None):
+           color=(0.2, 0.2, 0.22, 1), automatic=False, flash=1.0, gun=None, magazine=0, reload=1.5):
     """A weapon under the camera. One with a `gun` model is shown in the first-person arms, the
     gun held in the right hand; the others as a box of `shape`. `flash`: the muzzle flash's
-    size, 0 for none (a blade)."""
-    w = {"type": "Weapon", "weaponNumber": number, "haveWeapon": owned, "ammo": ammo, "damage": damage,
+    size, 0 for none (a blade). `ammo` rounds in all, a `magazine` of them loaded (0: no
+    magazine), the rest in reserve; `reload` seconds to reload. Its HUD icon is drawn by
+    scripts/make-icons."""
+    loaded = min(ammo, magazine) if magazine else ammo
+    w = {"type": "Weapon", "weaponNumber": number, "haveWeapon": owned, "magazineSize": magazine,
+         "roundsInMagazine": loaded, "roundsInReserve": ammo - loaded, "reloadTime": reload,
+         "icon": {"sprite": "ui/weapon_%s.png" % id_}, "damage": damage,
          "automatic": automatic, "fireSnd": clip(sound), "muzzleFlash": flash > 0, "flashSize": flash,
          # The muzzle is the front of the model, a little above its middle.
          "muzzleOffset": [0, shape[1] * 0.2, shape[2] * 0.3 + 0.02]}
@@ -127,12 +132,18 @@ def hud_readouts():
              color=HUD_INK, align="MiddleLeft", name="HealthLabel")]
     for o in health[1:]:
         o["components"][0]["pivot"] = [0, 0]
-    ammo = [text("ammo", "", [1, 0], [-MARGIN_X, 190], [320, 100], font=84, color=HUD_INK, align="MiddleRight",
+    # "12 / 48": the magazine, then the reserve; the weapon's name above, its icon below, in the
+    # corner the touch keys leave free.
+    ammo = [text("ammo", "", [1, 0], [-MARGIN_X, 190], [460, 100], font=84, color=HUD_INK, align="MiddleRight",
                  name="Ammo"),
-            text("weapon_name", "", [1, 0], [-MARGIN_X, 280], [420, 60], font=34, color=GOLD, align="MiddleRight",
-                 name="WeaponName")]
+            text("weapon_name", "", [1, 0], [-MARGIN_X, 290], [420, 60], font=34, color=GOLD, align="MiddleRight",
+                 name="WeaponName"),
+            {"id": "weapon_icon", "name": "WeaponIcon", "active": False,
+             "components": [rect([1, 0], [-MARGIN_X, MARGIN_Y], [220, 110]), {"type": "Image", "color": [1, 1, 1, 0.95]}]}]
     for o in ammo:
         o["components"][0]["pivot"] = [1, 0]
+    # Under the crosshair, where the eye already is.
+    ammo.append(text("reloading", "", [0.5, 0.5], [0, -110], [520, 80], font=56, color=GOLD, name="Reloading"))
     bars = []
     for i, (n, size) in enumerate([("Up", [4, 18]), ("Down", [4, 18]), ("Left", [18, 4]), ("Right", [18, 4])]):
         bars.append({"id": "cross_" + n.lower(), "name": "Crosshair" + n,
@@ -159,6 +170,7 @@ def hud_readout():
     return {"type": "HudReadout", "player": comp("player", "KitPlayer"), "weapons": comp("weapons", "WeaponManager"),
             "healthFill": comp("health_fill", "RectTransform"), "healthFillImage": comp("health_fill", "Image"),
             "healthBarWidth": BAR_W, "hurtFlash": comp("hurt_flash", "Image"), "weaponText": comp("weapon_name", "Text"), "ammoText": comp("ammo", "Text"),
+            "reloadText": comp("reloading", "Text"), "weaponIcon": comp("weapon_icon", "Image"),
             "crosshairBars": [comp("cross_" + n, "RectTransform") for n in ("up", "down", "left", "right")],
             "hitMarker": ref("hit_marker"), "counterText": comp("counter_text", "Text"),
             "counterBox": ref("counter_box"), "toastText": comp("toast_text", "Text"), "toastBox": ref("toast_box")}
@@ -178,15 +190,16 @@ def player_rig(level_count):
                "children": [
                    weapon("knife", "Knife", 0, "knife", owned=True, damage=35, shape=(0.03, 0.03, 0.3),
                           color=(0.7, 0.7, 0.75, 1), flash=0),
-                   weapon("pistol", "Pistol", 1, "gunshot", owned=True, ammo=36, damage=25, silencer=True, gun="pistol"),
+                   weapon("pistol", "Pistol", 1, "gunshot", owned=True, ammo=36, damage=25, silencer=True, gun="pistol",
+                          magazine=12, reload=1.4),
                    weapon("shotgun", "Shotgun", 2, "revolver", damage=60, shape=(0.1, 0.1, 0.7),
-                          color=(0.35, 0.25, 0.15, 1), flash=1.6),
+                          color=(0.35, 0.25, 0.15, 1), flash=1.6, magazine=6, reload=2.2),
                    weapon("revolver", "Revolver", 15, "revolver", damage=45, shape=(0.07, 0.14, 0.35), flash=1.4,
-                          gun="revolver"),
+                          gun="revolver", magazine=6, reload=1.8),
                    weapon("smg", "SMG", 16, "smg", damage=15, automatic=True, shape=(0.09, 0.16, 0.5), flash=0.8,
-                          gun="smg"),
+                          gun="smg", magazine=30, reload=2.0),
                    weapon("flare", "Flare Gun", 17, "flare", damage=10, shape=(0.1, 0.1, 0.25),
-                          color=(0.8, 0.3, 0.1, 1), flash=1.2)]}
+                          color=(0.8, 0.3, 0.1, 1), flash=1.2, magazine=1, reload=1.2)]}
     camera = {"id": "cam", "name": "Main Camera", "tag": "MainCamera", "position": [0, 0.5, 0],
               "components": [
                   # Off until the level's intro camera hands over.

@@ -44,7 +44,7 @@ std::optional<platform::PlayerSaveState> capture_kit_player(engine::World& world
       const Weapon* w = m->weapon(i);
       if (!w) continue;
       if (w->haveWeapon) s.weapons_owned.push_back(i);
-      s.ammunition.push_back({i, w->ammo});
+      s.ammunition.push_back({i, w->rounds(), w->roundsInMagazine});
     }
   }
   return s;
@@ -67,7 +67,14 @@ void restore_kit_player(engine::World& world, const platform::PlayerSaveState& s
     if (!w) continue;
     w->haveWeapon = std::find(state.weapons_owned.begin(), state.weapons_owned.end(), i) != state.weapons_owned.end();
     for (const platform::WeaponAmmo& a : state.ammunition) {
-      if (a.weapon == i) w->ammo = std::max(0, a.amount);
+      if (a.weapon != i) continue;
+      w->set_rounds(a.amount);
+      if (a.in_magazine >= 0) {
+        const int32_t loaded = std::min(a.in_magazine, std::max(0, a.amount));
+        w->roundsInMagazine = loaded;
+        w->roundsInReserve = std::max(0, a.amount) - loaded;
+        w->settle_rounds();
+      }
     }
   }
   // The weapon in hand comes back when it is still there to hold; the manager shows it when

@@ -17,6 +17,10 @@ class NpcOrders : public engine::Component {
   virtual void GoToPosition(const engine::Vec3& position, bool runToPos) = 0;
   // The player used this NPC (or a body part of it); whether the NPC answered.
   virtual bool answer_use() = 0;
+  // Whether a use now would be answered, without using it (the touch layout offers its use
+  // button then). By default read from the brain's own settings: an enabled friendly NPC
+  // (`factionNum` 1) that is commanded by use (`followOnUse`).
+  virtual bool answers_use() const;
 };
 
 }  // namespace game

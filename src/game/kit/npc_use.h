@@ -10,5 +10,7 @@ namespace game {
 
 // Returns whether an NPC was commanded.
 bool command_npc_on_use(engine::SceneObject& aimed_at);
+// Whether the use action on `aimed_at` would command an NPC.
+bool npc_answers_use(const engine::SceneObject& aimed_at);
 
 }  // namespace game

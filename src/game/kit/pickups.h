@@ -29,7 +29,7 @@ class WeaponPickup : public engine::Component {
   static void describe(engine::TypeInfo<WeaponPickup>& t);
 
   int32_t weaponNumber = 1;  // in the weapon manager's order
-  int32_t ammo = 10;         // rounds given [Limit: >= 0]
+  int32_t ammo = 10;         // rounds given, into the weapon's reserve [Limit: >= 0]
   bool ammoOnly = false;     // rounds only; the weapon stays as owned or not as it was
 
   void PickUpItem(engine::Ref<engine::SceneObject> user);

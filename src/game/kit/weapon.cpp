@@ -1,6 +1,7 @@
 #include "game/kit/weapon.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/instantiate.h"
@@ -49,8 +50,19 @@ Aim aim_of(engine::World& world, const engine::Transform& fallback) {
 void Weapon::describe(engine::TypeInfo<Weapon>& t) {
   t.field("weaponNumber", &Weapon::weaponNumber)
       .field("haveWeapon", &Weapon::haveWeapon)
-      .field("ammo", &Weapon::ammo)
+      .field("magazineSize", &Weapon::magazineSize)
       .min(0)
+      .field("roundsInMagazine", &Weapon::roundsInMagazine)
+      .min(0)
+      .field("roundsInReserve", &Weapon::roundsInReserve)
+      .min(0)
+      .field("reloadTime", &Weapon::reloadTime)
+      .min(0)
+      // Older scenes count a weapon's rounds as one total.
+      .property("ammo", &Weapon::rounds, &Weapon::set_rounds)
+      .min(0)
+      .field("onReloadStart", &Weapon::onReloadStart)
+      .field("onReloadFinish", &Weapon::onReloadFinish)
       .field("shootStartTime", &Weapon::shootStartTime)
       .field("silentShots", &Weapon::silentShots)
       .field("maxAmmo", &Weapon::maxAmmo)
@@ -66,6 +78,7 @@ void Weapon::describe(engine::TypeInfo<Weapon>& t) {
       .min(0)
       .field("hitMask", &Weapon::hitMask)
       .field("fireSnd", &Weapon::fireSnd)
+      .field("icon", &Weapon::icon)
       .field("audioSource", &Weapon::audioSource)
       .field("muzzleFlash", &Weapon::muzzleFlash)
       .field("muzzleOffset", &Weapon::muzzleOffset)
@@ -80,7 +93,60 @@ void Weapon::describe(engine::TypeInfo<Weapon>& t) {
       .field("FireSndBackup", &Weapon::FireSndBackup)
       .field("SuppressedObject", &Weapon::SuppressedObject)
       .field("ButtonSupressed", &Weapon::ButtonSupressed);
-  t.op("ChangeGunsState", &Weapon::ChangeGunsState).op("UpdateSuppressedState", &Weapon::UpdateSuppressedState);
+  t.op("ChangeGunsState", &Weapon::ChangeGunsState)
+      .op("UpdateSuppressedState", &Weapon::UpdateSuppressedState)
+      .op("Reload", &Weapon::ReloadMagazine);
+}
+
+void Weapon::set_rounds(int32_t total) {
+  roundsInMagazine = std::max(0, total);
+  roundsInReserve = 0;
+  settle_rounds();
+}
+
+void Weapon::settle_rounds() {
+  roundsInMagazine = std::max(0, roundsInMagazine);
+  roundsInReserve = std::max(0, roundsInReserve);
+  if (magazineSize <= 0) {
+    roundsInMagazine = int32_t(std::min<int64_t>(int64_t(roundsInMagazine) + roundsInReserve, INT32_MAX));
+    roundsInReserve = 0;
+  } else if (roundsInMagazine > magazineSize) {
+    const int64_t over = int64_t(roundsInMagazine) - magazineSize;
+    roundsInReserve = int32_t(std::min<int64_t>(int64_t(roundsInReserve) + over, INT32_MAX));
+    roundsInMagazine = magazineSize;
+  }
+}
+
+bool Weapon::Reload() {
+  settle_rounds();
+  if (reloading() || magazineSize <= 0 || roundsInMagazine >= magazineSize || roundsInReserve <= 0) return false;
+  reload_done_at_ = world().time().time + double(reloadTime);
+  play_weapon_arms(object(), "Reload");
+  onReloadStart.invoke();
+  // A reload of no length is done at once, not a frame later.
+  if (reloadTime <= 0.0f) finish_reload();
+  return true;
+}
+
+float Weapon::reload_progress() const {
+  if (!reloading()) return 0.0f;
+  if (reloadTime <= 0.0f) return 1.0f;
+  const double left = reload_done_at_ - world().time().time;
+  return std::clamp(1.0f - float(left / double(reloadTime)), 0.0f, 1.0f);
+}
+
+void Weapon::on_frame() {
+  if (reloading() && world().time().time >= reload_done_at_) finish_reload();
+}
+
+void Weapon::finish_reload() {
+  reload_done_at_ = -1.0;
+  const int32_t taken = std::min(magazineSize - roundsInMagazine, roundsInReserve);
+  if (taken > 0) {
+    roundsInMagazine += taken;
+    roundsInReserve -= taken;
+  }
+  onReloadFinish.invoke();
 }
 
 void Weapon::ChangeGunsState() {
@@ -102,17 +168,20 @@ void Weapon::UpdateSuppressedState() {
 engine::SceneObject* Weapon::last_hit() const { return last_hit_.get(); }
 
 bool Weapon::ready_to_fire() const {
-  return ammo > 0 && world().time().time >= double(shootStartTime) + double(shotInterval);
+  return roundsInMagazine > 0 && !reloading() &&
+         world().time().time >= double(shootStartTime) + double(shotInterval);
 }
 
 bool Weapon::fire(engine::SceneObject* shooter) {
+  // The trigger pulled on an empty magazine reloads it.
+  if (roundsInMagazine <= 0 && !reloading()) Reload();
   if (!ready_to_fire()) return false;
   if (projectile) {
     if (!throw_projectile(shooter)) return false;
   } else {
     shoot_ray(shooter);
   }
-  --ammo;
+  --roundsInMagazine;
   shootStartTime = float(world().time().time);
   play_weapon_arms(object(), "Fire");
   engine::AudioSource* source = audioSource.get();

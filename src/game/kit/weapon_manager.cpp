@@ -35,6 +35,7 @@ void WeaponManager::describe(engine::TypeInfo<WeaponManager>& t) {
       .op("ThrowGrenade", &WeaponManager::ThrowGrenade)
       .op("GrenadeButtonAfterCutscenes", &WeaponManager::GrenadeButtonAfterCutscenes)
       .op("FireWeapon", &WeaponManager::FireWeapon)
+      .op("ReloadWeapon", &WeaponManager::ReloadWeapon)
       .op("WeaponWheelCheck", &WeaponManager::WeaponWheelCheck)
       .op("GrenadeCheck", &WeaponManager::GrenadeCheck);
 }
@@ -133,6 +134,13 @@ void WeaponManager::read_keys() {
   }
   const Weapon* w = current_weapon();
   if (w && (in->button_pressed("Fire1") || (w->automatic && in->button_held("Fire1")))) fire_current();
+  if (in->button_pressed("Reload")) reload_current();
+}
+
+bool WeaponManager::reload_current() {
+  if (selecting() || offhand_ || player_dead()) return false;
+  Weapon* w = current_weapon();
+  return w && w->haveWeapon && w->Reload();
 }
 
 bool WeaponManager::fire_current() {
@@ -160,7 +168,7 @@ bool WeaponManager::selectable(int32_t number, bool offhand_throw) {
     warned_bad_select_ = true;
     return false;
   }
-  return offhand_throw ? w->ammo > 0 : w->haveWeapon;
+  return offhand_throw ? w->rounds() > 0 : w->haveWeapon;
 }
 
 engine::Routine WeaponManager::SelectWeapon(int32_t number) { return select_weapon(number, false, false); }
@@ -209,7 +217,7 @@ engine::Routine WeaponManager::select_weapon(int32_t number, bool offhand_throw,
 engine::Routine WeaponManager::ThrowGrenade() {
   const engine::Ref<WeaponManager> self(this);
   Weapon* grenade = weapon(grenadeWeapon);
-  if (!grenade || grenade->ammo <= 0 || offhand_ || selecting() || player_dead()) co_return;
+  if (!grenade || grenade->rounds() <= 0 || offhand_ || selecting() || player_dead()) co_return;
   if (engine::RoutineState* running = world().scheduler().current()) {
     running->owner->closing_step([self] {
       if (WeaponManager* m = self.get()) m->offhand_ = false;
@@ -260,7 +268,7 @@ void WeaponManager::GrenadeCheck() {
   engine::SceneObject* button = GrenadeButton.get();
   if (!button) return;
   const Weapon* g = weapon(grenadeWeapon);
-  button->set_active(g && g->ammo > 0);
+  button->set_active(g && g->rounds() > 0);
 }
 
 void WeaponManager::pick_up_weapon(int32_t number, int32_t ammo) {
@@ -273,6 +281,14 @@ void WeaponManager::pick_up_weapon(int32_t number, int32_t ammo) {
   const bool was_owned = w->haveWeapon;
   w->haveWeapon = true;
   pick_up_ammo(number, ammo);
+  // A weapon found comes loaded.
+  if (!was_owned && w->magazineSize > 0) {
+    const int32_t loaded = std::min(w->magazineSize - w->roundsInMagazine, w->roundsInReserve);
+    if (loaded > 0) {
+      w->roundsInMagazine += loaded;
+      w->roundsInReserve -= loaded;
+    }
+  }
   last_owned_count_ = owned_count();
   WeaponWheelCheck();
   if (!was_owned && number != grenadeWeapon && !player_dead()) start_routine(SelectWeapon(number), "SelectWeapon");
@@ -286,9 +302,13 @@ void WeaponManager::pick_up_ammo(int32_t number, int32_t amount) {
                        object().name(), number);
     return;
   }
+  w->settle_rounds();
   if (amount > 0) {
-    const int64_t total = int64_t(w->ammo) + int64_t(amount);
-    w->ammo = int32_t(std::clamp<int64_t>(total, 0, std::max(w->maxAmmo, w->ammo)));
+    // Found rounds go to the reserve (a weapon without a magazine has them at hand), and the
+    // total stops at the maximum; rounds already held over it are kept.
+    const int64_t room = std::max<int64_t>(0, int64_t(w->maxAmmo) - w->rounds());
+    w->roundsInReserve += int32_t(std::min<int64_t>(amount, room));
+    w->settle_rounds();
   }
   GrenadeCheck();
 }

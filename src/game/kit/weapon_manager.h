@@ -3,8 +3,8 @@
 // off-hand grenade throw, pick-ups, and the hooks of the on-screen weapon wheel and the
 // grenade and silencer buttons.
 //
-// Controls: "Fire1" fires the weapon in hand (held, for automatic weapons); keys "1".."9"
-// select weapons 1..9 when owned. Nothing fires while the kit player is dead, while a
+// Controls: "Fire1" fires the weapon in hand (held, for automatic weapons); "Reload" reloads
+// it; keys "1".."9" select weapons 1..9 when owned. Nothing fires while the kit player is dead, while a
 // selection runs or during an off-hand throw.
 //
 // Selection: select_weapon(number, offhand_throw, ends_offhand_throw) puts the weapon in
@@ -58,12 +58,16 @@ class WeaponManager : public engine::Component {
   // Fires the weapon in hand (the "Fire1" path, for bots). True when a shot went off.
   bool fire_current();
   void FireWeapon() { fire_current(); }
+  // Reloads the weapon in hand (the "Reload" path). True when a reload started.
+  bool reload_current();
+  void ReloadWeapon() { reload_current(); }
 
   void WeaponWheelCheck();
   void GrenadeCheck();
 
-  // Pick-ups: the weapon becomes owned and takes `ammo` rounds (up to its maximum); it comes
-  // into hand when it was not owned before. Ammunition alone for a weapon, owned or not.
+  // Pick-ups: the weapon becomes owned and takes `ammo` rounds into its reserve (up to its
+  // maximum); when it was not owned before it comes into hand, its magazine loaded from them.
+  // Ammunition alone for a weapon, owned or not, goes to its reserve.
   void pick_up_weapon(int32_t number, int32_t ammo);
   void pick_up_ammo(int32_t number, int32_t amount);
 

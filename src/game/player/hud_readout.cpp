@@ -37,6 +37,12 @@ void set_text(const engine::Ref<engine::Text>& ref, const std::string& words) {
 void show(const engine::Ref<engine::SceneObject>& ref, bool shown) {
   if (engine::SceneObject* o = ref.get(); o && o->active_self() != shown) o->set_active(shown);
 }
+
+// "12 / 48" for a weapon with a magazine, the rounds alone without one, nothing for a blade.
+std::string rounds_text(const Weapon& w) {
+  if (w.magazineSize > 0) return fmt::format("{} / {}", w.roundsInMagazine, w.roundsInReserve);
+  return w.muzzleFlash || w.rounds() > 0 ? fmt::format("{}", w.rounds()) : "";
+}
 }  // namespace
 
 void HudReadout::describe(engine::TypeInfo<HudReadout>& t) {
@@ -51,6 +57,8 @@ void HudReadout::describe(engine::TypeInfo<HudReadout>& t) {
       .min(0)
       .field("weaponText", &HudReadout::weaponText)
       .field("ammoText", &HudReadout::ammoText)
+      .field("reloadText", &HudReadout::reloadText)
+      .field("weaponIcon", &HudReadout::weaponIcon)
       .field("crosshairBars", &HudReadout::crosshairBars)
       .field("crosshairGap", &HudReadout::crosshairGap)
       .min(0)
@@ -107,8 +115,12 @@ void HudReadout::show_weapon() {
   const Weapon* w = m ? m->current_weapon() : nullptr;
   if (!w) return;
   set_text(weaponText, upper(w->object().name()));
-  // A blade has no rounds to count.
-  set_text(ammoText, w->muzzleFlash || w->ammo > 0 ? fmt::format("{}", w->ammo) : "");
+  set_text(ammoText, rounds_text(*w));
+  set_text(reloadText, w->reloading() ? "Reloading" : "");
+  if (engine::Image* icon = weaponIcon.get()) {
+    if (icon->sprite != w->icon) icon->sprite = w->icon;
+    show(engine::Ref<engine::SceneObject>(&icon->object()), w->icon != nullptr);
+  }
 }
 
 void HudReadout::show_crosshair() {

@@ -1,6 +1,6 @@
 #pragma once
 // The HUD's read-outs, refreshed every frame from what the game already holds: the health
-// bar beside the health number, the weapon in hand with its rounds, the crosshair (it opens
+// bar beside the health number, the weapon in hand with its icon and rounds, the crosshair (it opens
 // while the player moves and just after a shot) and its hit marker, a level's counter as
 // "2 / 3", and short toasts ("Key", "Game saved") that event lists ask for. It only reads the
 // game and writes the HUD's own elements.
@@ -39,7 +39,9 @@ class HudReadout : public engine::Component {
   float hurtFlashTime = 0.6f;             // seconds it takes to fade [Limit: >= 0]
 
   engine::Ref<engine::Text> weaponText;  // the name of the weapon in hand
-  engine::Ref<engine::Text> ammoText;    // its rounds
+  engine::Ref<engine::Text> ammoText;    // its rounds: "12 / 48" (magazine / reserve)
+  engine::Ref<engine::Text> reloadText;  // "Reloading" while it reloads
+  engine::Ref<engine::Image> weaponIcon; // the weapon's icon; hidden for one without
 
   // Four bars around the centre (up, down, left, right) pushed out by `spread`.
   std::vector<engine::Ref<engine::RectTransform>> crosshairBars;

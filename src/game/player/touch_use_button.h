@@ -1,6 +1,7 @@
 #pragma once
 // The touch layout's use button is shown only while the dot rests on something the use
-// action answers (an object tagged "Usable"), so the screen offers it when it would work.
+// action answers (an object tagged "Usable", or a friendly NPC commanded by use), so the
+// screen offers it when it would work.
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
 

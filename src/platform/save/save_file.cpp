@@ -27,7 +27,11 @@ json payload_of(const SavedGame& game) {
   json p = {{"build_index", game.build_index}, {"scene", game.scene}, {"spawn_point", game.spawn_point}};
   if (const auto& s = game.player) {
     json ammo = json::array();
-    for (const WeaponAmmo& a : s->ammunition) ammo.push_back({{"weapon", a.weapon}, {"amount", a.amount}});
+    for (const WeaponAmmo& a : s->ammunition) {
+      json entry = {{"weapon", a.weapon}, {"amount", a.amount}};
+      if (a.in_magazine >= 0) entry["in_magazine"] = a.in_magazine;
+      ammo.push_back(std::move(entry));
+    }
     p["player"] = {{"position", {s->position.x, s->position.y, s->position.z}},
                    {"rotation", {s->rotation.x, s->rotation.y, s->rotation.z, s->rotation.w}},
                    {"hit_points", s->hit_points},
@@ -134,6 +138,12 @@ struct Reader {
         return false;
       }
       if (a.amount < 0) return fail(at + "/amount", "below zero");
+      // Optional: older slots count only the total.
+      if (const auto it = entry.find("in_magazine"); it != entry.end()) {
+        if (!int32(*it, at + "/in_magazine", a.in_magazine)) return false;
+        if (a.in_magazine < 0) return fail(at + "/in_magazine", "below zero");
+        if (a.in_magazine > a.amount) return fail(at + "/in_magazine", "more than the rounds in total");
+      }
       out.ammunition.push_back(a);
     }
     return int32(*current, "/payload/player/current_weapon", out.current_weapon);

@@ -18,7 +18,9 @@ namespace platform {
 
 struct WeaponAmmo {
   int32_t weapon = 0;  // weapon number
-  int32_t amount = 0;  // rounds [Limit: >= 0]
+  int32_t amount = 0;  // rounds in total, magazine and reserve [Limit: >= 0]
+  // Of them, rounds in the magazine; -1 when not stored (slots written before magazines).
+  int32_t in_magazine = -1;
   bool operator==(const WeaponAmmo&) const = default;
 };
 

@@ -201,7 +201,7 @@ TEST(KitPlayer, WeaponPickupGivesTheWeaponAndRounds) {
   level.tw.frame();
   send_message(crate, "PickUpItem", Ref<SceneObject>(level.player));
   EXPECT_TRUE(rifle.haveWeapon);
-  EXPECT_EQ(rifle.ammo, 30);  // up to its maximum
+  EXPECT_EQ(rifle.rounds(), 30);  // up to its maximum
   EXPECT_FALSE(crate.active_self());
   level.tw.run_for(0.5);
   EXPECT_EQ(level.manager->currentWeapon, 1);  // a new weapon comes into hand

@@ -34,7 +34,7 @@ constexpr const char* kLevel = R"({"format": 1, "objects": [
      "components": [{"type": "WeaponManager", "weaponOrder": [{"object": "w0"}, {"object": "w1"}]}],
      "children": [
        {"id": "w0", "name": "Pistol", "components": [{"type": "Weapon", "weaponNumber": 0, "haveWeapon": true, "ammo": 12}]},
-       {"id": "w1", "name": "Rifle", "components": [{"type": "Weapon", "weaponNumber": 1, "ammo": 0}]}]}]},
+       {"id": "w1", "name": "Rifle", "components": [{"type": "Weapon", "weaponNumber": 1, "ammo": 0, "magazineSize": 5}]}]}]},
   {"id": "canvas", "name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"id": "fade", "name": "Fade", "components": [{"type": "Image"}, {"type": "LevelLoadFade", "fadeInOnStart": false}]}]}
 ]})";
@@ -85,6 +85,7 @@ TEST(KitSave, TheDeathFadeReloadsFromTheSlotWithThePlayersState) {
   level.manager().pick_up_weapon(1, 7);
   level.tw.run_for(0.5);
   ASSERT_EQ(level.manager().currentWeapon, 1);
+  ASSERT_TRUE(level.manager().fire_current());  // 4 in the magazine, 2 in reserve
   ASSERT_TRUE(level.saves->save_game(0, ""));
   ASSERT_TRUE(level.saves->has_saved_game(0));
 
@@ -98,9 +99,20 @@ TEST(KitSave, TheDeathFadeReloadsFromTheSlotWithThePlayersState) {
   game::Weapon* rifle = level.manager().weapon(1);
   ASSERT_TRUE(rifle);
   EXPECT_TRUE(rifle->haveWeapon);
-  EXPECT_EQ(rifle->ammo, 7);
+  EXPECT_EQ(rifle->roundsInMagazine, 4);
+  EXPECT_EQ(rifle->roundsInReserve, 2);
   EXPECT_EQ(level.manager().currentWeapon, 1);
   EXPECT_TRUE(rifle->object().active_self());
+
+  // A slot written before magazines counts a total: it fills the magazine first.
+  auto old = game::capture_kit_player(level.tw.world());
+  ASSERT_TRUE(old);
+  for (auto& a : old->ammunition) {
+    if (a.weapon == 1) a = {1, 9, -1};
+  }
+  game::restore_kit_player(level.tw.world(), *old);
+  EXPECT_EQ(rifle->roundsInMagazine, 5);
+  EXPECT_EQ(rifle->roundsInReserve, 4);
 }
 
 TEST(KitSave, WithoutASavedGameTheFadeReloadsTheSceneAsItWas) {

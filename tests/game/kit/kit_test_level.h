@@ -142,7 +142,7 @@ struct KitLevel {
     auto& w = o.add_component<game::Weapon>();
     w.weaponNumber = number;
     w.haveWeapon = owned;
-    w.ammo = ammo;
+    w.set_rounds(ammo);
     manager->weaponOrder.emplace_back(&o);
     return w;
   }

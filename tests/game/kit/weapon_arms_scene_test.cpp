@@ -1,5 +1,5 @@
 // The first-person arms play the weapon's events: a shot's recoil, putting a weapon away and
-// bringing the next one up, the silencer; with the project's own arms model and animator.
+// bringing the next one up, a reload, the silencer; with the project's own arms model and animator.
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
@@ -57,6 +57,26 @@ TEST(WeaponArms, AShotRecoilsAndASwitchPutsTheArmsDownAndBringsTheNextUp) {
   level.tw.run_for(0.4);
   EXPECT_EQ(revolver_arms.current_state(0), "Idle");
   EXPECT_FALSE(pistol.object().active_self());
+}
+
+TEST(WeaponArms, AReloadPlaysItsClipAndTheArmsComeBackToIdle) {
+  KitLevel level;
+  register_render_types();
+  register_anim_types();
+  level.tw.set_content_dir(default_content_dir());
+  game::Weapon& pistol = level.add_weapon(true, 5);
+  pistol.magazineSize = 12;
+  pistol.roundsInMagazine = 2;
+  pistol.roundsInReserve = 10;
+  pistol.reloadTime = 1.4f;
+  Animator& arms = give_arms(level, pistol);
+  level.tw.frames(3);
+  ASSERT_TRUE(pistol.Reload());
+  level.tw.frame();
+  EXPECT_EQ(arms.current_state(0), "Reload");
+  level.tw.run_for(3);
+  EXPECT_EQ(arms.current_state(0), "Idle");
+  EXPECT_EQ(pistol.roundsInMagazine, 12);
 }
 
 TEST(WeaponArms, TheSilencerIsFittedAndTakenOffByTheArms) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/type_registry.h"
+#include "engine/math/vector.h"
 #include "engine/physics/rigidbody.h"
 #include "game/kit/grenade.h"
 #include "kit_test_level.h"
@@ -59,7 +60,7 @@ TEST(Weapon, FiresAlongTheAimSpendsARoundAndHitsOnlyTheNearest) {
   KitDamageProbe& aside = target<KitDamageProbe>(level, "Aside", 5, 3);
   level.tw.frames(3);
   press_fire(level);
-  EXPECT_EQ(gun.ammo, 2);
+  EXPECT_EQ(gun.rounds(), 2);
   ASSERT_EQ(near.hits.size(), 1u);
   EXPECT_TRUE(far.hits.empty());
   EXPECT_TRUE(aside.hits.empty());
@@ -85,7 +86,7 @@ TEST(Weapon, WaitsTheShotIntervalAndStopsWhenEmpty) {
   EXPECT_TRUE(level.manager->fire_current());
   level.tw.run_for(0.3);
   EXPECT_FALSE(level.manager->fire_current());  // no rounds left
-  EXPECT_EQ(gun.ammo, 0);
+  EXPECT_EQ(gun.rounds(), 0);
   EXPECT_EQ(t.hits.size(), 2u);
 }
 
@@ -99,7 +100,7 @@ TEST(Weapon, AnAutomaticWeaponFiresWhileHeld) {
   level.tw.run_for(0.55);
   level.input->mouse_up(0);
   level.tw.frames(2);
-  EXPECT_EQ(gun.ammo, 100 - 6);  // at 0, 0.1, ..., 0.5 s
+  EXPECT_EQ(gun.rounds(), 100 - 6);  // at 0, 0.1, ..., 0.5 s
 }
 
 TEST(Weapon, HitsAreDeliveredToTheDamageableAboveABodyPartOrAsADamageMessage) {
@@ -137,7 +138,7 @@ TEST(Weapon, NothingFiresWhileThePlayerIsDeadOrAWeaponIsComingUp) {
   level.kit->hitPoints = 0;
   level.tw.run_for(0.3);
   EXPECT_FALSE(level.manager->fire_current());
-  EXPECT_EQ(second.ammo, 4);
+  EXPECT_EQ(second.rounds(), 4);
 }
 
 TEST(WeaponManager, ASelectionStartedEveryFrameRunsOnceAndOnlyOwnedWeaponsAreTaken) {
@@ -230,7 +231,7 @@ TEST(Grenade, AnOffHandThrowComesBackToTheWeaponInHandAndTheGrenadeExplodes) {
   EXPECT_FALSE(level.manager->fire_current());  // hands busy
   level.tw.run_for(0.25);  // the grenade has come up and gone
   EXPECT_EQ(level.manager->currentWeapon, 1);
-  EXPECT_EQ(rig.grenades->ammo, 1);
+  EXPECT_EQ(rig.grenades->rounds(), 1);
   ASSERT_EQ(rig.live().size(), 1u);
   level.tw.run_for(0.5);
   EXPECT_EQ(level.manager->currentWeapon, 0);
@@ -245,6 +246,52 @@ TEST(Grenade, AnOffHandThrowComesBackToTheWeaponInHandAndTheGrenadeExplodes) {
   EXPECT_LT(close.hits.front().damage, 100.0f);  // less with distance
   EXPECT_TRUE(distant.hits.empty());
   EXPECT_FALSE(rig.original->active_self());  // the template itself never goes off
+}
+
+// Thrown from the Fire1 path with the grenade in hand: it flies, lands on the floor ahead,
+// lies there until the fuse ends and goes off there, hurting what lies near the landing
+// point and sparing what stood near the thrower.
+TEST(Grenade, AThrownGrenadeExplodesWhereItLandsAndHurtsWhatIsNearThere) {
+  GrenadeRig rig(1);
+  KitLevel& level = rig.level;
+  rig.grenades->haveWeapon = true;
+  game::Grenade* fuse = rig.original->get_component<game::Grenade>();
+  fuse->fuseTime = 2.5f;
+  fuse->radius = 2.0f;
+  SceneObject& mark = level.tw.make("BlastMark");
+  mark.set_active(false);
+  fuse->explosionEffect = &mark;
+  level.tw.frames(3);
+  level.manager->start_routine(level.manager->SelectWeapon(1), "SelectWeapon");
+  level.tw.run_for(0.5);
+  ASSERT_EQ(level.manager->currentWeapon, 1);
+  ASSERT_TRUE(level.manager->fire_current());
+  EXPECT_EQ(rig.grenades->rounds(), 0);
+  level.tw.frame();
+  ASSERT_EQ(rig.live().size(), 1u);
+  SceneObject& thrown = rig.live().front()->object();
+  level.tw.run_for(2.0);  // landed and come to rest, the fuse still burning
+  const Vec3 landed = thrown.transform().position();
+  EXPECT_GT(landed.z, 3.0f);          // well ahead of the thrower
+  EXPECT_NEAR(landed.x, 0.0f, 0.3f);  // along the aim
+  EXPECT_LT(landed.y, 0.3f);          // on the floor
+  // Something lying by the landing point, and something by the thrower's feet.
+  KitDamageProbe& near = target<KitDamageProbe>(level, "NearLanding", landed.z, 1.2f);
+  near.object().transform().set_position({1.2f, 0.3f, landed.z});
+  KitDamageProbe& by_thrower = target<KitDamageProbe>(level, "ByThrower", 0.5f, 1.2f);
+  by_thrower.object().transform().set_position({1.2f, 0.3f, 0.5f});
+  level.tw.run_for(1.0);
+  EXPECT_TRUE(rig.live().empty());
+  std::vector<SceneObject*> marks;
+  for (SceneObject* o : level.tw->objects()) {
+    if (o != &mark && o->name().starts_with("BlastMark") && o->active_self()) marks.push_back(o);
+  }
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_NEAR(engine::distance(marks.front()->transform().position(), landed), 0.0f, 0.2f);
+  ASSERT_EQ(near.hits.size(), 1u);
+  EXPECT_TRUE(near.hits.front().is_explosion);
+  EXPECT_GT(near.hits.front().damage, 0.0f);
+  EXPECT_TRUE(by_thrower.hits.empty());
 }
 
 TEST(Grenade, NoThrowWithoutGrenades) {

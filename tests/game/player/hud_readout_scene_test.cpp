@@ -38,7 +38,7 @@ struct Hud {
     engine::SceneObject& revolver = tw.make("Revolver");
     gun = &revolver.add_component<Weapon>();
     gun->haveWeapon = true;
-    gun->ammo = 5;
+    gun->set_rounds(5);
     auto& manager = tw.make("Weapons").add_component<WeaponManager>();
     manager.weaponOrder = {&revolver};
     counter = &tw.make("Counter").add_component<CounterManager>();
@@ -78,7 +78,7 @@ TEST(HudReadout, ShowsHealthWeaponAndCounterAsTheGameHasThem) {
   EXPECT_FLOAT_EQ(h.fill->size.x, 400.0f);
   h.counter->IncreaseCounter();
   h.counter->IncreaseCounter();
-  h.gun->ammo = 4;
+  h.gun->set_rounds(4);
   DamageInfo hit;
   hit.damage = 75;
   h.player->apply_damage(hit);
@@ -88,6 +88,32 @@ TEST(HudReadout, ShowsHealthWeaponAndCounterAsTheGameHasThem) {
   EXPECT_FLOAT_EQ(h.fill->size.x, 100.0f);
   EXPECT_GT(h.hud->healthFillImage->color.r, 0.8f);  // low health turns the bar red
   EXPECT_LT(h.hud->healthFillImage->color.g, 0.2f);
+}
+
+TEST(HudReadout, AMagazineWeaponShowsMagazineOverReserveItsIconAndReloading) {
+  Hud h;
+  Text* reload = &h.tw.make("Reloading", &h.hud->object()).add_component<Text>();
+  Image* icon = &h.tw.make("Icon", &h.hud->object()).add_component<Image>();
+  h.hud->reloadText = reload;
+  h.hud->weaponIcon = icon;
+  h.tw.frame();
+  EXPECT_FALSE(icon->object().active_self());  // a weapon without an icon shows none
+  h.gun->icon = std::make_shared<engine::Sprite>(engine::Sprite{"ui/weapon_revolver.png", 256, 128});
+  h.gun->magazineSize = 6;
+  h.gun->reloadTime = 1.0f;
+  h.gun->roundsInMagazine = 2;
+  h.gun->roundsInReserve = 48;
+  h.tw.frame();
+  EXPECT_EQ(h.ammo->text, "2 / 48");
+  EXPECT_EQ(reload->text, "");
+  EXPECT_TRUE(icon->object().active_self());
+  EXPECT_EQ(icon->sprite, h.gun->icon);
+  ASSERT_TRUE(h.gun->Reload());
+  h.tw.frame();
+  EXPECT_EQ(reload->text, "Reloading");
+  h.tw.run_for(1.1);
+  EXPECT_EQ(h.ammo->text, "6 / 44");
+  EXPECT_EQ(reload->text, "");
 }
 
 TEST(HudReadout, AHitFlaresTheVeilAndAToastGoesAfterItsTime) {

@@ -3,12 +3,25 @@
 #include <gtest/gtest.h>
 
 #include "engine/math/quat.h"
+#include "game/kit/npc_orders.h"
 #include "game/player/register_player_types.h"
 #include "game/player/touch_use_button.h"
 #include "../kit/kit_test_level.h"
 
 namespace kit_test {
 namespace {
+
+// A brain that takes orders by use when told to.
+class OrderedBrain : public game::NpcOrders {
+  GAME_COMPONENT(OrderedBrain)
+
+ public:
+  static void describe(TypeInfo<OrderedBrain>&) {}
+  bool takes_orders = true;
+  void GoToPosition(const Vec3&, bool) override {}
+  bool answer_use() override { return takes_orders; }
+  bool answers_use() const override { return takes_orders; }
+};
 
 TEST(TouchUseButton, ShownOnlyWhileSomethingUsableIsUnderTheDot) {
   game::register_player_types();
@@ -30,6 +43,27 @@ TEST(TouchUseButton, ShownOnlyWhileSomethingUsableIsUnderTheDot) {
   EXPECT_TRUE(use.active_self());
   level.kit->hitPoints = 0;  // a dead player uses nothing
   level.tw.frames(2);
+  EXPECT_FALSE(use.active_self());
+}
+
+// A friendly NPC is used, not tagged: the button offers itself for one that takes orders.
+TEST(TouchUseButton, ShownForAFriendlyNpcThatTakesOrdersUnderTheDot) {
+  game::register_player_types();
+  static const bool registered = (TypeRegistry::instance().add<OrderedBrain>(), true);
+  (void)registered;
+  KitLevel level;
+  SceneObject& npc = level.tw.make("Buddy");
+  auto& brain = npc.add_component<OrderedBrain>();
+  SceneObject& body = level.box("Body", {0, 1.53f, 1.5f}, {0.6f, 1, 0.4f}).object();
+  body.transform().set_parent(&npc.transform());
+  SceneObject& use = level.tw.make("Use");
+  use.set_active(false);
+  auto& shower = level.tw.make("Panel").add_component<game::TouchUseButton>();
+  shower.button = &use;
+  level.tw.frames(3);
+  EXPECT_TRUE(use.active_self());
+  brain.takes_orders = false;
+  level.tw.frame();
   EXPECT_FALSE(use.active_self());
 }
 

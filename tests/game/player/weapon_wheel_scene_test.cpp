@@ -303,7 +303,7 @@ TEST(GrenadeButton, HiddenAfterTheLastGrenadeAndShownAgainWhenGrenadesArePickedU
 
   level.manager->start_routine(level.manager->ThrowGrenade(), "ThrowGrenade");
   level.tw.run_for(0.6);
-  EXPECT_EQ(grenades.ammo, 0);
+  EXPECT_EQ(grenades.rounds(), 0);
   EXPECT_FALSE(button.active_self());
   level.manager->pick_up_ammo(1, 2);
   EXPECT_TRUE(button.active_self());

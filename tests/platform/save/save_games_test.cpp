@@ -319,5 +319,41 @@ TEST(SaveFile, AHugeButFiniteRotationReadsBackNormalised) {
   EXPECT_EQ(r.z, 0.0f);
 }
 
+// Rounds in the magazine are kept beside the total; slots from before magazines have only the
+// total, and a magazine said to hold more than the total is damage.
+TEST(SaveFile, TheMagazineRoundTripsAndOlderSlotsWithoutItStillRead) {
+  PlayerSaveState p;
+  p.ammunition = {{1, 30, 12}, {2, 5, -1}};
+  const std::string good = *encode_saved_game(SavedGame{1, "Level1", "", p});
+  std::string why;
+  const auto back = decode_saved_game(good, why);
+  ASSERT_TRUE(back) << why;
+  EXPECT_EQ(back->player->ammunition, p.ammunition);
+  nlohmann::json file = nlohmann::json::parse(good);
+  EXPECT_FALSE(file["payload"]["player"]["ammunition"][1].contains("in_magazine"));
+  struct Case {
+    nlohmann::json in_magazine;
+    bool reads;
+  };
+  for (const Case& c : {Case{nlohmann::json(), true}, Case{31, false}, Case{-1, false}, Case{"12", false}}) {
+    SCOPED_TRACE(c.in_magazine.dump());
+    nlohmann::json edited = file;
+    auto& entry = edited["payload"]["player"]["ammunition"][0];
+    if (c.in_magazine.is_null()) {
+      entry.erase("in_magazine");
+    } else {
+      entry["in_magazine"] = c.in_magazine;
+    }
+    edited["checksum"] = engine::checksum_text(edited["payload"].dump());
+    const auto game = decode_saved_game(edited.dump(), why);
+    ASSERT_EQ(bool(game), c.reads) << why;
+    if (game) {
+      EXPECT_EQ(game->player->ammunition.front().in_magazine, -1);
+    } else {
+      EXPECT_NE(why.find("in_magazine"), std::string::npos) << why;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform::testing
