@@ -35,9 +35,7 @@ const std::string& glsl_prelude(GlApi api) {
   return api == GlApi::Es ? es : desktop;
 }
 
-namespace {
-
-bool has_extension(const char* name) {
+bool gl_has_extension(const char* name) {
   GLint count = 0;
   glGetIntegerv(GL_NUM_EXTENSIONS, &count);
   for (GLint i = 0; i < count; ++i) {
@@ -47,10 +45,8 @@ bool has_extension(const char* name) {
   return false;
 }
 
-}  // namespace
-
 HdrFormat current_hdr_format() {
-  if (current_gl_api() == GlApi::Desktop || has_extension("GL_EXT_color_buffer_float")) {
+  if (current_gl_api() == GlApi::Desktop || gl_has_extension("GL_EXT_color_buffer_float")) {
     return {GL_RGBA16F, GL_FLOAT, true};
   }
   return {GL_RGBA8, GL_UNSIGNED_BYTE, false};

@@ -16,6 +16,9 @@ const char* gl_api_name(GlApi api);
 // The API of the context current on this thread (GL_VERSION starts "OpenGL ES" on GL ES).
 GlApi current_gl_api();
 
+// Whether the current context names the extension `name` (e.g. "GL_EXT_texture_filter_anisotropic").
+bool gl_has_extension(const char* name);
+
 // The lines a shader of the current API starts with: its "#version" and, on GL ES, the
 // default precisions (high, including the shadow sampler, which has no default at all).
 const std::string& glsl_prelude(GlApi api);

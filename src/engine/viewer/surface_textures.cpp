@@ -1,11 +1,11 @@
 #include "engine/viewer/surface_textures.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 
 #include "engine/core/log.h"
 #include "engine/io/png_file.h"
+#include "engine/viewer/gl_api.h"
 
 namespace engine {
 namespace {
@@ -21,16 +21,6 @@ GLuint one_pixel(const uint8_t rgba[4]) {
   return t;
 }
 
-bool has_extension(const char* name) {
-  GLint count = 0;
-  glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-  for (GLint i = 0; i < count; ++i) {
-    const auto* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
-    if (e && std::strcmp(e, name) == 0) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 SurfaceTextures::SurfaceTextures() {
@@ -40,7 +30,7 @@ SurfaceTextures::SurfaceTextures() {
   flat_ = one_pixel(flat);
   // Floors seen at a low angle blur to mush with mipmaps alone; a little anisotropy keeps the
   // planks' grain without costing much.
-  if (has_extension("GL_EXT_texture_filter_anisotropic") || has_extension("GL_ARB_texture_filter_anisotropic")) {
+  if (gl_has_extension("GL_EXT_texture_filter_anisotropic") || gl_has_extension("GL_ARB_texture_filter_anisotropic")) {
     GLfloat most = 1;
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
     anisotropy_ = std::clamp(float(most), 1.0f, 4.0f);
