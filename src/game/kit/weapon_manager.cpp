@@ -73,7 +73,10 @@ int32_t WeaponManager::owned_count() const {
 }
 
 void WeaponManager::take_grenade_button() {
-  if (auto* b = WeaponButtons::grenade.get()) GrenadeButton = &b->object();
+  if (auto* b = WeaponButtons::grenade.get()) {
+    GrenadeButton = &b->object();
+    grenade_button_found_ = true;
+  }
 }
 
 void WeaponManager::take_silencer_button() {
@@ -102,6 +105,12 @@ void WeaponManager::on_start() {
 }
 
 void WeaponManager::on_frame() {
+  // A grenade button under a panel that was hidden at the start (the touch layout, shown
+  // later) claims its slot only when shown: take it then, and show it only with grenades.
+  if (!grenade_button_found_ && WeaponButtons::grenade.get()) {
+    take_grenade_button();
+    GrenadeCheck();
+  }
   if (const int32_t owned = owned_count(); owned != last_owned_count_) {
     last_owned_count_ = owned;
     WeaponWheelCheck();

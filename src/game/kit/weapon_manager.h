@@ -97,6 +97,7 @@ class WeaponManager : public engine::Component {
   int32_t last_owned_count_ = -1;
   bool warned_wheel_sizes_ = false;
   bool warned_numbers_ = false;
+  bool grenade_button_found_ = false;  // the slot had a button at some time
   bool warned_bad_select_ = false;
 };
 

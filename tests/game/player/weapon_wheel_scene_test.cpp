@@ -309,6 +309,17 @@ TEST(GrenadeButton, HiddenAfterTheLastGrenadeAndShownAgainWhenGrenadesArePickedU
   EXPECT_TRUE(button.active_self());
 }
 
+TEST(GrenadeButton, AButtonShownAfterTheStartIsTakenAndHiddenWithoutGrenades) {
+  KitLevel level;
+  level.tw.frames(2);
+  EXPECT_EQ(level.manager->GrenadeButton.get(), nullptr);
+  SceneObject& button = level.tw.make("GrenadeButton");  // the touch layout, shown late
+  button.add_component<game::GrenadeButtonInstance>();
+  level.tw.frame();
+  EXPECT_EQ(level.manager->GrenadeButton.get(), &button);
+  EXPECT_FALSE(button.active_self()) << "no grenade weapon: no button";
+}
+
 TEST(GrenadeButton, AfterCutscenesTheButtonIsTakenFromItsSlotAgain) {
   KitLevel level;
   SceneObject& old_button = level.tw.make("OldGrenadeButton");
