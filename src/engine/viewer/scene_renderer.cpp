@@ -44,6 +44,8 @@ out vec3 v_world;
 out vec3 v_normal;
 flat out vec4 v_color;
 flat out vec3 v_emission;
+// The depth pass and the lit pass must place every vertex alike, to the last bit.
+invariant gl_Position;
 void main() {
   vec3 scale = i_scale_cap.xyz;
   vec3 local = a_position * scale + vec3(0.0, a_cap * i_scale_cap.w, 0.0);
@@ -332,10 +334,22 @@ SceneStats SceneRenderer::draw(World& world, const CameraView& view, int width, 
   glEnable(GL_CULL_FACE);
 
   const Frustum seen(vp);
+  const std::vector<const DrawItem*> opaque = visible_by_mesh(items, seen);
+  // Depth first, then light: every pixel is shaded once, by the surface that shows, however
+  // many lie behind it. The lighting is most of a frame's cost on a phone's GPU (and on a
+  // software renderer); the second pass over the vertices is little.
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glUseProgram(s.depth);
+  glUniformMatrix4fv(s.depth_view_projection, 1, GL_FALSE, glm::value_ptr(vp));
+  counts += s.batches.draw(opaque);
+  counts += s.models->draw(vp, nullptr, seen);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
   glUseProgram(s.shapes);
   glUniformMatrix4fv(s.view_projection, 1, GL_FALSE, glm::value_ptr(vp));
   bind_shading(s.shapes, shading, 1);
-  DrawCounts lit = s.batches.draw(visible_by_mesh(items, seen));
+  DrawCounts lit = s.batches.draw(opaque);
   lit += s.models->draw(vp, &shading, seen);
   glUseProgram(s.shapes);
   // See-through shapes last, farthest first, blended over what is behind them.
@@ -349,9 +363,9 @@ SceneStats SceneRenderer::draw(World& world, const CameraView& view, int width, 
                    [&](const DrawItem* a, const DrawItem* b) { return distance(a) > distance(b); });
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
   lit += s.batches.draw(see_through);
   glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
   glUseProgram(0);

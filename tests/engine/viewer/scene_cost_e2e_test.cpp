@@ -119,8 +119,8 @@ TEST_F(SceneCost, ManyBoxesTakeOneDraw) {
   }
   const SceneStats s = frame();
   EXPECT_EQ(s.drawn, kBoxes);
-  EXPECT_EQ(s.draw_calls, 2) << "one instanced draw for the boxes and one full-screen pass";
-  EXPECT_EQ(s.triangles, kBoxes * 12 + 1);
+  EXPECT_EQ(s.draw_calls, 3) << "one instanced draw for the boxes' depth, one to light them, one full-screen pass";
+  EXPECT_EQ(s.triangles, 2 * kBoxes * 12 + 1);
 }
 
 TEST_F(SceneCost, AShadowViewIsDrawnAgainOnlyWhenItsLightOrACasterMoves) {
