@@ -78,12 +78,14 @@ double yaw_of(const engine::CameraView& v) {
   return glm::degrees(std::atan2(f.x, f.z));
 }
 
-// Turns the player by the same amount every frame: a whole turn over the measured frames.
-std::optional<engine::InputScript> turning_script(const RenderBenchOptions& o) {
+// Turns the player by the same amount every frame from game time `from` on: a whole turn over
+// the measured frames. Timed by game time, which the script reads as the world has it.
+std::optional<engine::InputScript> turning_script(const RenderBenchOptions& o, double from) {
   const double per_frame = 360.0 / double(o.frames) * kPixelsPerDegree;
+  const double dt = 1.0 / o.fps;
   Json events = Json::array();
   for (int f = 1; f <= o.warmup_frames + o.frames; ++f) {
-    events.push_back({{"frame", f}, {"mouse", {per_frame, 0.0}}});
+    events.push_back({{"at", from + (f - 0.5) * dt}, {"mouse", {per_frame, 0.0}}});
   }
   const Json script = {{"format", 1}, {"events", events}};
   std::vector<std::string> errors;
@@ -125,7 +127,7 @@ Sample measure(const RenderBenchOptions& o, const std::string& scene, int qualit
   // is set again once the scene has settled.
   engine::QualitySettings& q = world.service<engine::QualitySettings>();
   q.set_quality_level(quality);
-  auto script = turning_script(o);
+  auto script = turning_script(o, world.time().time);
   if (!script) {
     out.error = "the turning input does not parse";
     return out;
