@@ -1,19 +1,26 @@
 // What a frame costs the renderer: shapes out of view are not drawn, many shapes of one kind
-// take one draw, and a shadow view is drawn again only when its light or a caster in it moves.
-// Drawn through the scene renderer itself in a small hidden window; its stats say what it did.
+// take one draw (one per material with pictures, each shape still wearing its own), and a
+// shadow view is drawn again only when its light or a caster in it moves. Drawn through the
+// scene renderer itself in a small hidden window; its stats say what it did.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/quality.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/io/temp_folder.h"
 #include "engine/render/light.h"
+#include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "engine/viewer/camera_view.h"
+#include "engine/viewer/gl.h"
+#include "engine/viewer/png_io.h"
 #include "engine/viewer/scene_renderer.h"
 #include "support/test_world.h"
 #include "support/xvfb.h"
@@ -153,6 +160,94 @@ TEST_F(SceneCost, AShadowViewIsDrawnAgainOnlyWhenItsLightOrACasterMoves) {
   lamp.transform().set_position({0, 6, 6.5f});
   EXPECT_EQ(frame().shadow_passes, 1) << "the light moved";
   EXPECT_EQ(frame().shadow_passes, 0);
+}
+
+// A picture of one colour, and a material that wears it.
+std::shared_ptr<Material> wearing(const std::filesystem::path& content, const std::string& name, uint8_t r, uint8_t g,
+                                  uint8_t b) {
+  RgbaImage img;
+  img.width = img.height = 4;
+  for (int i = 0; i < 16; ++i) img.pixels.insert(img.pixels.end(), {r, g, b, 255});
+  std::string why;
+  EXPECT_TRUE(write_png((content / name).string(), img, why)) << why;
+  auto m = std::make_shared<Material>();
+  m->set_color({1, 1, 1, 1});
+  m->set_texture("_MainTex", name);
+  return m;
+}
+
+// An offscreen target to draw the frame into and read it back from.
+struct Picture {
+  GLuint fbo = 0, color = 0, depth = 0;
+  Picture() {
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kSize, kSize);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  }
+  ~Picture() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &color);
+    glDeleteRenderbuffers(1, &depth);
+  }
+  bool complete() const { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
+  // The colour where `point` shows in the view.
+  glm::ivec3 at(const CameraView& view, const glm::vec3& point) const {
+    glm::vec2 px;
+    EXPECT_TRUE(project_to_screen(view.projection(1.0f) * view.view(), point, kSize, kSize, px));
+    uint8_t rgba[4] = {};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glReadPixels(int(px.x), kSize - 1 - int(px.y), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return {rgba[0], rgba[1], rgba[2]};
+  }
+};
+
+TEST_F(SceneCost, ShapesWithDifferentPicturesEachWearTheirOwnInADrawPerMaterial) {
+  use(plain());
+  engine::testing::TempFolder content;
+  tw_.set_content_dir(content.path().string());
+  const auto red = wearing(content.path(), "red.png", 230, 20, 20);
+  const auto blue = wearing(content.path(), "blue.png", 20, 20, 230);
+  // Gathered red, blue, plain, red, blue: the pictures must not leak to the next shape, and
+  // the two reds (and the two blues) still go in one draw.
+  const std::vector<std::shared_ptr<Material>> looks{red, blue, nullptr, red, blue};
+  std::vector<glm::vec3> faces;
+  for (size_t i = 0; i < looks.size(); ++i) {
+    const glm::vec3 at{-3.2f + 1.6f * float(i), 1, 8};
+    SceneObject& o = box("box" + std::to_string(i), at);
+    o.transform().set_local_scale({1.2f, 1.2f, 1.2f});
+    Renderer* r = o.get_component<Renderer>();
+    if (looks[i]) {
+      r->set_shared_material(looks[i]);
+    } else {
+      r->color = {0.1f, 0.9f, 0.1f, 1};
+    }
+    faces.push_back(at - glm::vec3(0, 0, 0.6f));  // the middle of the face towards the eye
+  }
+  Picture picture;
+  ASSERT_TRUE(picture.complete());
+  const SceneStats s = frame();
+  EXPECT_EQ(s.drawn, 5);
+  EXPECT_EQ(s.draw_calls, 5) << "one depth draw for all the boxes, one lit draw each for the plain, red and blue "
+                                "ones, one full-screen pass";
+
+  const CameraView view = looking_ahead();
+  enum Look { Red, Blue, Green };
+  const std::vector<Look> expected{Red, Blue, Green, Red, Blue};
+  for (size_t i = 0; i < faces.size(); ++i) {
+    const glm::ivec3 c = picture.at(view, faces[i]);
+    const int own = c[int(expected[i] == Red ? 0 : expected[i] == Green ? 1 : 2)];
+    const int others = c.x + c.y + c.z - own;
+    EXPECT_GT(own, 40) << "box " << i << " is lit: " << c.x << "," << c.y << "," << c.z;
+    EXPECT_GT(own, others) << "box " << i << " wears its own colour: " << c.x << "," << c.y << "," << c.z;
+  }
 }
 
 }  // namespace
