@@ -402,7 +402,11 @@ SceneStats SceneRenderer::draw(World& world, const CameraView& view, int width, 
   glUseProgram(s.shapes);
   glUniformMatrix4fv(s.view_projection, 1, GL_FALSE, glm::value_ptr(vp));
   bind_shading(s.shapes, shading, 1);
-  DrawCounts lit = s.batches.draw(opaque, Surfaces::Bound);
+  // Where two faces lie in one plane (overlapping walls) both pass "equal or nearer" and the
+  // last drawn shows. In reverse list order that is the first listed, the one that showed
+  // before there was a depth pass, rather than a seam of both.
+  const std::vector<const DrawItem*> lit_order(opaque.rbegin(), opaque.rend());
+  DrawCounts lit = s.batches.draw(lit_order, Surfaces::Bound);
   lit += s.models->draw(vp, &shading, seen);
   glUseProgram(s.shapes);
   // See-through shapes last, farthest first, blended over what is behind them.
