@@ -2,8 +2,8 @@
 // Draws the world's shapes with OpenGL 3.3: lit boxes, spheres, capsules, planes and mesh
 // collider triangles, shaded per pixel by the scene's lights with shadows and fog, then the
 // debug overlay's lines on top. What lies outside a view (the camera's or a shadow view's) is
-// not drawn in it; shapes of one kind go in one instanced draw. Needs a current OpenGL 3.3
-// core context for its whole life.
+// not drawn in it; shapes of one kind go in one instanced draw (per material with pictures,
+// when lit). Needs a current OpenGL 3.3 core (or GL ES 3.0) context for its whole life.
 #include <cstdint>
 #include <memory>
 #include <string>
