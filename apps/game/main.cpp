@@ -6,6 +6,7 @@
 #include "apps/game/commands.h"
 #include "apps/game/option_checks.h"
 #include "bench/command/bench.h"
+#include "bench/command/render_bench.h"
 #include "engine/runtime/engine_setup.h"
 
 int main(int argc, char** argv) {
@@ -94,6 +95,15 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   bench_cmd->add_option("--demo-seconds", bench_options.demo_seconds, "game seconds of the headless run")
       ->check(CLI::PositiveNumber);
+  bool render_bench = false;
+  bench::RenderBenchOptions render_options;
+  bench_cmd->add_flag("--render", render_bench, "measure drawing instead, in a window: every scene at every quality level");
+  bench_cmd->add_option("--render-frames", render_options.frames, "measured frames per scene and quality level (--render)")
+      ->check(CLI::PositiveNumber);
+  bench_cmd->add_option("--render-scenes", render_options.scenes, "only these scenes (--render), e.g. Level1,Level2")
+      ->delimiter(',');
+  bench_cmd->add_option("--render-qualities", render_options.qualities, "only these quality levels by name (--render)")
+      ->delimiter(',');
 
   try {
     cli.parse(argc, argv);
@@ -112,7 +122,12 @@ int main(int argc, char** argv) {
   if (*run_cmd) return app::run_command(run);
   if (*bench_cmd) {
     bench_options.content_dir = content;
-    switch (bench::bench_command(bench_options)) {
+    render_options.content_dir = content;
+    render_options.json = bench_options.json;
+    render_options.seed = bench_options.seed;
+    const bench::BenchStatus status =
+        render_bench ? bench::render_bench_command(render_options) : bench::bench_command(bench_options);
+    switch (status) {
       case bench::BenchStatus::Ok: return app::kExitOk;
       case bench::BenchStatus::BadInput: return app::kExitBadInput;
       case bench::BenchStatus::Failed: return app::kExitFailed;

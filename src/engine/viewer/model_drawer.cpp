@@ -14,6 +14,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/skinned_mesh.h"
 #include "engine/viewer/gl.h"
+#include "engine/viewer/scene_digest.h"
 #include "engine/viewer/shader_build.h"
 
 namespace engine {
@@ -80,7 +81,20 @@ struct GpuPrimitive {
   GLsizei count = 0;
   std::vector<Vertex> vertices;  // kept for morphing on the CPU
   bool morphed = false;          // the buffer holds a morphed copy
+  Bounds bounds;                 // model space, wide enough for every morph target at full weight
 };
+
+// One model mesh to draw this frame, as prepared once for every view.
+struct PreparedMesh {
+  std::shared_ptr<Model> model;
+  int mesh = -1;
+  glm::mat4 world{1.0f};
+  bool skinned = false;
+  std::vector<glm::mat4> joints;
+  std::vector<float> weights;
+  Bounds bounds;  // world space
+};
+
 
 // One model's GPU copy: its primitives by mesh, its pictures.
 struct GpuModel {
@@ -120,6 +134,18 @@ void upload(GpuPrimitive& g, const ModelPrimitive& p) {
   glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, weights)));
   glBindVertexArray(0);
   g.count = GLsizei(p.indices.size());
+  g.bounds = {};
+  for (const glm::vec3& v : p.positions) g.bounds.add(v);
+  glm::vec3 morph_reach(0);
+  for (const MorphTarget& t : p.targets) {
+    glm::vec3 most(0);
+    for (const glm::vec3& d : t.positions) most = glm::max(most, glm::abs(d));
+    morph_reach += most;
+  }
+  if (!g.bounds.empty()) {
+    g.bounds.min -= morph_reach;
+    g.bounds.max += morph_reach;
+  }
 }
 
 GLuint upload_texture(const ModelImage& img) {
@@ -166,6 +192,7 @@ struct ModelDrawer::Impl {
   } u{};
   std::map<const Model*, GpuModel> models;
   std::vector<Vertex> scratch;
+  std::vector<PreparedMesh> prepared;
 
   ~Impl() {
     for (auto& [m, g] : models) release(g);
@@ -200,8 +227,38 @@ struct ModelDrawer::Impl {
     return g;
   }
 
-  void draw_mesh(const std::shared_ptr<Model>& model, int mesh, const glm::mat4& world,
-                 const std::vector<glm::mat4>* joints, const std::vector<float>& weights) {
+  // The mesh's model-space bounds, its primitives together.
+  Bounds mesh_bounds(const std::shared_ptr<Model>& model, int mesh) {
+    Bounds b;
+    for (const GpuPrimitive& p : gpu(model).meshes[size_t(mesh)]) b.add(p.bounds);
+    return b;
+  }
+
+  void add(std::shared_ptr<Model> model, int mesh, const glm::mat4& world, const std::vector<glm::mat4>* joints,
+           const std::vector<float>& weights) {
+    PreparedMesh p;
+    p.model = std::move(model);
+    p.mesh = mesh;
+    p.world = world;
+    p.weights = weights;
+    const Bounds local = mesh_bounds(p.model, mesh);
+    if (joints) {
+      p.skinned = true;
+      p.joints = *joints;
+      // A skinned vertex is a weighted mix of its joints' placements of it, so it stays inside
+      // the box around the mesh's box as each joint carries it.
+      Bounds posed;
+      for (const glm::mat4& j : p.joints) posed.add(local.transformed(j));
+      p.bounds = posed.transformed(world);
+    } else {
+      p.bounds = local.transformed(world);
+    }
+    prepared.push_back(std::move(p));
+  }
+
+  DrawCounts draw_mesh(const std::shared_ptr<Model>& model, int mesh, const glm::mat4& world,
+                       const std::vector<glm::mat4>* joints, const std::vector<float>& weights) {
+    DrawCounts counts;
     const Model& m = *model;
     GpuModel& g = gpu(model);
     glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(world));
@@ -232,7 +289,11 @@ struct ModelDrawer::Impl {
       glBindVertexArray(gp.vao);
       glDrawElements(GL_TRIANGLES, gp.count, GL_UNSIGNED_INT, nullptr);
       if (mat.double_sided) glEnable(GL_CULL_FACE);
+      counts.draw_calls += 1;
+      counts.triangles += gp.count / 3;
     }
+    counts.items += 1;
+    return counts;
   }
 };
 
@@ -265,17 +326,10 @@ std::unique_ptr<ModelDrawer> ModelDrawer::create(std::string& error) {
   return std::unique_ptr<ModelDrawer>(new ModelDrawer(std::move(impl)));
 }
 
-int ModelDrawer::draw(World& world, const glm::mat4& view_projection, const FrameShading* shading) {
+void ModelDrawer::prepare(World& world) {
   Impl& s = *impl_;
   for (auto& [m, g] : s.models) g.seen = false;
-  glUseProgram(s.program);
-  glUniformMatrix4fv(s.u.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
-  // A shadow view only wants depth: no lights, and the atlas being drawn is never read.
-  static const FrameShading kUnlit{};
-  bind_shading(s.program, shading ? *shading : kUnlit, 1);
-  glUniform1i(s.u.base, 0);
-  glBindBufferBase(GL_UNIFORM_BUFFER, 0, s.joint_block);
-  int drawn = 0;
+  s.prepared.clear();
   std::vector<glm::mat4> joints;
   for (SkinnedMesh* sm : world.find_components<SkinnedMesh>()) {
     if (!sm->model() || sm->mesh_index() < 0) continue;
@@ -286,12 +340,11 @@ int ModelDrawer::draw(World& world, const glm::mat4& view_projection, const Fram
     const glm::mat4 world_matrix = object_matrix(sm->transform());
     if (skin >= 0) {
       joint_matrices(m, skin, sm->node_matrices(), joints);
-      s.draw_mesh(sm->model(), sm->mesh_index(), world_matrix, &joints, pose.weights[size_t(sm->mesh_index())]);
+      s.add(sm->model(), sm->mesh_index(), world_matrix, &joints, pose.weights[size_t(sm->mesh_index())]);
     } else {
       const glm::mat4 placed = node >= 0 ? world_matrix * sm->node_matrices()[size_t(node)] : world_matrix;
-      s.draw_mesh(sm->model(), sm->mesh_index(), placed, nullptr, pose.weights[size_t(sm->mesh_index())]);
+      s.add(sm->model(), sm->mesh_index(), placed, nullptr, pose.weights[size_t(sm->mesh_index())]);
     }
-    ++drawn;
   }
   for (Renderer* r : world.find_components<Renderer>()) {
     if (!r->model) continue;
@@ -301,11 +354,8 @@ int ModelDrawer::draw(World& world, const glm::mat4& view_projection, const Fram
     const int node = m.node_of_mesh(mesh);
     glm::mat4 placed = object_matrix(r->transform());
     if (node >= 0) placed *= model_space_matrices(m, rest_pose(m))[size_t(node)];
-    s.draw_mesh(r->model, mesh, placed, nullptr, m.meshes[size_t(mesh)].default_weights);
-    ++drawn;
+    s.add(r->model, mesh, placed, nullptr, m.meshes[size_t(mesh)].default_weights);
   }
-  glBindVertexArray(0);
-  glUseProgram(0);
   for (auto it = s.models.begin(); it != s.models.end();) {
     if (it->second.seen) {
       ++it;
@@ -314,7 +364,41 @@ int ModelDrawer::draw(World& world, const glm::mat4& view_projection, const Fram
       it = s.models.erase(it);
     }
   }
-  return drawn;
+}
+
+DrawCounts ModelDrawer::draw(const glm::mat4& view_projection, const FrameShading* shading, const Frustum& frustum) {
+  Impl& s = *impl_;
+  DrawCounts counts;
+  glUseProgram(s.program);
+  glUniformMatrix4fv(s.u.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
+  // A shadow view only wants depth: no lights, and the atlas being drawn is never read.
+  static const FrameShading kUnlit{};
+  bind_shading(s.program, shading ? *shading : kUnlit, 1);
+  glUniform1i(s.u.base, 0);
+  glBindBufferBase(GL_UNIFORM_BUFFER, 0, s.joint_block);
+  for (const PreparedMesh& p : s.prepared) {
+    if (!frustum.sees(p.bounds)) continue;
+    counts += s.draw_mesh(p.model, p.mesh, p.world, p.skinned ? &p.joints : nullptr, p.weights);
+  }
+  glBindVertexArray(0);
+  glUseProgram(0);
+  return counts;
+}
+
+int ModelDrawer::prepared_count() const { return int(impl_->prepared.size()); }
+
+uint64_t ModelDrawer::state(const Frustum& frustum) const {
+  uint64_t h = kDigestStart;
+  for (const PreparedMesh& p : impl_->prepared) {
+    if (!frustum.sees(p.bounds)) continue;
+    const Model* m = p.model.get();
+    digest(h, &m, sizeof m);
+    digest(h, &p.mesh, sizeof p.mesh);
+    digest(h, &p.world, sizeof p.world);
+    digest(h, p.joints.data(), p.joints.size() * sizeof(glm::mat4));
+    digest(h, p.weights.data(), p.weights.size() * sizeof(float));
+  }
+  return h;
 }
 
 }  // namespace engine

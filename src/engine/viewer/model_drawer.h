@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/viewer/scene_batches.h"
+#include "engine/viewer/scene_culling.h"
 #include "engine/viewer/scene_shading.h"
 
 namespace engine {
@@ -19,9 +21,16 @@ class ModelDrawer {
   // Null with the reason when the shader does not build.
   static std::unique_ptr<ModelDrawer> create(std::string& error);
   ~ModelDrawer();
-  // Draws every model of the world, lit by `shading` (null: depth only, for a shadow view);
-  // returns how many meshes were drawn.
-  int draw(World& world, const glm::mat4& view_projection, const FrameShading* shading);
+  // Gathers the frame's models: placement, pose (joints and morph weights, worked out once
+  // for every view) and world bounds. Called once a frame, before draw() and state().
+  void prepare(World& world);
+  // Draws the prepared models that `frustum` sees, lit by `shading` (null: depth only, for a
+  // shadow view).
+  DrawCounts draw(const glm::mat4& view_projection, const FrameShading* shading, const Frustum& frustum);
+  // A digest of the prepared models `frustum` sees, where they are and how they are posed: a
+  // shadow view whose casters keep their digest need not be drawn again.
+  uint64_t state(const Frustum& frustum) const;
+  int prepared_count() const;  // model meshes in the frame
 
  private:
   struct Impl;

@@ -158,11 +158,14 @@ struct ScenePost::Impl {
     if (vao) glDeleteVertexArrays(1, &vao);
   }
 
+  int passes = 0;  // full-screen passes of the frame so far
+
   void pass(GLuint program, Target* into, int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, into ? into->fbo : 0);
     glViewport(0, 0, w, h);
     glUseProgram(program);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++passes;
   }
 };
 
@@ -192,8 +195,9 @@ void ScenePost::begin(int width, int height) {
   glViewport(0, 0, width, height);
 }
 
-void ScenePost::finish(GLuint target, int out_width, int out_height, const PostSettings& p) {
+int ScenePost::finish(GLuint target, int out_width, int out_height, const PostSettings& p) {
   Impl& s = *impl_;
+  s.passes = 0;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
@@ -239,6 +243,7 @@ void ScenePost::finish(GLuint target, int out_width, int out_height, const PostS
   glBindTexture(GL_TEXTURE_2D, 0);
   glBindVertexArray(0);
   glUseProgram(0);
+  return s.passes + 1;  // and the composite
 }
 
 }  // namespace engine

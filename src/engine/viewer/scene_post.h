@@ -25,8 +25,9 @@ class ScenePost {
 
   // Binds the float target, sized `width` x `height` (the scaled scene), for drawing.
   void begin(int width, int height);
-  // Draws the finished picture into `target`'s `out_width` x `out_height` pixels.
-  void finish(GLuint target, int out_width, int out_height, const PostSettings& settings);
+  // Draws the finished picture into `target`'s `out_width` x `out_height` pixels; returns the
+  // full-screen passes it took.
+  int finish(GLuint target, int out_width, int out_height, const PostSettings& settings);
 
  private:
   struct Impl;

@@ -16,6 +16,9 @@
 #include "engine/viewer/debug_draw.h"
 #include "engine/viewer/gl.h"
 #include "engine/viewer/model_drawer.h"
+#include "engine/viewer/scene_batches.h"
+#include "engine/viewer/scene_culling.h"
+#include "engine/viewer/scene_digest.h"
 #include "engine/viewer/scene_drawables.h"
 #include "engine/viewer/scene_lights.h"
 #include "engine/viewer/scene_post.h"
@@ -33,24 +36,38 @@ constexpr const char* kShapeVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in float a_cap;
+// One instance per shape (scene_batches.h): placement, then scale and capsule shift, colours,
+// and where its material's pictures start and how often they repeat.
+layout(location = 3) in mat4 i_model;   // rotation and translation only
+layout(location = 7) in vec4 i_scale_cap;
+layout(location = 8) in vec4 i_color;
+layout(location = 9) in vec4 i_emission;
+layout(location = 10) in vec4 i_surface;  // xyz where the pictures start, w metres per repeat
 uniform mat4 u_view_projection;
-uniform mat4 u_model;   // rotation and translation only
-uniform vec3 u_scale;
-uniform float u_cap;
-uniform vec3 u_uv_corner;
 out vec3 v_world;
 out vec3 v_normal;
 out vec3 v_surface;  // metres from the shape's lowest corner, along its own axes
 out vec3 v_axis_normal;
+flat out vec4 v_color;
+flat out vec3 v_emission;
+flat out float v_tile;  // metres per repeat of the pictures; 0: untextured
+flat out mat3 v_turn;   // the shape's rotation, to turn the normal map's directions
+// The depth pass and the lit pass must place every vertex alike, to the last bit.
+invariant gl_Position;
 void main() {
-  vec3 local = a_position * u_scale + vec3(0.0, a_cap * u_cap, 0.0);
-  vec4 world = u_model * vec4(local, 1.0);
+  vec3 scale = i_scale_cap.xyz;
+  vec3 local = a_position * scale + vec3(0.0, a_cap * i_scale_cap.w, 0.0);
+  vec4 world = i_model * vec4(local, 1.0);
   v_world = world.xyz;
-  v_surface = local - u_uv_corner;
+  v_surface = local - i_surface.xyz;
   v_axis_normal = a_normal;
   // A scaled shape's normals lean by the inverse of the scale.
-  vec3 n = a_normal / max(u_scale, vec3(1e-6));
-  v_normal = mat3(u_model) * n;
+  vec3 n = a_normal / max(scale, vec3(1e-6));
+  v_normal = mat3(i_model) * n;
+  v_color = i_color;
+  v_emission = i_emission.xyz;
+  v_tile = i_surface.w;
+  v_turn = mat3(i_model);
   gl_Position = u_view_projection * world;
 }
 )";
@@ -61,20 +78,19 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec3 v_surface;
 in vec3 v_axis_normal;
-uniform vec4 u_color;
-uniform vec3 u_emission;
-uniform mat4 u_model;
-uniform int u_textured;
+flat in vec4 v_color;
+flat in vec3 v_emission;
+flat in float v_tile;
+flat in mat3 v_turn;
 uniform sampler2D u_base_map;
 uniform sampler2D u_normal_map;
-uniform float u_tile;
 out vec4 o_color;
 void main() {
   vec3 n = normalize(v_normal);
   if (!gl_FrontFacing) n = -n;
   vec3 face = n;
-  vec3 albedo = u_color.rgb;
-  if (u_textured != 0) {
+  vec3 albedo = v_color.rgb;
+  if (v_tile > 0.0) {
     // Each face takes the picture across its two own axes, upright on walls, so a box's size
     // in metres sets how often it repeats. t and b point along the picture's x and up it.
     vec3 a = abs(v_axis_normal), s = sign(v_axis_normal);
@@ -86,13 +102,12 @@ void main() {
       t = vec3(-s.z, 0.0, 0.0);
       b = vec3(0.0, 1.0, 0.0);
     }
-    vec2 uv = vec2(dot(v_surface, t), -dot(v_surface, b)) / u_tile;
+    vec2 uv = vec2(dot(v_surface, t), -dot(v_surface, b)) / v_tile;
     albedo *= texture(u_base_map, uv).rgb;
     vec3 m = texture(u_normal_map, uv).xyz * 2.0 - 1.0;
-    mat3 turn = mat3(u_model);
-    n = normalize(turn * t * m.x + turn * b * m.y + n * m.z);
+    n = normalize(v_turn * t * m.x + v_turn * b * m.y + n * m.z);
   }
-  o_color = vec4(fogged(shade_mapped(albedo, v_world, face, n, 0.15) + u_emission, v_world), u_color.a);
+  o_color = vec4(fogged(shade_mapped(albedo, v_world, face, n, 0.15) + v_emission, v_world), v_color.a);
 }
 )";
 
@@ -121,58 +136,9 @@ void main() { o_color = v_color; }
 // Vertex attribute offsets are byte offsets handed to GL as pointers.
 const void* offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
-struct GpuMesh {
-  GLuint vao = 0, vbo = 0, ebo = 0;
-  GLsizei count = 0;
-
-  void upload(const ShapeMesh& m) {
-    if (!vao) {
-      glGenVertexArrays(1, &vao);
-      glGenBuffers(1, &vbo);
-      glGenBuffers(1, &ebo);
-    }
-    glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.vertices.size() * sizeof(ShapeVertex)), m.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)), m.indices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), offset(offsetof(ShapeVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), offset(offsetof(ShapeVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), offset(offsetof(ShapeVertex, cap)));
-    glBindVertexArray(0);
-    count = GLsizei(m.indices.size());
-  }
-  void release() {
-    if (!vao) return;
-    glDeleteVertexArrays(1, &vao);
-    glDeleteBuffers(1, &vbo);
-    glDeleteBuffers(1, &ebo);
-    vao = vbo = ebo = 0;
-  }
-};
-
 struct LineVertex {
   glm::vec3 position;
   glm::vec4 color;
-};
-
-struct ShapeUniforms {
-  GLint view_projection = -1, model = -1, scale = -1, cap = -1, color = -1, emission = -1;
-  GLint textured = -1, tile = -1, uv_corner = -1;
-  void find(GLuint p) {
-    textured = glGetUniformLocation(p, "u_textured");
-    tile = glGetUniformLocation(p, "u_tile");
-    uv_corner = glGetUniformLocation(p, "u_uv_corner");
-    view_projection = glGetUniformLocation(p, "u_view_projection");
-    model = glGetUniformLocation(p, "u_model");
-    scale = glGetUniformLocation(p, "u_scale");
-    cap = glGetUniformLocation(p, "u_cap");
-    color = glGetUniformLocation(p, "u_color");
-    emission = glGetUniformLocation(p, "u_emission");
-  }
 };
 
 // The quality the viewer draws at: the current level's, or everything on without levels.
@@ -195,6 +161,7 @@ struct SceneRenderer::Impl {
   struct Cached {
     GpuMesh mesh;
     uint64_t epoch = 0;
+    uint64_t revision = 0;  // counts the uploads, for the shadow cache
     const void* vertex_data = nullptr;
     const void* index_data = nullptr;
     size_t vertex_count = 0, index_count = 0;
@@ -202,26 +169,20 @@ struct SceneRenderer::Impl {
   };
   std::unordered_map<uint64_t, Cached> meshes;
   GLuint line_vao = 0, line_vbo = 0;
-  ShapeUniforms u, depth_u;
+  GLint view_projection = -1, depth_view_projection = -1;
   GLint line_view_projection = -1;
   std::unique_ptr<ModelDrawer> models;  // renderers and skinned meshes that name a model
+  ShapeBatches batches;
   ShadowAtlas shadows;
   std::unique_ptr<ScenePost> post;
   std::unique_ptr<SurfaceTextures> surfaces;
 
-  // The material's pictures on units 2 and 3 (the shadow atlas has 1); shadow views skip them.
-  void bind_surface(const Drawable& d, const ShapeUniforms& su) {
-    if (su.textured < 0) return;
-    const bool textured = !d.base_texture.empty() || !d.normal_texture.empty();
-    glUniform1i(su.textured, textured ? 1 : 0);
-    if (!textured) return;
-    glUniform1f(su.tile, d.tile_size);
-    glUniform3fv(su.uv_corner, 1, glm::value_ptr(d.uv_corner));
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, surfaces->get(d.base_texture, SurfaceTextures::Kind::BaseColor));
-    glActiveTexture(GL_TEXTURE3);
-    glBindTexture(GL_TEXTURE_2D, surfaces->get(d.normal_texture, SurfaceTextures::Kind::Normal));
-    glActiveTexture(GL_TEXTURE0);
+  // A material with either picture is textured; the missing one is drawn as its fallback.
+  void set_surface(const Drawable& d, DrawItem& item) {
+    if (d.base_texture.empty() && d.normal_texture.empty()) return;
+    item.base_map = surfaces->get(d.base_texture, SurfaceTextures::Kind::BaseColor);
+    item.normal_map = surfaces->get(d.normal_texture, SurfaceTextures::Kind::Normal);
+    item.instance.surface = glm::vec4(d.uv_corner, d.tile_size);
   }
 
   ~Impl() {
@@ -234,14 +195,8 @@ struct SceneRenderer::Impl {
     if (depth) glDeleteProgram(depth);
   }
 
-  GpuMesh* mesh_for(World& world, const Drawable& d) {
-    switch (d.shape) {
-      case Drawable::Shape::Box: return &box;
-      case Drawable::Shape::Sphere: return &sphere;
-      case Drawable::Shape::Capsule: return &capsule;
-      case Drawable::Shape::Plane: return &plane;
-      case Drawable::Shape::Mesh: break;
-    }
+  // The mesh collider's cached triangles, uploaded again when they changed.
+  Cached* mesh_of(World& world, const Drawable& d) {
     MeshCollider* c = d.mesh.get();
     if (!c) return nullptr;
     Cached& cached = meshes[c->serial()];
@@ -255,30 +210,72 @@ struct SceneRenderer::Impl {
       c->append_world_triangles(v, i);
       cached.mesh.upload(make_triangle_mesh(v, i));
       cached.epoch = world.transform_epoch();
+      cached.revision += 1;
       cached.vertex_data = c->vertices().data();
       cached.index_data = c->triangles().data();
       cached.vertex_count = c->vertices().size();
       cached.index_count = c->triangles().size();
     }
-    return &cached.mesh;
+    return &cached;
   }
 
-  void draw_one(World& world, const Drawable& d, const ShapeUniforms& su) {
-    GpuMesh* m = mesh_for(world, d);
-    if (!m || !m->count) return;
-    const glm::mat4 model = glm::translate(glm::mat4(1.0f), d.position) * glm::mat4_cast(d.rotation);
-    glUniformMatrix4fv(su.model, 1, GL_FALSE, glm::value_ptr(model));
-    glUniform3fv(su.scale, 1, glm::value_ptr(d.scale));
-    glUniform1f(u.cap, d.cap);
-    glUniform4fv(su.color, 1, glm::value_ptr(d.color));
-    glUniform3fv(su.emission, 1, glm::value_ptr(d.emission));
-    bind_surface(d, su);
-    // A mesh collider has no inside and its triangles may be wound either way: both sides show.
-    const bool two_sided = d.shape == Drawable::Shape::Mesh;
-    if (two_sided) glDisable(GL_CULL_FACE);
-    glBindVertexArray(m->vao);
-    glDrawElements(GL_TRIANGLES, m->count, GL_UNSIGNED_INT, nullptr);
-    if (two_sided) glEnable(GL_CULL_FACE);
+  // What each drawable draws with: its mesh, its instance and its box in the world.
+  std::vector<DrawItem> items_of(World& world, const std::vector<Drawable>& drawables) {
+    std::vector<DrawItem> out;
+    out.reserve(drawables.size());
+    for (const Drawable& d : drawables) {
+      DrawItem item;
+      item.order = uint64_t(d.shape);
+      switch (d.shape) {
+        case Drawable::Shape::Box: item.mesh = &box; break;
+        case Drawable::Shape::Sphere: item.mesh = &sphere; break;
+        case Drawable::Shape::Capsule: item.mesh = &capsule; break;
+        case Drawable::Shape::Plane: item.mesh = &plane; break;
+        case Drawable::Shape::Mesh: {
+          Cached* c = mesh_of(world, d);
+          if (!c) continue;
+          item.mesh = &c->mesh;
+          item.order += d.mesh->serial();
+          item.revision = c->revision;
+          item.two_sided = true;
+          break;
+        }
+      }
+      if (!item.mesh->count) continue;
+      item.instance.model = glm::translate(glm::mat4(1.0f), d.position) * glm::mat4_cast(d.rotation);
+      item.instance.scale_cap = glm::vec4(d.scale, d.cap);
+      item.instance.color = d.color;
+      item.instance.emission = glm::vec4(d.emission, 0.0f);
+      set_surface(d, item);
+      item.bounds = d.shape == Drawable::Shape::Mesh ? item.mesh->bounds : shape_bounds(d);
+      item.see_through = d.color.w < 0.999f;
+      out.push_back(item);
+    }
+    return out;
+  }
+
+  // A digest of the opaque shapes a shadow view sees and of where they stand.
+  static uint64_t shapes_digest(const std::vector<DrawItem>& items, const Frustum& f) {
+    uint64_t h = kDigestStart;
+    for (const DrawItem& i : items) {
+      if (i.see_through || !f.sees(i.bounds)) continue;
+      digest(h, &i.order, sizeof i.order);
+      digest(h, &i.revision, sizeof i.revision);
+      digest(h, &i.instance.model, sizeof i.instance.model);
+      digest(h, &i.instance.scale_cap, sizeof i.instance.scale_cap);
+    }
+    return h;
+  }
+
+  void forget_unseen_meshes() {
+    for (auto it = meshes.begin(); it != meshes.end();) {
+      if (it->second.seen) {
+        ++it;
+      } else {
+        it->second.mesh.release();
+        it = meshes.erase(it);
+      }
+    }
   }
 };
 
@@ -293,12 +290,12 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(std::string& error) {
   if (!impl->lines) return nullptr;
   impl->depth = link_program(kShapeVertex, kDepthFragment, error);
   if (!impl->depth) return nullptr;
-  impl->u.find(impl->shapes);
-  impl->depth_u.find(impl->depth);
+  impl->view_projection = glGetUniformLocation(impl->shapes, "u_view_projection");
+  impl->depth_view_projection = glGetUniformLocation(impl->depth, "u_view_projection");
   impl->surfaces = std::make_unique<SurfaceTextures>();
   glUseProgram(impl->shapes);
-  glUniform1i(glGetUniformLocation(impl->shapes, "u_base_map"), 2);
-  glUniform1i(glGetUniformLocation(impl->shapes, "u_normal_map"), 3);
+  glUniform1i(glGetUniformLocation(impl->shapes, "u_base_map"), kBaseMapUnit);
+  glUniform1i(glGetUniformLocation(impl->shapes, "u_normal_map"), kNormalMapUnit);
   glUseProgram(0);
   impl->post = ScenePost::create(error);
   if (!impl->post) return nullptr;
@@ -349,7 +346,10 @@ SceneStats SceneRenderer::draw(World& world, const CameraView& view, int width, 
 
   if (const Assets* assets = world.find_service<Assets>()) s.surfaces->set_root(assets->content_root());
   for (auto& [serial, c] : s.meshes) c.seen = false;
-  std::vector<Drawable> drawables = gather_drawables(world);
+  const std::vector<Drawable> drawables = gather_drawables(world);
+  const std::vector<DrawItem> items = s.items_of(world, drawables);
+  s.models->prepare(world);
+  SceneStats stats;
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
   // Outward faces come out clockwise on screen through the left-handed view, so that is
@@ -359,14 +359,23 @@ SceneStats SceneRenderer::draw(World& world, const CameraView& view, int width, 
   // The stand-in light of an unlit scene only makes it readable: it casts nothing.
   RenderQuality shadowing = quality;
   if (lighting.defaulted) shadowing.shadowed_lights = std::min(shadowing.shadowed_lights, frame.flashlight ? 1 : 0);
-  const int shadow_views = s.shadows.render(shading, shadowing, [&](const glm::mat4& light_vp) {
+  DrawCounts counts;
+  ShadowCasters casters;
+  casters.digest = [&](const glm::mat4& light_vp) {
+    const Frustum f(light_vp);
+    uint64_t h = Impl::shapes_digest(items, f);
+    const uint64_t m = s.models->state(f);
+    digest(h, &m, sizeof m);
+    return h;
+  };
+  casters.draw = [&](const glm::mat4& light_vp) {
+    const Frustum f(light_vp);
     glUseProgram(s.depth);
-    glUniformMatrix4fv(s.depth_u.view_projection, 1, GL_FALSE, glm::value_ptr(light_vp));
-    for (const Drawable& d : drawables) {
-      if (d.color.w >= 0.999f) s.draw_one(world, d, s.depth_u);
-    }
-    s.models->draw(world, light_vp, nullptr);
-  });
+    glUniformMatrix4fv(s.depth_view_projection, 1, GL_FALSE, glm::value_ptr(light_vp));
+    counts += s.batches.draw(visible_by_mesh(items, f), Surfaces::Skipped);
+    counts += s.models->draw(light_vp, nullptr, f);
+  };
+  const ShadowPasses passes = s.shadows.render(shading, shadowing, casters);
 
   s.post->begin(sw, sh);
   glClearColor(fog.color.x, fog.color.y, fog.color.z, 1.0f);
@@ -377,29 +386,43 @@ SceneStats SceneRenderer::draw(World& world, const CameraView& view, int width, 
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
 
+  const Frustum seen(vp);
+  const std::vector<const DrawItem*> opaque = visible_by_mesh(items, seen);
+  // Depth first, then light: every pixel is shaded once, by the surface that shows, however
+  // many lie behind it. The lighting is most of a frame's cost on a phone's GPU (and on a
+  // software renderer); the second pass over the vertices is little.
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glUseProgram(s.depth);
+  glUniformMatrix4fv(s.depth_view_projection, 1, GL_FALSE, glm::value_ptr(vp));
+  counts += s.batches.draw(opaque, Surfaces::Skipped);
+  counts += s.models->draw(vp, nullptr, seen);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
   glUseProgram(s.shapes);
-  glUniformMatrix4fv(s.u.view_projection, 1, GL_FALSE, glm::value_ptr(vp));
+  glUniformMatrix4fv(s.view_projection, 1, GL_FALSE, glm::value_ptr(vp));
   bind_shading(s.shapes, shading, 1);
-  std::vector<const Drawable*> see_through;
-  for (const Drawable& d : drawables) {
-    if (d.color.w < 0.999f) {
-      see_through.push_back(&d);
-    } else {
-      s.draw_one(world, d, s.u);
-    }
-  }
-  const int models = s.models->draw(world, vp, &shading);
+  // Where two faces lie in one plane (overlapping walls) both pass "equal or nearer" and the
+  // last drawn shows. In reverse list order that is the first listed, the one that showed
+  // before there was a depth pass, rather than a seam of both.
+  const std::vector<const DrawItem*> lit_order(opaque.rbegin(), opaque.rend());
+  DrawCounts lit = s.batches.draw(lit_order, Surfaces::Bound);
+  lit += s.models->draw(vp, &shading, seen);
   glUseProgram(s.shapes);
   // See-through shapes last, farthest first, blended over what is behind them.
+  std::vector<const DrawItem*> see_through;
+  for (const DrawItem& i : items) {
+    if (i.see_through && seen.sees(i.bounds)) see_through.push_back(&i);
+  }
   const Vec3 eye = view.position;
-  std::sort(see_through.begin(), see_through.end(), [&eye](const Drawable* a, const Drawable* b) {
-    return glm::length(a->position - eye) > glm::length(b->position - eye);
-  });
+  auto distance = [&eye](const DrawItem* i) { return glm::length(glm::vec3(i->instance.model[3]) - eye); };
+  std::stable_sort(see_through.begin(), see_through.end(),
+                   [&](const DrawItem* a, const DrawItem* b) { return distance(a) > distance(b); });
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  for (const Drawable* d : see_through) s.draw_one(world, *d, s.u);
+  lit += s.batches.draw(see_through, Surfaces::Bound);
   glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
   glUseProgram(0);
@@ -409,19 +432,20 @@ SceneStats SceneRenderer::draw(World& world, const CameraView& view, int width, 
   post.vignette_and_grain = quality.post_effects;
   post.hurt = hooks ? hooks->hurt(world) : 0.0f;
   post.frame = frame.frame;
-  s.post->finish(GLuint(target), width, height, post);
+  const int post_passes = s.post->finish(GLuint(target), width, height, post);
   glEnable(GL_DEPTH_TEST);
+  s.forget_unseen_meshes();
 
-  for (auto it = s.meshes.begin(); it != s.meshes.end();) {
-    if (it->second.seen) {
-      ++it;
-    } else {
-      it->second.mesh.release();
-      it = s.meshes.erase(it);
-    }
-  }
-  SceneStats stats{int(drawables.size()) + models, int(lighting.lights.size()), lighting.defaulted};
-  stats.shadow_views = shadow_views;
+  counts += lit;
+  stats.drawables = int(items.size()) + s.models->prepared_count();
+  stats.drawn = lit.items;
+  stats.lights = int(lighting.lights.size());
+  stats.default_light = lighting.defaulted;
+  stats.shadow_views = passes.views;
+  stats.shadow_passes = passes.drawn;
+  // A full-screen pass is one triangle.
+  stats.draw_calls = counts.draw_calls + post_passes;
+  stats.triangles = counts.triangles + post_passes;
   return stats;
 }
 

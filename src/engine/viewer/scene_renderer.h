@@ -1,7 +1,10 @@
 #pragma once
 // Draws the world's shapes with OpenGL 3.3: lit boxes, spheres, capsules, planes and mesh
 // collider triangles, shaded per pixel by the scene's lights with shadows and fog, then the
-// debug overlay's lines on top. Needs a current OpenGL 3.3 core context for its whole life.
+// debug overlay's lines on top. What lies outside a view (the camera's or a shadow view's) is
+// not drawn in it; shapes of one kind go in one instanced draw (per material with pictures,
+// when lit). Needs a current OpenGL 3.3 core (or GL ES 3.0) context for its whole life.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,10 +16,14 @@ class World;
 class DebugDraw;
 
 struct SceneStats {
-  int drawables = 0;
+  int drawables = 0;      // shapes and model meshes in the scene
+  int drawn = 0;          // of those, drawn in the camera's view (the rest are out of it)
   int lights = 0;
   bool default_light = false;
-  int shadow_views = 0;  // views drawn into the shadow atlas
+  int shadow_views = 0;   // views of the shadow atlas in use
+  int shadow_passes = 0;  // of those, drawn again this frame (the rest were kept)
+  int draw_calls = 0;     // every draw of the frame: shadow views, the lit scene, the post passes
+  int64_t triangles = 0;  // in those draws
 };
 
 // What the viewer itself adds to a frame.

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/viewer/scene_digest.h"
+
 namespace engine {
 namespace {
 
@@ -27,6 +29,14 @@ glm::mat4 sun_view(const glm::vec3& eye, const glm::vec3& dir) {
   constexpr float kHalf = 30.0f, kBack = 60.0f;
   const glm::vec3 d = glm::normalize(dir);
   return glm::ortho(-kHalf, kHalf, -kHalf, kHalf, 0.5f, 2 * kBack) * glm::lookAt(eye - d * kBack, eye, up_for(d));
+}
+
+uint64_t tile_digest(const glm::mat4& m, int size, uint64_t casters) {
+  uint64_t h = kDigestStart;
+  digest(h, &m, sizeof m);
+  digest(h, &size, sizeof size);
+  digest(h, &casters, sizeof casters);
+  return h;
 }
 
 }  // namespace
@@ -61,14 +71,14 @@ bool ShadowAtlas::ensure(int view_size) {
   const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(before));
   view_size_ = view_size;
+  kept_.fill(false);  // a new texture holds nothing yet
   return ok;
 }
 
-int ShadowAtlas::render(FrameShading& s, const RenderQuality& q,
-                        const std::function<void(const glm::mat4&)>& casters) {
+ShadowPasses ShadowAtlas::render(FrameShading& s, const RenderQuality& q, const ShadowCasters& casters) {
   s.shadow_view.fill(-1);
   s.shadow_atlas = 0;
-  if (q.shadow_resolution <= 0 || q.shadowed_lights <= 0) return 0;
+  if (q.shadow_resolution <= 0 || q.shadowed_lights <= 0) return {};
   int views = 0, lights = 0, points = 0;
   for (int i = 0; i < s.light_count && lights < q.shadowed_lights; ++i) {
     const glm::vec3 pos(s.position[size_t(i)]);
@@ -95,34 +105,52 @@ int ShadowAtlas::render(FrameShading& s, const RenderQuality& q,
     }
     ++lights;
   }
-  if (views == 0 || !ensure(q.shadow_resolution)) return 0;
+  if (views == 0 || !ensure(q.shadow_resolution)) return {};
+
+  const glm::mat4 from_unit = glm::inverse(kToUnit);
+  const int n = q.shadow_resolution;
+  std::array<uint64_t, kMaxShadowViews> wanted{};
+  ShadowPasses passes;
+  passes.views = views;
+  for (int v = 0; v < views; ++v) {
+    const glm::mat4 light_vp = from_unit * s.shadow_matrix[size_t(v)];
+    wanted[size_t(v)] = tile_digest(light_vp, n, casters.digest(light_vp));
+    passes.drawn += kept_[size_t(v)] && held_[size_t(v)] == wanted[size_t(v)] ? 0 : 1;
+  }
+  s.shadow_atlas = depth_;
+  s.shadow_size = n;
+  s.shadow_filter = std::clamp(q.shadow_filter, 0, 2);
+  if (passes.drawn == 0) return passes;
 
   GLint before = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &before);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glDepthMask(GL_TRUE);
-  glClearDepthf(1.0f);
-  glDisable(GL_SCISSOR_TEST);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  glClearDepthf(1.0f);  // GL ES has only the float form
+  // Each view drawn again is cleared alone; the others keep what they hold.
+  glEnable(GL_SCISSOR_TEST);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   // Both sides cast: thin walls and planes have only one.
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
-  const glm::mat4 from_unit = glm::inverse(kToUnit);
   for (int v = 0; v < views; ++v) {
-    const int n = q.shadow_resolution;
-    glViewport((v % kShadowAtlasColumns) * n, (v / kShadowAtlasColumns) * n, n, n);
-    casters(from_unit * s.shadow_matrix[size_t(v)]);
+    const size_t t = size_t(v);
+    if (kept_[t] && held_[t] == wanted[t]) continue;
+    const int x = (v % kShadowAtlasColumns) * n, y = (v / kShadowAtlasColumns) * n;
+    glViewport(x, y, n, n);
+    glScissor(x, y, n, n);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    casters.draw(from_unit * s.shadow_matrix[t]);
+    held_[t] = wanted[t];
+    kept_[t] = true;
   }
+  glDisable(GL_SCISSOR_TEST);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glEnable(GL_CULL_FACE);
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(before));
-  s.shadow_atlas = depth_;
-  s.shadow_size = q.shadow_resolution;
-  s.shadow_filter = std::clamp(q.shadow_filter, 0, 2);
-  return views;
+  return passes;
 }
 
 }  // namespace engine

@@ -191,6 +191,8 @@ struct Viewer::Impl {
   }
 
   bool screenshot_run() const { return !options.screenshot.empty() || !options.screenshot_dir.empty(); }
+  bool measured_run() const { return bool(options.measure); }
+  SceneStats last_scene_stats;
 
   void forward(const SDL_Event& e) {
     if (sdl) sdl->handle_event(e);
@@ -385,6 +387,7 @@ struct Viewer::Impl {
     const CameraView view = choose_view(world);
     last_view = view;
     const SceneStats scene_stats = scene->draw(world, view, w, h, {flashlight, frames_drawn++});
+    last_scene_stats = scene_stats;
     stats.view_source = view.source;
     stats.eye = view.position;
     stats.drawables = scene_stats.drawables;
@@ -545,8 +548,9 @@ std::unique_ptr<Viewer> Viewer::open(const ViewerOptions& options, std::string& 
             reinterpret_cast<const char*>(glGetString(GL_VERSION));
     return nullptr;
   }
-  s->vsync = !pictures && SDL_GL_SetSwapInterval(1) == 0;
-  if (pictures) SDL_GL_SetSwapInterval(0);
+  const bool unpaced = pictures || bool(options.measure);
+  s->vsync = !unpaced && SDL_GL_SetSwapInterval(1) == 0;
+  if (unpaced) SDL_GL_SetSwapInterval(0);
   // GL ES names itself in its version ("OpenGL ES 3.2 Mesa ..."); desktop GL gives numbers only.
   log_infof("Viewer: {}{} on {}", es ? "" : "OpenGL ", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -627,7 +631,7 @@ ViewerResult Viewer::run(World& world, const ViewerLimits& limits) {
     s.set_blocked(s.pause.paused() || s.modal.has_value() || s.inspector.shown());
 
     float dt = s.options.fixed_frame_time;
-    if (!s.screenshot_run()) {
+    if (!s.screenshot_run() && !s.measured_run()) {
       const uint64_t now = SDL_GetPerformanceCounter();
       dt = result.frames == 0 ? 1.0f / 60.0f : float(double(now - last) / frequency);
       last = now;
@@ -648,6 +652,7 @@ ViewerResult Viewer::run(World& world, const ViewerLimits& limits) {
       titled_scene = scenes->active_scene_name();
       SDL_SetWindowTitle(s.window, (s.options.title + " - " + titled_scene).c_str());
     }
+    const uint64_t draw_start = SDL_GetPerformanceCounter();
     s.render(world, hooks);
     if (!s.options.screenshot.empty() && limit_reached()) s.write_picture(s.options.screenshot, result);
     if (!s.options.screenshot_dir.empty()) {
@@ -657,7 +662,12 @@ ViewerResult Viewer::run(World& world, const ViewerLimits& limits) {
       }
     }
     s.present();
-    if (!s.screenshot_run()) {
+    if (s.measured_run()) {
+      glFinish();
+      const uint64_t end = SDL_GetPerformanceCounter();
+      s.options.measure({s.last_scene_stats, double(end - frame_start) * 1000.0 / frequency,
+                         double(end - draw_start) * 1000.0 / frequency});
+    } else if (!s.screenshot_run()) {
       // Without vsync (or with a frame rate the game asks for) the loop paces itself.
       const int target = app ? app->target_frame_rate() : -1;
       const double least = target > 0 ? 1.0 / target : (s.vsync ? 0.0 : 1.0 / 240.0);

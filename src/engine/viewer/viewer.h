@@ -12,16 +12,25 @@
 // The mouse is captured (relative mode) while playing, and free in menus, on modal screens
 // and while a canvas with buttons wants it (viewer_state.h).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/viewer/gl_api.h"
+#include "engine/viewer/scene_renderer.h"
 
 namespace engine {
 
 class World;
+
+// One frame of a measured run: what the scene renderer did and how long the frame took.
+struct FrameFigures {
+  SceneStats scene;
+  double frame_ms = 0;  // the whole frame: events, the world's step, drawing and showing it
+  double draw_ms = 0;   // drawing and showing alone, to the end of the GPU's work
+};
 
 struct ViewerOptions {
   int width = 1280;   // window size in pixels [Limit: 64..8192]
@@ -43,6 +52,10 @@ struct ViewerOptions {
   float fixed_frame_time = 1.0f / 60.0f;  // used by screenshot runs [Limit: > 0]
   bool flashlight = true;  // the player's flashlight starts on (toggled by "flashlight" or F)
   GlApi gl = GlApi::Desktop;  // GL ES 3.0 draws as a phone does, with the same shaders
+  // Measured runs (the render bench): each frame waits for the GPU to finish and is handed
+  // here; the world steps by `fixed_frame_time` and nothing waits between frames (no vsync,
+  // no frame-rate cap). Null: an ordinary run.
+  std::function<void(const FrameFigures&)> measure;
 };
 
 struct ViewerLimits {
