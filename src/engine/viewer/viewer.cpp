@@ -371,9 +371,8 @@ struct Viewer::Impl {
     if (toggled) flashlight = !flashlight;
   }
 
-  // Draws one frame into the window, or into the offscreen target on screenshot runs.
-  void render(World& world, ViewerHooks& hooks) {
-    int w = 0, h = 0;
+  // Binds the window, or the offscreen target on screenshot runs, and gives its size.
+  void bind_target(int& w, int& h) {
     if (screenshot_run()) {
       w = offscreen.width;
       h = offscreen.height;
@@ -382,6 +381,25 @@ struct Viewer::Impl {
       SDL_GL_GetDrawableSize(window, &w, &h);
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+  }
+
+  // Starts Dear ImGui's frame; offscreen, its display is the target's `w` x `h` pixels.
+  ImGuiIO& begin_ui_frame(int w, int h) {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    if (screenshot_run()) {
+      io.DisplaySize = ImVec2(float(w), float(h));
+      io.DisplayFramebufferScale = ImVec2(1, 1);
+    }
+    ImGui::NewFrame();
+    return io;
+  }
+
+  // Draws one frame into the window, or into the offscreen target on screenshot runs.
+  void render(World& world, ViewerHooks& hooks) {
+    int w = 0, h = 0;
+    bind_target(w, h);
     if (w <= 0 || h <= 0) return;  // minimised
     if (Application* app = world.find_service<Application>()) app->set_screen_size(w, h);
     const CameraView view = choose_view(world);
@@ -401,14 +419,7 @@ struct Viewer::Impl {
       scene->draw_lines(debug, view, w, h);
     }
 
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    ImGuiIO& io = ImGui::GetIO();
-    if (screenshot_run()) {
-      io.DisplaySize = ImVec2(float(w), float(h));
-      io.DisplayFramebufferScale = ImVec2(1, 1);
-    }
-    ImGui::NewFrame();
+    ImGuiIO& io = begin_ui_frame(w, h);
     const glm::vec2 display{io.DisplaySize.x, io.DisplaySize.y};
     ui_frame = layout_user_interface(world, display);
     const Button* hovered = nullptr;
@@ -436,26 +447,12 @@ struct Viewer::Impl {
   void show_loading(const std::string& scene_name) {
     const ForeignAllocations foreign;
     int w = 0, h = 0;
-    if (screenshot_run()) {
-      w = offscreen.width;
-      h = offscreen.height;
-      glBindFramebuffer(GL_FRAMEBUFFER, offscreen.fbo);
-    } else {
-      SDL_GL_GetDrawableSize(window, &w, &h);
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
+    bind_target(w, h);
     if (w <= 0 || h <= 0) return;
     glViewport(0, 0, w, h);
     glClearColor(0.02f, 0.02f, 0.03f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    ImGuiIO& io = ImGui::GetIO();
-    if (screenshot_run()) {
-      io.DisplaySize = ImVec2(float(w), float(h));
-      io.DisplayFramebufferScale = ImVec2(1, 1);
-    }
-    ImGui::NewFrame();
+    ImGuiIO& io = begin_ui_frame(w, h);
     draw_loading_screen(scene_name, float(SDL_GetTicks()) / 1000.0f, ui_font, {io.DisplaySize.x, io.DisplaySize.y});
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
