@@ -13,10 +13,9 @@
 #include "engine/input/input.h"
 #include "engine/io/temp_folder.h"
 #include "engine/ui/user_interface.h"
-#include "engine/viewer/png_io.h"
 #include "engine/viewer/viewer.h"
 #include "support/test_world.h"
-#include "support/xvfb.h"
+#include "support/window_test.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -78,14 +77,11 @@ double spread(const RgbaImage& img) {
   return std::sqrt(squares / double(pixels) - mean * mean);
 }
 
-class GlEsPicture : public ::testing::Test {
+class GlEsPicture : public testing_support::WindowTest {
  protected:
   void SetUp() override {
-    if (testing_support::XvfbDisplay::find_program().empty()) GTEST_SKIP() << "Xvfb is not installed: no window test";
-    xvfb_ = std::make_unique<testing_support::XvfbDisplay>();
-    ASSERT_TRUE(xvfb_->running()) << xvfb_->problem();
-    ::setenv("DISPLAY", xvfb_->display().c_str(), 1);
-    ::unsetenv("WAYLAND_DISPLAY");
+    WindowTest::SetUp();
+    if (!window_ready()) return;
     fs::create_directories(content_ / "models");
     fs::copy_file(GAME_SOURCE_DIR "/tests/engine/model/data/strip.glb", content_ / "models/strip.glb");
     tw_.set_content_dir(content_.path().string());
@@ -97,31 +93,17 @@ class GlEsPicture : public ::testing::Test {
   }
 
   RgbaImage shot(GlApi api) {
-    const std::string file = (content_ / ("gl-" + std::string(gl_api_name(api)) + ".png")).string();
     ViewerOptions o;
     o.width = kWidth;
     o.height = kHeight;
     o.sound = false;
     o.flashlight = false;
-    o.screenshot = file;
     o.gl = api;
-    std::string why;
-    auto viewer = Viewer::open(o, why);
-    EXPECT_TRUE(viewer) << why;
-    RgbaImage img;
-    if (!viewer) return img;
-    ViewerLimits limits;
-    limits.frames = 1;
-    const ViewerResult r = viewer->run(tw_.world(), limits);
-    EXPECT_TRUE(r.ok) << r.error;
-    std::string error;
-    EXPECT_TRUE(read_png(file, img, error)) << error;
-    return img;
+    return testing_support::draw_frames(tw_.world(), o);
   }
 
   engine::testing::TempFolder content_;
   testing_support::TestWorld tw_;
-  std::unique_ptr<testing_support::XvfbDisplay> xvfb_;
 };
 
 TEST_F(GlEsPicture, TheSameFrameUnderGlEsAndDesktopGlIsTheSamePicture) {

@@ -23,7 +23,7 @@
 #include "engine/viewer/png_io.h"
 #include "engine/viewer/scene_renderer.h"
 #include "support/test_world.h"
-#include "support/xvfb.h"
+#include "support/window_test.h"
 
 using namespace engine;
 
@@ -54,14 +54,12 @@ RenderQuality shadowed() {  // one spot light's shadow view
   return q;
 }
 
-class SceneCost : public ::testing::Test {
+class SceneCost : public testing_support::WindowTest {
  protected:
+  SceneCost() : WindowTest(kSize, kSize) {}
   void SetUp() override {
-    if (testing_support::XvfbDisplay::find_program().empty()) GTEST_SKIP() << "Xvfb is not installed: no window test";
-    xvfb_ = std::make_unique<testing_support::XvfbDisplay>(kSize, kSize);
-    ASSERT_TRUE(xvfb_->running()) << xvfb_->problem();
-    ::setenv("DISPLAY", xvfb_->display().c_str(), 1);
-    ::unsetenv("WAYLAND_DISPLAY");
+    WindowTest::SetUp();
+    if (!window_ready()) return;
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -96,7 +94,6 @@ class SceneCost : public ::testing::Test {
   }
 
   testing_support::TestWorld tw_;
-  std::unique_ptr<testing_support::XvfbDisplay> xvfb_;
   SDL_Window* window_ = nullptr;
   SDL_GLContext gl_ = nullptr;
   std::unique_ptr<SceneRenderer> renderer_;

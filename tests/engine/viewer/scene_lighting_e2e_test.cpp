@@ -4,20 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include "engine/app/quality.h"
 #include "engine/input/input.h"
 #include "engine/ui/user_interface.h"
-#include "engine/viewer/png_io.h"
 #include "engine/viewer/viewer.h"
 #include "engine/viewer/viewer_hooks.h"
 #include "support/test_world.h"
-#include "support/xvfb.h"
+#include "support/window_test.h"
 
 using namespace engine;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -61,14 +58,11 @@ RenderQuality highest_without_grain() {
   return q;
 }
 
-class SceneLighting : public ::testing::Test {
+class SceneLighting : public testing_support::WindowTest {
  protected:
   void SetUp() override {
-    if (testing_support::XvfbDisplay::find_program().empty()) GTEST_SKIP() << "Xvfb is not installed: no window test";
-    xvfb_ = std::make_unique<testing_support::XvfbDisplay>();
-    ASSERT_TRUE(xvfb_->running()) << xvfb_->problem();
-    ::setenv("DISPLAY", xvfb_->display().c_str(), 1);
-    ::unsetenv("WAYLAND_DISPLAY");
+    WindowTest::SetUp();
+    if (!window_ready()) return;
     Input::install(tw_.world());
     UserInterface::install(tw_.world());
     ASSERT_TRUE(tw_.load(kScene).empty());
@@ -78,31 +72,15 @@ class SceneLighting : public ::testing::Test {
 
   RgbaImage shot(int level) {
     quality_->set_quality_level(level);
-    const std::string file = (fs::temp_directory_path() / ("scene-lighting-" + std::to_string(::getpid()) + ".png")).string();
     ViewerOptions o;
     o.width = kWidth;
     o.height = kHeight;
     o.sound = false;
     o.flashlight = false;
-    o.screenshot = file;
-    std::string why;
-    auto viewer = Viewer::open(o, why);
-    EXPECT_TRUE(viewer) << why;
-    RgbaImage img;
-    if (!viewer) return img;
-    ViewerLimits limits;
-    limits.frames = 1;
-    const ViewerResult r = viewer->run(tw_.world(), limits);
-    EXPECT_TRUE(r.ok) << r.error;
-    std::string error;
-    EXPECT_TRUE(read_png(file, img, error)) << error;
-    std::error_code ec;
-    fs::remove(file, ec);
-    return img;
+    return testing_support::draw_frames(tw_.world(), o);
   }
 
   testing_support::TestWorld tw_;
-  std::unique_ptr<testing_support::XvfbDisplay> xvfb_;
   QualitySettings* quality_ = nullptr;
 };
 

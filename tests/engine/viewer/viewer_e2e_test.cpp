@@ -19,7 +19,7 @@
 #include "engine/viewer/ui_layout.h"
 #include "engine/viewer/viewer_hooks.h"
 #include "support/test_world.h"
-#include "support/xvfb.h"
+#include "support/window_test.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -97,14 +97,11 @@ void click_at(glm::vec2 p) {
   }
 }
 
-class ViewerRun : public ::testing::Test {
+class ViewerRun : public testing_support::WindowTest {
  protected:
   void SetUp() override {
-    if (testing_support::XvfbDisplay::find_program().empty()) GTEST_SKIP() << "Xvfb is not installed: no window test";
-    xvfb_ = std::make_unique<testing_support::XvfbDisplay>();
-    ASSERT_TRUE(xvfb_->running()) << xvfb_->problem();
-    ::setenv("DISPLAY", xvfb_->display().c_str(), 1);
-    ::unsetenv("WAYLAND_DISPLAY");
+    WindowTest::SetUp();
+    if (!window_ready()) return;
     Input::install(tw.world());
     UserInterface::install(tw.world());
     ASSERT_TRUE(tw.load(kScene).empty());
@@ -139,7 +136,6 @@ class ViewerRun : public ::testing::Test {
     return r;
   }
 
-  std::unique_ptr<testing_support::XvfbDisplay> xvfb_;
   testing_support::TestWorld tw;
   Steps* steps = nullptr;
   std::string shot;
