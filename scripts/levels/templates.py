@@ -219,14 +219,15 @@ def player_rig(level_count):
                                      {"type": "Button"}],
                       "children": [text("icon_label_" + wid, label, [0.5, 0.5], [0, 0], [190, 90], font=34,
                                         color=GOLD, name="Label")]})
+    # What the player carries, top left under the counter: the top right holds the touch buttons.
     inventory = [
         {"id": "key_icon", "name": "KeyIcon", "active": False,
-         "components": [rect([1, 1], [-40, -40], [110, 110]), {"type": "Image", "color": GOLD}],
+         "components": [rect([0, 1], [MARGIN_X, -MARGIN_Y - 110], [110, 110]), {"type": "Image", "color": GOLD}],
          "children": [text("key_icon_label", "KEY", [0.5, 0.5], [0, 0], [110, 110], font=34, color=[0, 0, 0, 1])]},
     ]
     for i in range(3):
         inventory.append({"id": "relic_icon%d" % (i + 1), "name": "Relic%d" % (i + 1), "active": False,
-                          "components": [rect([1, 1], [-40 - 130 * i, -170], [110, 110]),
+                          "components": [rect([0, 1], [MARGIN_X + 130 * (i + 1), -MARGIN_Y - 110], [110, 110]),
                                          {"type": "Image", "color": [0.55, 0.85, 0.9, 1]}],
                           "children": [text("relic_icon_label%d" % (i + 1), "RELIC", [0.5, 0.5], [0, 0], [110, 110],
                                             font=28, color=[0, 0, 0, 1])]})
