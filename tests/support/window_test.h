@@ -9,7 +9,25 @@
 #include "engine/viewer/viewer.h"
 #include "support/xvfb.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace testing_support {
+
+// The window system, the GL driver and the session bus keep allocations of their own until
+// the process ends; a test that drives them itself (not through the viewer, which does the
+// same) has leak checking look away while this lives.
+struct ForeignAllocations {
+#if defined(__SANITIZE_ADDRESS__)
+  ForeignAllocations() { __lsan_disable(); }
+  ~ForeignAllocations() { __lsan_enable(); }
+#else
+  ForeignAllocations() = default;
+#endif
+  ForeignAllocations(const ForeignAllocations&) = delete;
+  ForeignAllocations& operator=(const ForeignAllocations&) = delete;
+};
 
 class WindowTest : public ::testing::Test {
  protected:

@@ -60,6 +60,7 @@ class SceneCost : public testing_support::WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     if (!window_ready()) return;
+    foreign_ = std::make_unique<testing_support::ForeignAllocations>();  // GL is driven here, not by the viewer
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -77,6 +78,7 @@ class SceneCost : public testing_support::WindowTest {
     if (gl_) SDL_GL_DeleteContext(gl_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    foreign_.reset();
   }
 
   void use(const RenderQuality& q) {
@@ -96,6 +98,7 @@ class SceneCost : public testing_support::WindowTest {
   testing_support::TestWorld tw_;
   SDL_Window* window_ = nullptr;
   SDL_GLContext gl_ = nullptr;
+  std::unique_ptr<testing_support::ForeignAllocations> foreign_;
   std::unique_ptr<SceneRenderer> renderer_;
 };
 
