@@ -29,14 +29,14 @@ def band(x, lo, hi, order=2):
     """Band-pass (lo or hi may be None) by a Butterworth-shaped magnitude in the frequency domain."""
     # Padded to twice the length: what the zero-phase filter smears before a burst wraps into
     # the padding, not onto the end of the step.
-    spec = np.fft.rfft(x, 2 * len(x))
+    spectrum = np.fft.rfft(x, 2 * len(x))
     f = np.fft.rfftfreq(2 * len(x), 1 / RATE)
     gain = np.ones_like(f)
     if hi:
         gain /= np.sqrt(1 + (f / hi) ** (2 * order))
     if lo:
         gain /= np.sqrt(1 + (lo / np.maximum(f, 1e-3)) ** (2 * order))
-    return np.fft.irfft(spec * gain, 2 * len(x))[:len(x)]
+    return np.fft.irfft(spectrum * gain, 2 * len(x))[:len(x)]
 
 
 def burst(rng, n, at, decay, lo, hi, level):
