@@ -46,7 +46,7 @@ def scene():
          "children": [text("lock_text", "", [0.5, 0.5], [0, 0], [1100, 90], font=40, color=GOLD, name="Text")]},
         text("quality_text", "", [0, 0], [30, 20], [600, 50], font=28, color=[0.6, 0.6, 0.6, 1], align="MiddleLeft",
              name="Resolution"),
-        settings_screen("", []),
+        settings_screen("", [], escape_closes=True),
         {"id": "loading", "name": "Loading", "active": False,
          "components": [{"type": "RectTransform", "anchor_min": [0, 0], "anchor_max": [1, 1]},
                         {"type": "Image", "color": [0, 0, 0, 0.92]}],

@@ -54,8 +54,9 @@ def setting_row(prefix, key, cx, y):
             button(rid + "_up", "+", CENTRE, [390, 0], [120, 110], [call(row, "Increase")], font=64, name="More")]}
 
 
-def settings_screen(prefix, on_back):
-    """The settings screen, hidden; SettingsMenu.Open shows it, its Back button runs `on_back`."""
+def settings_screen(prefix, on_back, escape_closes=False):
+    """The settings screen, hidden; SettingsMenu.Open shows it, its Back button (and Esc, with
+    `escape_closes`) runs `on_back`."""
     sid = prefix + "settings"
     ys = [310, 185, 60, -65, -190, -315]
     rows = [setting_row(prefix, k, -480, y) for k, y in zip(LEFT, ys)] + \
@@ -65,7 +66,7 @@ def settings_screen(prefix, on_back):
              name="Title")] + rows + [
         button(sid + "_back", "Back", CENTRE, [0, -450], [420, 110], [call(comp(sid, "SettingsMenu"), "Back")],
                font=48, name="Back")])
-    screen["components"].append({"type": "SettingsMenu", "onBack": on_back})
+    screen["components"].append({"type": "SettingsMenu", "onBack": on_back, "escapeCloses": escape_closes})
     return screen
 
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "game/menu/game_settings.h"
 
 namespace game {
@@ -43,7 +44,7 @@ void SettingRow::Decrease() {
 }
 
 void SettingsMenu::describe(engine::TypeInfo<SettingsMenu>& t) {
-  t.field("onBack", &SettingsMenu::onBack);
+  t.field("onBack", &SettingsMenu::onBack).field("escapeCloses", &SettingsMenu::escapeCloses);
   t.op("Open", &SettingsMenu::Open).op("Back", &SettingsMenu::Back);
 }
 
@@ -53,6 +54,12 @@ void SettingsMenu::Back() {
   if (!object().active_self()) return;
   object().set_active(false);
   onBack.invoke();
+}
+
+void SettingsMenu::on_frame() {
+  if (!escapeCloses) return;
+  const auto* input = world().find_service<engine::Input>();
+  if (input && input->key_pressed(engine::Key::Escape)) Back();
 }
 
 bool SettingsMenu::is_open() const { return object().active_in_hierarchy(); }

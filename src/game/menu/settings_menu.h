@@ -42,10 +42,15 @@ class SettingsMenu : public engine::Component {
   static void describe(engine::TypeInfo<SettingsMenu>& t);
 
   engine::EventList onBack;  // shows what the screen was opened from
+  // Esc closes the screen as Back does (the menu's; under pause the pause menu owns Esc).
+  bool escapeCloses = false;
 
   void Open();
   void Back();
   bool is_open() const;
+
+ protected:
+  void on_frame() override;
 };
 
 }  // namespace game

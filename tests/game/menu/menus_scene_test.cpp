@@ -271,5 +271,19 @@ TEST(MainMenuScene, OnThePhoneATapOnALockedLevelSaysWhyAndATapOnSettingsOpensThe
   EXPECT_TRUE(g.component<SettingsMenu>("Settings").is_open());
 }
 
+TEST(MainMenuScene, EscapeClosesTheMenusSettings) {
+  GameScene g{std::filesystem::path(GAME_SOURCE_DIR) / "content"};
+  g.start("MainMenu");
+  g.frame();
+  auto& settings = g.component<SettingsMenu>("Settings");
+  settings.Open();
+  g.frame();
+  ASSERT_TRUE(settings.is_open());
+  g.play_script(script(fmt::format(R"({{"frame": {}, "tap": "escape"}})", g.world.time().frame + 1)));
+  g.frames(2);
+  EXPECT_FALSE(settings.is_open());
+  EXPECT_EQ(g.scene(), "MainMenu");
+}
+
 }  // namespace
 }  // namespace game
