@@ -100,15 +100,21 @@ struct Sample {
   std::string error;
 };
 
+// The engine as a run of the game sets it up, with its saves in `scratch`.
+engine::EngineOptions engine_options(const RenderBenchOptions& o, const ScratchFolder& scratch) {
+  engine::EngineOptions eo;
+  eo.content_dir = o.content_dir;
+  eo.data_dir = scratch.path;
+  return eo;
+}
+
 // One scene at one quality level.
 Sample measure(const RenderBenchOptions& o, const std::string& scene, int quality) {
   Sample out;
   ScratchFolder scratch;
   engine::LogCapture log;
   engine::World world;
-  engine::EngineOptions eo;
-  eo.content_dir = o.content_dir;
-  eo.data_dir = scratch.path;
+  engine::EngineOptions eo = engine_options(o, scratch);
   eo.seed = o.seed;
   eo.quality_level = quality;
   engine::LoadErrors errors;
@@ -259,9 +265,7 @@ BenchStatus render_bench_command(const RenderBenchOptions& o) {
     ScratchFolder scratch;
     engine::LogCapture log;
     engine::World world;
-    engine::EngineOptions eo;
-    eo.content_dir = o.content_dir;
-    eo.data_dir = scratch.path;
+    const engine::EngineOptions eo = engine_options(o, scratch);
     engine::LoadErrors errors;
     if (!engine::install_engine(world, eo, errors)) {
       for (const auto& e : errors) std::cerr << e.text() << "\n";
