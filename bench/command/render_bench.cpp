@@ -9,6 +9,7 @@
 #include "bench/command/render_bench.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -275,6 +276,20 @@ BenchStatus render_bench_command(const RenderBenchOptions& o) {
     for (int i = 0; i < sm.scene_count(); ++i) scenes.push_back(*sm.scene_name(i));
     for (const engine::QualityLevel& l : world.service<engine::QualitySettings>().levels()) quality_names.push_back(l.name);
     qualities = int(quality_names.size());
+  }
+  // A name asked for that is not there would measure nothing and read as a missed target.
+  const auto unknown = [](const std::vector<std::string>& asked, const std::vector<std::string>& known,
+                          const char* what) {
+    for (const std::string& name : asked) {
+      if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+      std::cerr << "game bench --render: no " << what << " '" << name << "' (there are: " << fmt::format("{}", fmt::join(known, ", "))
+                << ")\n";
+      return true;
+    }
+    return false;
+  };
+  if (unknown(o.scenes, scenes, "scene") || unknown(o.qualities, quality_names, "quality level")) {
+    return BenchStatus::BadInput;
   }
   // The demo levels first, the menu last, as the README's table lists them.
   if (!scenes.empty()) std::rotate(scenes.begin(), scenes.begin() + 1, scenes.end());
