@@ -13,11 +13,10 @@
 #include "engine/core/component.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 
 namespace engine {
 namespace {
-// Waits are compared in double game time; this absorbs the rounding of summed frame times.
-constexpr double kTimeEpsilon = 1e-9;
 // A stopped routine wakes its waiters; they are resumed in extra passes of the same frame,
 // at most this many, so a chain of stops cannot spin.
 constexpr int kMaxWakePasses = 16;

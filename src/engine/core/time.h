@@ -4,6 +4,10 @@
 
 namespace engine {
 
+// Game times are compared in double; a time "at or past" another allows this much, which
+// absorbs the rounding of summed frame times (0.1 + 0.2 != 0.3).
+inline constexpr double kTimeEpsilon = 1e-9;
+
 struct Time {
   double time = 0;            // scaled seconds since the game started (not reset by loads)
   double unscaled_time = 0;   // real seconds of the frames so far, ignoring the time scale

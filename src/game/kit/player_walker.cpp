@@ -90,7 +90,7 @@ float PlayerWalker::capsule_height() const {
   return c ? c->height() : 0.0f;
 }
 
-void PlayerWalker::NoteDrop() { dropTime = float(world().time().time); }
+void PlayerWalker::NoteDrop() { dropTime = world().time().time; }
 
 bool PlayerWalker::climbing() const {
   return std::any_of(ladders_.begin(), ladders_.end(),

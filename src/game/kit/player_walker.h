@@ -44,7 +44,7 @@ class PlayerWalker : public engine::Component {
   float leanAmt = 0;                         // signed: < 0 leaning left, > 0 right [Limit: -1..1]
   engine::Ref<engine::Transform> leanObj;    // the point a leaning player looks around a corner from;
                                              // made as a child of the player when the scene sets none
-  float dropTime = -100;                     // game time of the last drop of a carried object
+  double dropTime = -100;                    // game time of the last drop of a carried object
   // Controls are ignored (a dead player): no walking, jumping or posture change, the lean
   // eases back; gravity and the volumes still act, so a player who dies in the air falls.
   bool movementLocked = false;

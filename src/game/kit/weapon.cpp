@@ -169,7 +169,7 @@ engine::SceneObject* Weapon::last_hit() const { return last_hit_.get(); }
 
 bool Weapon::ready_to_fire() const {
   return roundsInMagazine > 0 && !reloading() &&
-         world().time().time >= double(shootStartTime) + double(shotInterval);
+         world().time().time + engine::kTimeEpsilon >= shootStartTime + double(shotInterval);
 }
 
 bool Weapon::fire(engine::SceneObject* shooter) {
@@ -182,7 +182,7 @@ bool Weapon::fire(engine::SceneObject* shooter) {
     shoot_ray(shooter);
   }
   --roundsInMagazine;
-  shootStartTime = float(world().time().time);
+  shootStartTime = world().time().time;
   play_weapon_arms(object(), "Fire");
   engine::AudioSource* source = audioSource.get();
   if (!source) source = get_component<engine::AudioSource>();

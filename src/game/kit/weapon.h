@@ -44,7 +44,9 @@ class Weapon : public engine::Component {
   int32_t roundsInMagazine = 0; // [Limit: >= 0]
   int32_t roundsInReserve = 0;  // [Limit: >= 0]
   float reloadTime = 1.5f;      // seconds to reload the magazine [Limit: >= 0]
-  float shootStartTime = -100;  // game time of the last shot
+  // Game time of the last shot; a double like the clock it is compared with (a float rounded
+  // up past the clock would hold back a second shot in the same frame).
+  double shootStartTime = -100;
   bool silentShots = false;   // shots are silenced (not heard by NPCs)
 
   int32_t maxAmmo = 999;      // pick-ups fill the rounds in total up to here [Limit: >= 0]

@@ -56,7 +56,7 @@ void AI::CanSeeTarget() {
 
     // Hearing an unsilenced shot, through walls and from behind.
     auto heard_a_shot = [&] {
-      if (perception.heardPlayer || orders.huntPlayer || !(t > walker->dropTime + 2.5f) ||
+      if (perception.heardPlayer || orders.huntPlayer || !(double(t) > walker->dropTime + 2.5) ||
           !(dist < perception.listenRange))
         return false;
       if (perception.target && !target_is_player() && !target_is_lean_point()) return false;
@@ -64,7 +64,7 @@ void AI::CanSeeTarget() {
       Weapon* weapon = weapons ? weapons->current_weapon() : nullptr;
       if (!weapon) return false;
       setup.WeaponBehaviorComponent = weapon;
-      return weapon->shootStartTime + 2 > t && !weapon->silentShots;
+      return weapon->shootStartTime + 2 > double(t) && !weapon->silentShots;
     };
     if (heard_a_shot()) {
       if (target_is_lean_point()) {

@@ -28,8 +28,8 @@ void NpcAttack::describe(engine::TypeInfo<NpcAttack>& t) {
 
 bool NpcAttack::fire() {
   if (BlockFire) return false;
-  const float now = float(world().time().time);
-  if (now < last_fire_time_ + fireInterval) return false;
+  const double now = world().time().time;
+  if (now + engine::kTimeEpsilon < last_fire_time_ + double(fireInterval)) return false;
   last_fire_time_ = now;
   ++shots_fired_;
 

@@ -29,12 +29,12 @@ class NpcAttack : public engine::Component {
 
   // Returns whether a hit was delivered.
   bool fire();
-  float last_fire_time() const { return last_fire_time_; }
+  double last_fire_time() const { return last_fire_time_; }
   int shots_fired() const { return shots_fired_; }
 
  private:
   void show_shot(const engine::Vec3& eye, const engine::Vec3& end, const engine::RaycastHit* hit);
-  float last_fire_time_ = -1e9f;
+  double last_fire_time_ = -1e9;  // game time, a double like the clock
   int shots_fired_ = 0;  // delivered or not, once past BlockFire and the interval
 };
 

@@ -135,7 +135,7 @@ void HudReadout::show_crosshair() {
   }
   const WeaponManager* m = weapons.get();
   const Weapon* w = m ? m->current_weapon() : nullptr;
-  if (w && now - double(w->shootStartTime) < double(kShotOpen)) want = 1.0f;
+  if (w && now - w->shootStartTime < double(kShotOpen)) want = 1.0f;
   const float dt = float(world().time().delta);
   spread_ += (want - spread_) * std::clamp(kSpreadEase * dt, 0.0f, 1.0f);
   const float gap = crosshairGap + crosshairSpread * spread_;

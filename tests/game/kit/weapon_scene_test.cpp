@@ -90,6 +90,22 @@ TEST(Weapon, WaitsTheShotIntervalAndStopsWhenEmpty) {
   EXPECT_EQ(t.hits.size(), 2u);
 }
 
+// The last shot's time is kept as exactly as the clock: a float rounded up past it would hold
+// back the second shot of a frame on about half the frames.
+TEST(Weapon, WithNoIntervalEveryShotOfAFrameFires) {
+  KitLevel level;
+  game::Weapon& gun = level.add_weapon(true, 100);
+  gun.shotInterval = 0;
+  level.tw.frames(3);
+  for (int frame = 0; frame < 30; ++frame) {
+    SCOPED_TRACE(level.tw->time().time);
+    EXPECT_TRUE(level.manager->fire_current());
+    EXPECT_TRUE(level.manager->fire_current());
+    level.tw.frame();
+  }
+  EXPECT_EQ(gun.rounds(), 100 - 60);
+}
+
 TEST(Weapon, AnAutomaticWeaponFiresWhileHeld) {
   KitLevel level;
   game::Weapon& gun = level.add_weapon(true, 100);
