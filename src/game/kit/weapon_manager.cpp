@@ -134,11 +134,14 @@ void WeaponManager::read_wheel() {
 void WeaponManager::read_keys() {
   const engine::Input* in = world().find_service<engine::Input>();
   if (!in || player_dead()) return;
+  // The number keys in the row's order pick the first ten places of the weapon order: 1 the
+  // first (weapon 0, the knife), 2 the second, ..., 0 the tenth.
   static constexpr engine::Key kNumberKeys[] = {engine::Key::Digit1, engine::Key::Digit2, engine::Key::Digit3,
                                                 engine::Key::Digit4, engine::Key::Digit5, engine::Key::Digit6,
-                                                engine::Key::Digit7, engine::Key::Digit8, engine::Key::Digit9};
-  for (int32_t n = 1; n <= 9; ++n) {
-    if (!in->key_pressed(kNumberKeys[n - 1])) continue;
+                                                engine::Key::Digit7, engine::Key::Digit8, engine::Key::Digit9,
+                                                engine::Key::Digit0};
+  for (int32_t n = 0; n < int32_t(std::size(kNumberKeys)); ++n) {
+    if (!in->key_pressed(kNumberKeys[n])) continue;
     if (const Weapon* w = weapon(n); w && w->haveWeapon) start_routine(SelectWeapon(n), "SelectWeapon");
   }
   const Weapon* w = current_weapon();

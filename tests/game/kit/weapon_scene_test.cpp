@@ -186,6 +186,27 @@ TEST(WeaponManager, ASelectionStartedEveryFrameRunsOnceAndOnlyOwnedWeaponsAreTak
   EXPECT_TRUE(level.tw.log.contains_substring("weapon 7 is not in the weapon order"));
 }
 
+// The number keys go along the row: 1 is the first place of the order (the knife's), 0 the tenth.
+TEST(WeaponManager, TheNumberKeysPickThePlacesOfTheOrderAlongTheRow) {
+  KitLevel level;
+  for (int i = 0; i < 10; ++i) level.add_weapon(i != 2, 1);  // all owned but the third
+  level.manager->currentWeapon = 1;
+  level.tw.frames(3);
+  struct Case {
+    Key key;
+    int32_t then_in_hand;
+  };
+  const Case cases[] = {{Key::Digit1, 0}, {Key::Digit2, 1}, {Key::Digit3, 1}, {Key::Digit0, 9}, {Key::Digit4, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.key));
+    level.input->key_down(c.key);
+    level.tw.frame();
+    level.input->key_up(c.key);
+    level.tw.run_for(0.5);
+    EXPECT_EQ(level.manager->currentWeapon, c.then_in_hand);
+  }
+}
+
 TEST(WeaponManager, ASelectionOwnedByAnotherComponentThatIsCutOffDoesNotBlockTheNext) {
   for (const bool destroyed : {false, true}) {
     SCOPED_TRACE(destroyed ? "owner destroyed" : "owner deactivated");
