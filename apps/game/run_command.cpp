@@ -171,6 +171,15 @@ int run_command(const RunOptions& options) {
       }
       kept.log_file = options.log_file;
     }
+    // The pictures' folder is checked as their file would be, before it is made: neither the
+    // data folder nor the content folder, nor a folder inside them.
+    if (!options.screenshots_dir.empty()) {
+      if (const std::string problem = check_output_file("--screenshots", options.screenshots_dir, kept);
+          !problem.empty()) {
+        std::cerr << "game run: " << problem << "\n";
+        return kExitBadInput;
+      }
+    }
   }
   if (!options.screenshots_dir.empty()) {
     std::error_code ec;

@@ -20,9 +20,9 @@ struct KeptPlaces {
   std::filesystem::path log_file;        // empty: none (and when the log itself is checked)
 };
 
-// What is wrong with `file` as a file the run writes, named by its `option` ("--log-file"):
-// a file in the data or content folder, the input script, the log, or another name of one of
-// them; "" when it may go there. Paths are compared where they lead: through links, "..", and
+// What is wrong with `file` as a file the run writes (or a folder it writes files into), named
+// by its `option` ("--log-file"): a file in the data or content folder, the input script, the
+// log, or another name of one of them; "" when it may go there. Paths are compared where they lead: through links, "..", and
 // for a file not yet there, its folder.
 std::string check_output_file(const std::string& option, const std::filesystem::path& file, const KeptPlaces& kept);
 

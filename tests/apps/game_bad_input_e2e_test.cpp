@@ -244,7 +244,7 @@ TEST_F(GameBadInput, ALogFileAmongTheFilesTheGameKeepsIsRefused) {
 
 // A watch file or a screenshot is written over nothing the game keeps or reads either, nor over
 // the log; the run is refused before it writes anything.
-TEST_F(GameBadInput, AWatchFileOrScreenshotOverAKeptFileIsRefused) {
+TEST_F(GameBadInput, AWatchFileScreenshotOrPicturesFolderOverAKeptFileIsRefused) {
   const fs::path content = tmp_ / "content";
   fs::copy(fs::path(GAME_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
   const fs::path script = tmp_ / "walk.json";
@@ -264,13 +264,19 @@ TEST_F(GameBadInput, AWatchFileOrScreenshotOverAKeptFileIsRefused) {
       {"--screenshot", script.string(), "' is the input script"},
       {"--screenshot", log_.string(), "' is the log file"},
       {"--screenshot", (tmp_ / "hard.png").string(), "' is another name (a hard link) of '" + data + "/prefs.json'"},
+      // A pictures folder is refused before it is made.
+      {"--screenshots", data, "' lies in the data folder '" + data + "'"},
+      {"--screenshots", data + "/shots", "' lies in the data folder '" + data + "'"},
+      {"--screenshots", content.string(), "' lies in the content folder '" + content.string() + "'"},
+      {"--screenshots", content.string() + "/shots/new", "' lies in the content folder '"},
   };
   const auto before = snapshot(tmp_.path());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option + " " + c.file);
     const Result r = run_game("--content " + content.string() + " run --frames 1 --input " + script.string() +
                               " --data-dir " + data + " --log-file " + log_.string() +
-                              " --watch Player:Transform.position " + c.option + " " + c.file);
+                              " --watch Player:Transform.position " + c.option + " " + c.file +
+                              (c.option == "--screenshots" ? " --at 1" : ""));
     EXPECT_EQ(r.code, 2) << r.out;
     const std::string message = "game run: " + c.option + " '" + c.file + c.message;
     EXPECT_NE(r.out.find(message), std::string::npos) << "expected: " << message << "\ngot: " << r.out;
