@@ -290,9 +290,14 @@ bool Preferences::delete_all() {
 
 bool Preferences::commit() {
   if (keep_damaged_ || keep_unread_) {
-    log_errorf("Preferences not saved: '{}' {}; the change holds for this run only", file_.string(),
-               keep_damaged_ ? "is damaged and could not be kept aside" : "could not be read");
-    ++failed_writes_;
+    // One cause is one failure, told at the first change it holds back; a damaged file that
+    // could not be kept aside was counted when it was found.
+    if (!told_held_back_) {
+      told_held_back_ = true;
+      log_errorf("Preferences not saved: '{}' {}; this change and any later one hold for this run only",
+                 file_.string(), keep_damaged_ ? "is damaged and could not be kept aside" : "could not be read");
+      if (keep_unread_) ++failed_writes_;
+    }
     return false;
   }
   json entries = json::object();

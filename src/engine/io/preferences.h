@@ -54,7 +54,10 @@ class Preferences : public WorldService {
 
   const std::filesystem::path& file() const { return file_; }
   // Writes that did not reach the disk in this store's life: changes not saved, backups and
-  // kept-aside copies of a damaged file not written. A run that had any reports a failure.
+  // kept-aside copies of a damaged file not written. A write tried and failed counts each
+  // time; a file that holds every change back (it could not be read, or kept aside when
+  // damaged) counts once, however many changes it holds back. A run that had any reports a
+  // failure.
   int failed_writes() const { return failed_writes_; }
 
  private:
@@ -74,6 +77,8 @@ class Preferences : public WorldService {
   bool keep_damaged_ = false;
   // Set when the file is there but could not be read: it is then never overwritten either.
   bool keep_unread_ = false;
+  // Set once the first change held back by either was told (and counted).
+  bool told_held_back_ = false;
   int failed_writes_ = 0;
 };
 

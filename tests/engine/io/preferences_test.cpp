@@ -259,6 +259,9 @@ TEST_F(PreferencesTest, DamagedFileThatCannotBeKeptAsideIsNeverOverwritten) {
   EXPECT_TRUE(log.contains_substring("Preferences not saved"));
   EXPECT_EQ(prefs.get_int("levelAt", 0), 2);  // held for this run
   EXPECT_EQ(read_text(prefs_file()), "{not json");
+  // The copy that could not be kept aside is the one failure; the changes it holds back add none.
+  EXPECT_FALSE(prefs.set_int("levelAt", 3));
+  EXPECT_EQ(prefs.failed_writes(), 1);
 }
 
 TEST_F(PreferencesTest, WriteFailureIsLoggedAndTheValueKeptInMemory) {
@@ -272,6 +275,9 @@ TEST_F(PreferencesTest, WriteFailureIsLoggedAndTheValueKeptInMemory) {
   EXPECT_NE(log.lines()[0].text.find("Preferences could not be saved"), std::string::npos);
   EXPECT_NE(log.lines()[0].text.find("blocker/data"), std::string::npos) << log.lines()[0].text;
   EXPECT_EQ(prefs.get_int("levelAt", 1), 3);
+  // Each write tried and failed is a change lost, and counts.
+  EXPECT_FALSE(prefs.set_int("levelAt", 4));
+  EXPECT_EQ(prefs.failed_writes(), 2);
 }
 
 TEST_F(PreferencesTest, UnreadableFileIsLoggedTheStoreStartsEmptyAndNothingIsSavedOverIt) {
@@ -287,6 +293,11 @@ TEST_F(PreferencesTest, UnreadableFileIsLoggedTheStoreStartsEmptyAndNothingIsSav
   EXPECT_FALSE(prefs.set_int("levelAt", 2));
   EXPECT_TRUE(log.contains_substring("Preferences not saved: '" + prefs_file().string() + "' could not be read"));
   EXPECT_EQ(prefs.get_int("levelAt", 1), 2);
+  // One unreadable file is one failure, told once, however many changes it holds back.
+  EXPECT_FALSE(prefs.set_float("volume", 0.5f));
+  EXPECT_FALSE(prefs.delete_key("levelAt"));
+  EXPECT_EQ(prefs.failed_writes(), 1);
+  EXPECT_EQ(log.count_level(LogLevel::Error), 2);
   EXPECT_TRUE(std::filesystem::exists(prefs_file() / "progress"));
   EXPECT_FALSE(std::filesystem::exists(folder_.file("prefs.json.bak")));
 }
