@@ -226,8 +226,10 @@ int run_command(const RunOptions& options) {
     game::install_game(world, platform_options);
     // Last, so that it sees each frame after every service has done its work.
     if (trace_mask) world.add_service(std::make_unique<engine::TraceObserver>());
+    const engine::InputScriptPlayer* script_player = nullptr;
     if (script) {
-      world.service<engine::Input>().set_source(std::make_unique<engine::InputScriptPlayer>(std::move(*script)));
+      script_player =
+          &world.service<engine::Input>().set_source(std::make_unique<engine::InputScriptPlayer>(std::move(*script)));
     }
     auto& scenes = world.service<engine::SceneManager>();
     scene = options.scene.empty() ? scenes.scene_name(0).value_or("") : options.scene;
@@ -287,8 +289,19 @@ int run_command(const RunOptions& options) {
       while (true) {
         if (options.frames ? frames_run >= *options.frames : world.time().time + 1e-9 >= seconds) break;
         if (application.quit_requested()) break;
+        const double before = world.time().time;
         world.step(dt);
         ++frames_run;
+        // Seconds are game seconds, which stand still while the game is paused: a pause that
+        // nothing left in the input script can end would never reach them.
+        if (!options.frames && world.time().time == before &&
+            !(script_player && script_player->can_fire_while_time_stands())) {
+          engine::log_warningf(
+              "Headless run: the game is paused and the input script has nothing left that could resume it; the run "
+              "ends at {:.2f} s of game time of the {:g} asked for",
+              world.time().time, seconds);
+          break;
+        }
       }
     }
     game_seconds = world.time().time;

@@ -121,3 +121,36 @@ TEST(GameCli, ValidateFindsFilesFromTheCurrentFolderOrInsideTheContentFolder) {
     EXPECT_NE(("\n" + r.out).find(c.out), std::string::npos) << r.out;
   }
 }
+
+// `--seconds` counts game time, which stands still while the game is paused: a headless run
+// ends when a pause is left that nothing more in the input script can end, and waits for one
+// that a later frame of the script does end. (`timeout` turns a run that never ends into a
+// failure rather than a hung suite.)
+TEST(GameCli, AHeadlessRunEndsWhenNothingLeftInTheScriptCanEndAPause) {
+  struct Case {
+    const char* what;
+    const char* events;
+    bool ends_early;
+  };
+  const Case cases[] = {
+      {"a pause and nothing after it", R"({"frame": 30, "tap": "p"})", true},
+      {"a resume at a game time, which a pause never reaches", R"({"frame": 30, "tap": "p"}, {"at": 1.5, "tap": "p"})",
+       true},
+      {"a resume some frames later", R"({"frame": 30, "tap": "p"}, {"frame": 90, "tap": "p"})", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Temp t;
+    const fs::path script = t.dir / "pause.json";
+    std::ofstream(script) << R"({"format": 1, "events": [)" << c.events << "]}";
+    const Result r = run_game("run Level1 --headless --seconds 2 --input " + script.string() + " --data-dir " +
+                                  (t.dir / "data").string(),
+                              "timeout 120 env -u DISPLAY");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const bool told = r.out.find("warning: Headless run: the game is paused and the input script has nothing left "
+                                 "that could resume it; the run ends at 0.50 s of game time of the 2 asked for") !=
+                      std::string::npos;
+    EXPECT_EQ(told, c.ends_early) << r.out;
+    EXPECT_NE(r.out.find(c.ends_early ? "0.50 s of game time" : "2.00 s of game time"), std::string::npos) << r.out;
+  }
+}

@@ -440,6 +440,14 @@ InputScriptPlayer::InputScriptPlayer(InputScript script) : script_(std::move(scr
   for (size_t i = 0; i < script_.events().size(); ++i) pending_.push_back(i);
 }
 
+bool InputScriptPlayer::can_fire_while_time_stands() const {
+  if (!release_keys_.empty() || !release_buttons_.empty() || !release_pads_.empty()) return true;
+  return std::any_of(pending_.begin(), pending_.end(), [this](size_t index) {
+    const InputScriptEvent& e = script_.events()[index];
+    return e.segment == segment_ && e.frame.has_value();
+  });
+}
+
 void InputScriptPlayer::poll(World& world, InputFrame& frame) {
   // A tap's release comes first, so a key tapped again on the very next frame goes down anew.
   for (Key k : release_keys_) frame.key(k, false);

@@ -124,6 +124,10 @@ class InputScriptPlayer : public InputSource {
   bool finished() const {
     return pending_.empty() && release_keys_.empty() && release_buttons_.empty() && release_pads_.empty();
   }
+  // Whether anything left could still fire while game time stands still (a paused game): a
+  // tap's release, or an event of the part playing now counted in frames. Events at a game
+  // time, and later parts (which wait for a scene load), cannot.
+  bool can_fire_while_time_stands() const;
 
  private:
   void fire(World& world, const InputScriptEvent& e, InputFrame& frame);
