@@ -297,12 +297,16 @@ def player_rig(level_count):
 FOOTSTEP_SURFACES = ["planks", "stone", "concrete", "rusted_metal", "cloth", "water"]
 
 
+def surface_steps():
+    """Every surface's steps (scripts/sounds/footsteps.py makes them); the player's and the
+    NPCs' steps each pick the set of the floor under them."""
+    return [clip("footsteps/%s_%d" % (s, n)) for s in FOOTSTEP_SURFACES for n in range(1, 5)]
+
+
 def footsteps():
-    """The player's steps, each clip picked by the surface of the floor under them
-    (scripts/sounds/footsteps.py makes them). Their source is made on the player by the
-    component, after the kit player's own."""
-    steps = [clip("footsteps/%s_%d" % (s, n)) for s in FOOTSTEP_SURFACES for n in range(1, 5)]
-    return {"type": "PlayerFootsteps", "walker": comp("player", "PlayerWalker"), "clips": steps}
+    """The player's steps. Their source is made on the player by the component, after the kit
+    player's own."""
+    return {"type": "PlayerFootsteps", "walker": comp("player", "PlayerWalker"), "clips": surface_steps()}
 
 
 def npc(id_, name, layer, model, gun, faction, voice=None, extra_ai=None, damage=4, hit_points=60):
@@ -313,7 +317,7 @@ def npc(id_, name, layer, model, gun, faction, voice=None, extra_ai=None, damage
     ai = {"type": "AI", "factionNum": faction, "objectWithAnims": {"object": "model"},
           "vocalFx": comp(id_, "AudioSource"), "runSpeed": 4.5, "walkSpeed": 1.6,
           "shootRange": 18, "attackRange": 26, "listenRange": 18,
-          "footSteps": [clip("footstep")], "JumpSound": clip("jump"), "HitSound": clip("npc_hit"),
+          "footSteps": surface_steps(), "JumpSound": clip("jump"), "HitSound": clip("npc_hit"),
           "JumpOnNavmeshlink": True, "ClimbOnNavmeshlink": True, "SwimOnNavmeshlink": True}
     if voice:
         ai.update(voice)

@@ -15,6 +15,9 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_link.h"
 #include "engine/nav/navigation.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "game/audio/footstep_surface.h"
 #include "game/npc/ai_link_areas.h"
 #include "game/npc/ai_link_ladder.h"
 
@@ -22,6 +25,24 @@ namespace game {
 
 using engine::Quat;
 using engine::Vec3;
+
+namespace {
+
+// The step a draw of `pick` over all of `footSteps` plays: one of the clips of the surface under
+// the NPC, chosen as the player's steps are. The draw stays one over the whole list, so the
+// world's random numbers go on as they would without the ground.
+footsteps::Clip footstep_clip(const AI& ai, int32_t pick) {
+  const std::vector<footsteps::Clip>& all = ai.voice.footSteps;
+  if (!footsteps::several_surfaces(all)) return all[size_t(pick)];
+  const engine::Collider* body = ai.get_component<engine::Collider>();
+  engine::Physics* physics = ai.world().find_service<engine::Physics>();
+  const std::string surface =
+      body && physics ? footsteps::surface_under(*physics, *body, ai.transform().position()) : std::string();
+  const std::vector<footsteps::Clip> set = footsteps::clips_for(all, surface, footsteps::kDefaultSurface);
+  return set.empty() ? all[size_t(pick)] : set[size_t(pick) % set.size()];
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------- speed, steps, yaw, turning
 
@@ -53,7 +74,7 @@ engine::Routine AI::PlayFootSteps() {
       if (engine::AudioSource* s = voice.footstepsFx.get()) {
         s->pitch = 1;
         s->volume = voice.footStepVol;
-        s->play_once(voice.footSteps[size_t(world().random().range_i(0, int32_t(std::ssize(voice.footSteps))))]);
+        s->play_once(footstep_clip(*this, world().random().range_i(0, int32_t(std::ssize(voice.footSteps)))));
       }
     }
     if (stepInterval > 0) {

@@ -10,12 +10,9 @@
 #include "engine/physics/character_mover.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
-#include "engine/physics/surface.h"
 
 namespace game {
 namespace {
-constexpr float kProbeAbove = 0.3f;  // the ground ray starts this far above the feet...
-constexpr float kProbeBelow = 0.5f;  // ...and reaches this far below them (steps down, slopes)
 constexpr float kQuietest = 0.35f;   // creeping is this fraction of the walking volume
 // The steps' own source: full volume at the listener a metre or two above, gone at 30 m.
 constexpr float kFeetMinDistance = 2.0f;
@@ -33,11 +30,6 @@ void PlayerFootsteps::describe(engine::TypeInfo<PlayerFootsteps>& t) {
       .field("minSpeed", &F::minSpeed).min(0)
       .field("volume", &F::volume).range(0, 1)
       .field("lastSurface", &F::lastSurface);
-}
-
-std::string PlayerFootsteps::surface_of(const engine::AudioClip& clip) {
-  const size_t cut = clip.name.rfind('_');
-  return cut == std::string::npos ? clip.name : clip.name.substr(0, cut);
 }
 
 void PlayerFootsteps::on_create() {
@@ -87,22 +79,11 @@ std::string PlayerFootsteps::ground_surface() const {
   engine::Physics* physics = world().find_service<engine::Physics>();
   if (!mover || !physics) return {};
   const glm::vec3 feet = mover->transform().position() - engine::kWorldUp * (w->capsule_height() * 0.5f);
-  const auto hit = physics->obstacle_ray(*mover, feet + engine::kWorldUp * kProbeAbove, -engine::kWorldUp,
-                                         kProbeAbove + kProbeBelow);
-  return hit && hit->collider ? engine::Surface::of(*hit->collider) : std::string();
-}
-
-std::vector<PlayerFootsteps::Clip> PlayerFootsteps::set_for(const std::string& surface) const {
-  std::vector<Clip> out;
-  for (const Clip& c : clips) {
-    if (c && surface_of(*c) == surface) out.push_back(c);
-  }
-  return out;
+  return footsteps::surface_under(*physics, *mover, feet);
 }
 
 PlayerFootsteps::Clip PlayerFootsteps::next_clip(const std::string& surface) {
-  std::vector<Clip> set = surface.empty() ? std::vector<Clip>{} : set_for(surface);
-  if (set.empty()) set = set_for(defaultSurface);
+  const std::vector<Clip> set = footsteps::clips_for(clips, surface, defaultSurface);
   if (set.empty()) return nullptr;
   // xorshift: a varied order of its own; never the same clip twice running when there are more.
   sequence_ ^= sequence_ << 13;

@@ -1,9 +1,7 @@
 #pragma once
 // The player's footsteps: a step every stride while the walker is on the ground and moving,
 // each a one-shot on the feet's audio source, its clip from the set of the surface under the
-// feet. The surface is the material of the collider a short ray down from the feet meets (a
-// Surface component on its object; the level scripts put one on floors); the clip set of a surface is every clip named
-// "<surface>_<n>" (planks_1, planks_2, ...), so a new surface needs only its clips.
+// feet (game/audio/footstep_surface.h: the NPCs' steps choose the same way).
 //
 // Clips are picked by a sequence of this component's own, never the world's random numbers:
 // footsteps must not change what anything else in the game draws.
@@ -16,6 +14,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
+#include "game/audio/footstep_surface.h"
 #include "game/kit/player_walker.h"
 
 namespace game {
@@ -32,7 +31,7 @@ class PlayerFootsteps final : public engine::Component {
   // before it keep their places, so what finds "the source on this object" still finds theirs).
   engine::Ref<engine::AudioSource> source;
   std::vector<Clip> clips;                   // every surface's steps, named "<surface>_<n>"
-  std::string defaultSurface = "concrete";   // for ground that names no surface, or one without clips
+  std::string defaultSurface = footsteps::kDefaultSurface;  // for ground that names no surface, or one without clips
   // Metres between steps: stride + stridePerSpeed x speed, so a run takes longer strides
   // (1.6 m walking at 4 m/s, 2.2 m sprinting at 7 m/s).
   float stride = 0.9f;                       // [Limit: > 0]
@@ -48,7 +47,7 @@ class PlayerFootsteps final : public engine::Component {
   // null when neither has clips. Moves the pick sequence on.
   Clip next_clip(const std::string& surface);
   // The clip set a clip belongs to: its name up to the last '_' ("rusted_metal_2" -> "rusted_metal").
-  static std::string surface_of(const engine::AudioClip& clip);
+  static std::string surface_of(const engine::AudioClip& clip) { return footsteps::surface_of(clip); }
 
  protected:
   void on_create() override;
@@ -57,7 +56,6 @@ class PlayerFootsteps final : public engine::Component {
 
  private:
   void step(float speed);
-  std::vector<Clip> set_for(const std::string& surface) const;
 
   float travelled_ = 0;   // metres on the ground since the last step
   uint32_t sequence_ = 0x9E3779B9u;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/math/quat.h"
+#include "engine/physics/surface.h"
 #include "game/npc/ai_link_ladder.h"
 #include "game/npc/npc_test_level.h"
 
@@ -131,6 +132,39 @@ TEST(AiLocomotion, StandingIsSilentAndIdleWalkingStepsAtItsRhythmWithTheMovingYa
   EXPECT_NEAR(steps, 6, 1) << "a step every half second";
   EXPECT_EQ(n.ai->yaw_amount(), -100.0f);
   EXPECT_EQ(n.ai->voice.footstepsFx->volume, 0.5f);
+}
+
+// An NPC's steps sound of the floor under it, as the player's do: planks, then stone.
+TEST(AiLocomotion, EachStepPlaysAClipOfTheSurfaceUnderTheNpc) {
+  TestWorld tw;
+  auto level = make_level(
+      tw, {0, 0, -30},
+      [](Level& l) {
+        l.box("Planks", {-40, -0.5f, -40}, {40, 0, 15}).add_component<engine::Surface>().material = "planks";
+        l.box("Stone", {-40, -0.5f, 15}, {40, 0, 40}).add_component<engine::Surface>().material = "stone";
+      },
+      false);
+  Npc n = level->npc("Walker", {0, 0, 0}, [](AI& ai) {
+    ai.voice.footSteps = {clip("planks_1", 0.1f), clip("stone_1", 0.1f), clip("planks_2", 0.1f),
+                          clip("stone_2", 0.1f)};
+    ai.voice.walkStepTime = 0.4f;
+  });
+  tw.run_for(1.0);
+  n.ai->GoToPosition({0, 0, 30}, false);
+  std::map<std::string, int> steps;  // by the surface under the NPC: the clips' surfaces there
+  for (int i = 0; i < 20 * 60 && n.position().z < 29; ++i) {
+    const size_t before = n.ai->voice.footstepsFx->one_shots().size();
+    tw.frame();
+    const auto& shots = n.ai->voice.footstepsFx->one_shots();
+    if (shots.size() <= before) continue;
+    const float z = n.position().z;
+    if (std::abs(z - 15) < 0.5f) continue;  // on the seam
+    const std::string under = z < 15 ? "planks" : "stone";
+    EXPECT_EQ(shots.back().clip->name.substr(0, under.size()), under) << "at z " << z;
+    ++steps[under];
+  }
+  EXPECT_GE(steps["planks"], 3);
+  EXPECT_GE(steps["stone"], 3);
 }
 
 TEST(AiLocomotion, ASettledModelYawAnswersAnotherTurnOfTheModelAndANewYaw) {
