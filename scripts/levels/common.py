@@ -14,6 +14,10 @@ RED = [0.75, 0.12, 0.10, 1]
 WATER = [0.15, 0.30, 0.55, 1]
 WHITE = [1, 1, 1, 1]
 
+# Metres a render-only piece stands proud of (or sinks past) a face it would otherwise share a
+# plane with: enough for the depth buffer at the far plane, too little to be seen.
+SEAM_OFFSET = 0.01
+
 # Which texture each kind of surface wears (content/textures/surfaces/<file>), and the tint that
 # matches the texture's average colour (what a box of that surface would be drawn in without
 # its material). A box of a surface draws the material materials/surfaces/<surface>.json.
@@ -139,13 +143,17 @@ def door_frame(id_, centre, width, height, along="x", depth=0.6, surface="planks
     `centre`; `along` is the axis of the wall the gap is in."""
     x, y, z = centre
     t = 0.12
+    # The jambs reach a little below the floor, so that their feet do not lie in the plane of
+    # the wall's foot beside them (two looks in one plane flicker).
+    sink = SEAM_OFFSET
 
     def part(n, off, up, w, h):
-        at = [x + off, y + up, z] if along == "x" else [x, y + up, z + off]
+        at = [x + off, round(y + up, 6), z] if along == "x" else [x, round(y + up, 6), z + off]
         size = [w, h, depth] if along == "x" else [depth, h, w]
         return look("%s_%s" % (id_, n), at, size, surface, name="%s%s" % (name or id_, n.capitalize()))
     half = width / 2 + t / 2
-    return [part("left", -half, height / 2, t, height), part("right", half, height / 2, t, height),
+    up, tall = round((height - sink) / 2, 6), round(height + sink, 6)
+    return [part("left", -half, up, t, tall), part("right", half, up, t, tall),
             part("lintel", 0, height + t / 2, width + 2 * t, t)]
 
 

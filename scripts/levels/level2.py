@@ -10,7 +10,7 @@ and the cultists fight over a rampart.
   z 40..46  a pit crossed on a moving platform; who falls in climbs out at the far edge
   z 58      the exit portal to level 3
 """
-from common import (GOLD, STONE, WOOD, box, call, ceiling, clip, comp, floor, lamp, look, ref, shown_as,
+from common import (GOLD, SEAM_OFFSET, STONE, WOOD, box, call, ceiling, clip, comp, floor, lamp, look, ref, shown_as,
                     touch_events, trim, wall, window_frame, zone)
 from level_common import base, cue, save_zone, story_line, voice_source
 
@@ -58,9 +58,10 @@ def scene():
         wall("wall_n", -3.5, 3.5, 62, 62.5, name="BackWall", surface="brick"),
         # The walkway is a building: roofed, the yard keeps its night sky.
         ceiling("walk_ceiling", -3.5, 3.5, -2.5, 62.5, surface="concrete", name="WalkwayCeiling"),
-        # The glass wall is a row of windows: a low wall under the sill, a header over the frame.
-        look("glass_dado", [-3.25, 0.4, 24], [0.5, 0.8, 24], "brick", name="GlassWallDado"),
-        look("glass_header", [-3.25, 3.76, 24], [0.5, 0.48, 24], "brick", name="GlassWallHeader"),
+        # The glass wall is a row of windows: a low wall under the sill, a header over the frame,
+        # each a little thicker than the glass they cover, so their faces are not in its planes.
+        look("glass_dado", [-3.25, 0.4, 24], [0.5 + 2 * SEAM_OFFSET, 0.8, 24], "brick", name="GlassWallDado"),
+        look("glass_header", [-3.25, 3.76, 24], [0.5 + 2 * SEAM_OFFSET, 0.48, 24], "brick", name="GlassWallHeader"),
     ]
     objs += window_frame("glass_frame", [-3.25, 2.1, 24], 24, 2.6, along="z", panes=8, name="GlassWallFrame")
     for id_, rect_, face in [("wall_e", (3, 3.5, -2, 40), "x-"), ("wall_e_far", (3, 3.5, 46, 62), "x-"), ("wall_w1", (-3.5, -3, -2, 12), "x+"),

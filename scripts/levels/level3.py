@@ -9,7 +9,7 @@ glass, a flooded chapel where a cultist swims from bank to bank. The relics open
   z 38          a jump scare
   z 46          the exit portal, back to the menu: the demo is done
 """
-from common import (GOLD, RED, WATER, box, call, ceiling, clip, comp, door_frame, floor, lamp, look, model, ref,
+from common import (GOLD, RED, SEAM_OFFSET, WATER, box, call, ceiling, clip, comp, door_frame, floor, lamp, look, model, ref,
                     shown_as, text, touch_events, trim, wall, window_frame, zone)
 from level2 import GLASS, link, waypoints
 from level_common import base, cue, save_zone, show_counter, toast, story_line, voice_source
@@ -53,8 +53,8 @@ def scene():
         look("chapel_rise_s", [9.25, 4.5, 9.75], [12.5, 1, 0.5], "stone", name="ChapelRiseSouth"),
         look("chapel_rise_n", [9.25, 4.5, 30.25], [12.5, 1, 0.5], "stone", name="ChapelRiseNorth"),
         ceiling("chapel_ceiling", 3, 15.5, 9.5, 30.5, height=5.0, surface="stone", name="ChapelVault"),
-        look("glass_dado", [3.25, 0.4, 20], [0.5, 0.8, 20], "stone", name="ChapelGlassDado"),
-        look("glass_header", [3.25, 3.76, 20], [0.5, 0.48, 20], "stone", name="ChapelGlassHeader"),
+        look("glass_dado", [3.25, 0.4, 20], [0.5 + 2 * SEAM_OFFSET, 0.8, 20], "stone", name="ChapelGlassDado"),
+        look("glass_header", [3.25, 3.76, 20], [0.5 + 2 * SEAM_OFFSET, 0.48, 20], "stone", name="ChapelGlassHeader"),
     ]
     objs += [look("rib%d" % i, [0, 3.85, z], [6, 0.3, 0.4], "stone", name="VaultRib%d" % i)
              for i, z in enumerate(range(1, 50, 6))]
