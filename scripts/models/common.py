@@ -319,7 +319,9 @@ def prop(name, builder, materials, smooth=0):
     return obj
 
 
-def export(name, objects=None):
+def export(name, objects=None, morph_normals=False):
+    """Writes content/models/<name>.glb. morph_normals: the shape keys carry their normals too,
+    so a lid swung shut by one is lit as it now faces, not as it faced open."""
     os.makedirs(MODELS, exist_ok=True)
     bpy.ops.object.select_all(action="DESELECT")
     for o in objects or bpy.context.scene.objects:
@@ -328,7 +330,7 @@ def export(name, objects=None):
     bpy.ops.export_scene.gltf(
         filepath=path, export_format="GLB", use_selection=True, export_yup=True,
         export_apply=False, export_texcoords=True, export_normals=True, export_materials="EXPORT",
-        export_image_format="AUTO", export_skins=True, export_morph=True, export_morph_normal=False,
+        export_image_format="AUTO", export_skins=True, export_morph=True, export_morph_normal=morph_normals,
         export_animations=True, export_nla_strips=True, export_force_sampling=True,
         export_def_bones=False, export_current_frame=False, export_extras=False,
         export_optimize_animation_size=True)

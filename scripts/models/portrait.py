@@ -58,4 +58,4 @@ for cx, cz, sx, sz in ((0, 0.03, w, 0.06), (0, h - 0.03, w, 0.06), (-w / 2 + 0.0
     frame.box((cx, -d / 2, cz), (sx, d, sz), GILT)
 common.prop("Frame", frame, mats)
 rig.eye_mesh(body, mats, WHITE, IRIS, PUPIL)
-common.export("portrait")
+common.export("portrait", morph_normals=True)

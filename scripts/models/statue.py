@@ -60,4 +60,4 @@ mod = obj.modifiers.new("skin", "ARMATURE")
 mod.object = armature
 rig.blink(obj, hard_count, lid_info)
 rig.eye_mesh(body, mats, STONE, IRIS, PUPIL)
-common.export("statue")
+common.export("statue", morph_normals=True)
