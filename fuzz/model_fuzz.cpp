@@ -1,10 +1,13 @@
 // Models: any bytes as a .gltf or .glb file read from memory. A refused model names the file;
 // an accepted one holds only indices inside what they index and finite values, and every clip
-// samples and poses without reading out of bounds (the sanitizers watch).
+// samples and poses without reading out of bounds (the sanitizers watch). Its pictures, whose
+// headers the reader checked, are decoded as the viewer would: to the size the header gave,
+// or refused with a reason.
 #include <cmath>
 #include <string>
 
 #include "engine/model/gltf_reader.h"
+#include "engine/model/image_decode.h"
 #include "engine/model/model_pose.h"
 #include "fuzz/fuzz_support.h"
 
@@ -41,6 +44,19 @@ void check_model(const engine::Model& m) {
   for (const engine::ModelMaterial& mat : m.materials) {
     for (int image : {mat.base_color_image, mat.normal_image, mat.emissive_image}) {
       FUZZ_CHECK(image < int(m.images.size()), mat.name);
+    }
+  }
+  for (const engine::ModelImage& img : m.images) {
+    FUZZ_CHECK(img.width > 0 && img.height > 0 && img.width <= engine::kMaxModelImageSide &&
+                   img.height <= engine::kMaxModelImageSide,
+               "image size");
+    engine::DecodedImage decoded;
+    std::string why;
+    if (engine::decode_image(img.png.data(), img.png.size(), engine::kMaxModelImageSide, decoded, why)) {
+      FUZZ_CHECK(decoded.width == img.width && decoded.height == img.height, "decoded size");
+      FUZZ_CHECK(decoded.rgba.size() == size_t(img.width) * size_t(img.height) * 4, "decoded pixels");
+    } else {
+      FUZZ_CHECK(!why.empty(), "a refused picture says why");
     }
   }
   engine::ModelPose pose = engine::rest_pose(m);

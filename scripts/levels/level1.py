@@ -116,7 +116,7 @@ def scene():
     objs += save_zone("save1", 18, 1)
     # The portrait: two eyes that wander and blink.
     objs += [
-        # The painting hangs on the west wall, facing the hall; its eyes sit on the painted face.
+        # The painting hangs on the west wall, facing the hall (+x), where its eyes wander.
         shown_as(box("portrait", [-2.9, 2, 21], [0.1, 1.6, 1.2], [0.25, 0.2, 0.15, 1], name="Portrait",
                      layer="Props", nav=False), "portrait", scale=1.9, offset=(-0.05, -0.8, 0), yaw=90,
                  mesh="Frame", extra=[{"type": "SkinnedMesh", "model": model("portrait"), "meshName": "Face",
@@ -124,15 +124,17 @@ def scene():
         {"id": "portrait_eyes", "name": "PortraitEyes", "position": [-2.8, 1.8, 21], "components": [
             {"type": "RandomLook", "eyeballJoints": [ref("eye_l"), ref("eye_r")],
              "headMesh": comp("portrait_model", "SkinnedMesh"),
-             "blinkBlendShapeName": "blink", "eyesForwardVector": [0, 0, 1], "lookTarget": ref("player"),
+             "blinkBlendShapeName": "blink", "eyesForwardVector": [1, 0, 0], "lookTarget": ref("player"),
              "changeLookPeriod": 2, "blinkPeriod": 2.5, "randomLookMaxAngle": 25}],
+         # The model's own eyeball, at the painting's scale, over each painted eye (its eye
+         # joints' rest places, 1.9 times the model's): turned, its pupil shows where it looks.
          "children": [
-             {"id": "eye_l", "name": "EyeLeft", "position": [0, 0, -0.061], "rotation": [0, 90, 0],
-              "scale": [0.035, 0.035, 0.035], "components": [{"type": "Renderer", "mesh": "sphere",
-                                                               "color": [0.95, 0.95, 0.85, 1]}]},
-             {"id": "eye_r", "name": "EyeRight", "position": [0, 0, 0.061], "rotation": [0, 90, 0],
-              "scale": [0.035, 0.035, 0.035], "components": [{"type": "Renderer", "mesh": "sphere",
-                                                               "color": [0.95, 0.95, 0.85, 1]}]}]},
+             {"id": "eye_l", "name": "EyeLeft", "position": [-0.0094, -0.0015, -0.0608], "rotation": [0, 90, 0],
+              "scale": [1.9, 1.9, 1.9], "components": [{"type": "Renderer", "model": model("portrait"),
+                                                         "meshName": "Eye"}]},
+             {"id": "eye_r", "name": "EyeRight", "position": [-0.0094, -0.0015, 0.0608], "rotation": [0, 90, 0],
+              "scale": [1.9, 1.9, 1.9], "components": [{"type": "Renderer", "model": model("portrait"),
+                                                         "meshName": "Eye"}]}]},
     ]
     # The jump scare: a ghoul that rises in the hall for a moment.
     objs += [

@@ -9,7 +9,7 @@ glass, a flooded chapel where a cultist swims from bank to bank. The relics open
   z 38          a jump scare
   z 46          the exit portal, back to the menu: the demo is done
 """
-from common import (GOLD, RED, SEAM_OFFSET, WATER, box, call, ceiling, clip, comp, door_frame, floor, lamp, look, model, ref,
+from common import (GOLD, SEAM_OFFSET, WATER, box, call, ceiling, clip, comp, door_frame, floor, lamp, look, model, ref,
                     shown_as, text, touch_events, trim, wall, window_frame, zone)
 from level2 import GLASS, link, waypoints
 from level_common import base, cue, save_zone, show_counter, toast, story_line, voice_source
@@ -81,18 +81,20 @@ def scene():
         lamp("lamp3", [0, 3.5, 24], name="NaveLamp2", extra=[{"type": "Lightflicker"}]),
         lamp("lamp4", [0, 3.5, 40], color=(1, 0.3, 0.25, 1), name="NaveLamp3", extra=[{"type": "Lightflicker"}]),
         # The statue: a head whose eyes follow the player and blink.
-        # The statue faces the nave; its red eyes sit where the model's are.
+        # The statue faces the nave; her eyes glow a dull red.
         shown_as(box("statue", [14.5, 1.5, 20], [1, 3, 1], [0.5, 0.5, 0.48, 1], name="Statue", layer="Props"),
                  "statue", scale=1.5, offset=(0, -1.5, 0), yaw=-90, mesh="Body", skinned=True),
         {"id": "statue_eyes", "name": "StatueEyes", "position": [14.31, 2.48, 20], "components": [
             {"type": "RandomLook", "eyeballJoints": [ref("s_eye_l"), ref("s_eye_r")],
              "headMesh": comp("statue_model", "SkinnedMesh"), "blinkBlendShapeName": "blink",
              "lookTarget": ref("player"), "eyesTrackTarget": True, "eyeTrackMaxAngle": 30}],
+         # The model's own eyeball, at the statue's scale, over each of hers (her eye joints'
+         # rest places, 1.5 times the model's): turned, its pupil shows where it looks.
          "children": [
-             {"id": "s_eye_l", "name": "EyeLeft", "position": [0, 0, -0.048], "rotation": [0, -90, 0],
-              "scale": [0.04, 0.04, 0.04], "components": [{"type": "Renderer", "mesh": "sphere", "color": RED}]},
-             {"id": "s_eye_r", "name": "EyeRight", "position": [0, 0, 0.048], "rotation": [0, -90, 0],
-              "scale": [0.04, 0.04, 0.04], "components": [{"type": "Renderer", "mesh": "sphere", "color": RED}]}]},
+             {"id": "s_eye_l", "name": "EyeLeft", "position": [0.0175, 0.0007, -0.048], "rotation": [0, -90, 0],
+              "scale": [1.5, 1.5, 1.5], "components": [{"type": "Renderer", "model": model("statue"), "meshName": "Eye"}]},
+             {"id": "s_eye_r", "name": "EyeRight", "position": [0.0175, 0.0007, 0.048], "rotation": [0, -90, 0],
+              "scale": [1.5, 1.5, 1.5], "components": [{"type": "Renderer", "model": model("statue"), "meshName": "Eye"}]}]},
         # The radio the voice comes from, on the nave's floor by the west wall.
         {"id": "radio_set", "name": "RadioSet", "position": [-2.7, 0, 3], "rotation": [0, 90, 0], "scale": [1.5] * 3,
          "components": [{"type": "Renderer", "model": model("radio")}]},

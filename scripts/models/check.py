@@ -177,6 +177,16 @@ def check(name, problems):
         for j in ("eye_L", "eye_R"):
             if j not in skin_joints:
                 err("no %s joint" % j)
+        # The loose eyeball a level turns: centred on the origin, its pupil at the front (+Z).
+        eye = next((m for m in doc.get("meshes", []) if m.get("name") == "Eye"), None)
+        if eye is None:
+            err("no Eye mesh")
+        else:
+            mats = doc.get("materials", [])
+            fronts = {mats[p["material"]].get("name"): doc["accessors"][p["attributes"]["POSITION"]]["min"][2]
+                      for p in eye["primitives"] if "material" in p}
+            if fronts.get("pupil", -1) <= 0:
+                err("the Eye mesh's pupil is not at its front (+Z)")
     if name in PROPS and tris > 4000:
         err("%d triangles for a prop" % tris)
     if not doc.get("materials"):

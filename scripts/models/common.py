@@ -251,6 +251,27 @@ class MeshBuilder:
                 self.face((bands[j][i], bands[j + 1][i], bands[j + 1][i2], bands[j][i2]), mat)
         return list(range(top, bottom + 1))
 
+    def eyeball(self, centre, r, axis, white, iris, pupil, iris_angle=0.55, pupil_angle=0.24, sides=12, rings=6):
+        """A sphere looking along axis: a dark pupil disc at the front, a ring of iris round it,
+        white behind, so a turned eye is seen to look elsewhere."""
+        c, ax = np.array(centre, float), np.array(axis, float)
+        side = np.cross(ax, (0, 0, 1)) if abs(ax[2]) < 0.9 else np.array((1.0, 0, 0))
+        side /= np.linalg.norm(side)
+        up = np.cross(side, ax)
+        angles = [pupil_angle, iris_angle] + list(np.linspace(iris_angle, math.pi, rings, endpoint=False)[1:])
+        top = self.vert(c + ax * r)
+        bands = [[self.vert(c + r * (ax * math.cos(th) + math.sin(th) * (side * math.cos(2 * math.pi * i / sides)
+                                                                        + up * math.sin(2 * math.pi * i / sides))))
+                  for i in range(sides)] for th in angles]
+        bottom = self.vert(c - ax * r)
+        for i in range(sides):
+            i2 = (i + 1) % sides
+            self.face((top, bands[0][i], bands[0][i2]), pupil)
+            self.face((bottom, bands[-1][i2], bands[-1][i]), white)
+            for j in range(len(bands) - 1):
+                self.face((bands[j][i], bands[j + 1][i], bands[j + 1][i2], bands[j][i2]), iris if j == 0 else white)
+        return list(range(top, bottom + 1))
+
     def set_weight(self, ids, group, w=1.0):
         for v in ids:
             self.weights[v] = {group: w}
@@ -298,7 +319,9 @@ def prop(name, builder, materials, smooth=0):
     return obj
 
 
-def export(name, objects=None):
+def export(name, objects=None, morph_normals=False):
+    """Writes content/models/<name>.glb. morph_normals: the shape keys carry their normals too,
+    so a lid swung shut by one is lit as it now faces, not as it faced open."""
     os.makedirs(MODELS, exist_ok=True)
     bpy.ops.object.select_all(action="DESELECT")
     for o in objects or bpy.context.scene.objects:
@@ -307,7 +330,7 @@ def export(name, objects=None):
     bpy.ops.export_scene.gltf(
         filepath=path, export_format="GLB", use_selection=True, export_yup=True,
         export_apply=False, export_texcoords=True, export_normals=True, export_materials="EXPORT",
-        export_image_format="AUTO", export_skins=True, export_morph=True, export_morph_normal=False,
+        export_image_format="AUTO", export_skins=True, export_morph=True, export_morph_normal=morph_normals,
         export_animations=True, export_nla_strips=True, export_force_sampling=True,
         export_def_bones=False, export_current_frame=False, export_extras=False,
         export_optimize_animation_size=True)

@@ -35,6 +35,10 @@ def place(name, x, z=0.0, turn=0.0, y=0.0):
     before = set(bpy.data.objects)
     bpy.ops.import_scene.gltf(filepath=os.path.join(common.MODELS, name + ".glb"), bone_heuristic="BLENDER")
     new = [o for o in bpy.data.objects if o not in before]
+    # A loose "Eye" is for a level to place and turn; on the model its eyes are already there.
+    for o in [o for o in new if o.name.startswith("Eye")]:
+        new.remove(o)
+        bpy.data.objects.remove(o)
     for o in new:
         if o.parent is None:
             o.location.x += x

@@ -127,12 +127,20 @@ class Body:
         """Everything added to builder since index first moves with one bone."""
         builder.set_weight(range(first, len(builder.verts)), bone)
 
-    def eyes(self, white, iris, r=0.016):
+    def eyes(self, white, iris, r=0.016, pupil=None):
+        """Eyeballs on the eye joints. With a pupil material they are kept out of the smoothing,
+        so the pupil and iris stay round discs that show where a turned eye looks."""
         for side in ("L", "R"):
-            first = len(self.soft.verts)
-            self.soft.sphere(self.skel.bones["eye_" + side]["head"], r * self.skel.scale, white,
-                             rings=6, sides=8, axis=self.skel.face, front_mat=iris)
-            self.rigid(self.soft, first, "eye_" + side)
+            centre = self.skel.bones["eye_" + side]["head"]
+            if pupil is None:
+                first = len(self.soft.verts)
+                self.soft.sphere(centre, r * self.skel.scale, white, rings=6, sides=8, axis=self.skel.face,
+                                 front_mat=iris)
+                self.rigid(self.soft, first, "eye_" + side)
+            else:
+                first = len(self.hard.verts)
+                self.hard.eyeball(centre, r * self.skel.scale, self.skel.face, white, iris, pupil)
+                self.rigid(self.hard, first, "eye_" + side)
 
     def _weigh(self):
         segs = {n: (b["head"], b["tail"]) for n, b in self.skel.bones.items()}
@@ -275,6 +283,20 @@ def eye_materials(iris=(0.18, 0.12, 0.08), glow=None, white=(0.85, 0.82, 0.76)):
     white = common.material("eye_white", white, rough=0.3)
     ir = common.material("iris", iris, rough=0.2, emit=glow, emit_strength=3.0 if glow else 1.0)
     return white, ir
+
+
+def pupil_material(colour=(0.01, 0.01, 0.012)):
+    return common.material("pupil", colour, rough=0.1)
+
+
+def eye_mesh(body, materials, white, iris, pupil, r=0.016, grow=1.06):
+    """The eyeball alone as the mesh "Eye", centred on the model's origin and looking forward
+    (+Z once exported), at the model's scale: a level's eye objects show it and turn it. Finer
+    and a little larger than the eyes on the joints, so that placed over one, and turned, it
+    hides it whole, yet stays inside the closed lids."""
+    b = common.MeshBuilder()
+    b.eyeball((0.0, 0.0, 0.0), r * body.skel.scale * grow, (0.0, -1.0, 0.0), white, iris, pupil, sides=24, rings=10)
+    return b.build("Eye", materials)
 
 
 def lids(body, mat, r=0.019, open_tilt=30.0, close_by=100.0):

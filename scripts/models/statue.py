@@ -1,5 +1,6 @@
 # The statue: a veiled stone mourner with her hands joined, on a low base. She never moves,
-# but her stone eyes do, and she blinks ("blink" shape key on Body).
+# but her stone eyes do, dull red irises round black pupils, and she blinks ("blink" shape key on
+# Body); the mesh "Eye" is one eyeball alone, for a level's turning eye objects to show over hers.
 import os
 import sys
 
@@ -16,8 +17,9 @@ sk = rig.Skeleton(scale=1.0, tilt=(0, 2, 4, 6, 0), shoulder=0.17)
 stone = common.material("stone", image=common.texture("stone_grey", "stone", (0.30, 0.30, 0.28), (0.62, 0.61, 0.57), 51),
                         normal=common.normal_map("stone_grey_n", "stone", 51, 4.0), rough=0.9)
 dark = common.material("stone_dark", image=common.texture("stone_dark", "stone", (0.12, 0.12, 0.11), (0.3, 0.3, 0.28), 52))
-mats = [stone, dark]
-STONE, DARK = range(2)
+iris = common.material("iris", (0.3, 0.03, 0.02), rough=0.2, emit=(0.5, 0.04, 0.02))
+mats = [stone, dark, iris, rig.pupil_material()]
+STONE, DARK, IRIS, PUPIL = range(4)
 
 body = rig.Body(sk)
 rig.standard_body(body, dict(skin=STONE, legs=STONE, feet=STONE, sleeves=STONE, hands=STONE),
@@ -33,7 +35,7 @@ body.limb(veil, STONE, rig.HEAD + ["chest"], sides=10, cap0=False, bulge=0.7,
           skip=lambda j, i: 1 <= j <= 3 and i in (6, 7, 8))
 body.limb([(b, t, w - 0.01, d - 0.01, f) for b, t, w, d, f in veil], DARK, rig.HEAD + ["chest"], sides=10,
           cap0=False, bulge=0.7, skip=lambda j, i: 1 <= j <= 3 and i in (6, 7, 8), flip=True)
-body.eyes(STONE, DARK, r=0.016)
+body.eyes(STONE, IRIS, r=0.016, pupil=PUPIL)
 lid_info = rig.lids(body, STONE, r=0.0185)
 first = len(body.hard.verts)
 body.hard.box((0, 0, 0.025), (0.72, 0.72, 0.05), DARK)
@@ -57,4 +59,5 @@ bpy.ops.object.mode_set(mode="OBJECT")
 mod = obj.modifiers.new("skin", "ARMATURE")
 mod.object = armature
 rig.blink(obj, hard_count, lid_info)
-common.export("statue")
+rig.eye_mesh(body, mats, STONE, IRIS, PUPIL)
+common.export("statue", morph_normals=True)

@@ -250,14 +250,14 @@ bool image_of(const tinygltf::Model& m, int texture, int& image, const std::stri
 bool convert_materials(const tinygltf::Model& m, Model& out, std::string& why) {
   for (const tinygltf::Image& img : m.images) {
     ModelImage image;
-    // The decoder wrote 8-bit RGBA; anything else did not come from it.
-    if (img.component != 4 || img.bits != 8 || img.image.size() != size_t(img.width) * size_t(img.height) * 4) {
-      why = "image '" + img.name + "' was not decoded to 8-bit RGBA";
+    // The reader checked each picture's header and kept its bytes; anything else did not come from it.
+    if (img.width <= 0 || img.height <= 0 || img.image.empty()) {
+      why = "image '" + img.name + "' was not read as a PNG picture";
       return false;
     }
     image.width = img.width;
     image.height = img.height;
-    image.rgba = img.image;
+    image.png = img.image;
     out.images.push_back(std::move(image));
   }
   for (size_t i = 0; i < m.materials.size(); ++i) {

@@ -1,5 +1,5 @@
-// The one translation unit that compiles tinygltf. It reaches files and decodes images only
-// through the callbacks below, which keep a model inside its own folder and cap sizes.
+// The one translation unit that compiles tinygltf. It reaches files and images only through
+// the callbacks below, which keep a model inside its own folder and cap sizes.
 #define TINYGLTF_IMPLEMENTATION
 #include "engine/model/gltf_reader.h"
 
@@ -70,30 +70,37 @@ bool read_whole_file(std::vector<unsigned char>* out, std::string* err, const st
 
 bool write_whole_file(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
 
+// Checks a picture's header and keeps its bytes as they are: the pixels are decoded only when
+// the viewer uploads the picture, so a headless load never decodes one.
+bool keep_image(tinygltf::Image& image, const unsigned char* bytes, size_t size, std::string& why) {
+  int width = 0, height = 0;
+  if (!read_image_size(bytes, size, kMaxModelImageSide, width, height, why)) return false;
+  image.width = width;
+  image.height = height;
+  image.component = 4;  // what decode_image() will give
+  image.bits = 8;
+  image.pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+  image.image.assign(bytes, bytes + size);
+  return true;
+}
+
 bool load_image(tinygltf::Image* image, const int index, std::string* err, std::string*, int, int,
                 const unsigned char* bytes, int size, void* user) {
   // tinygltf hands over a picture in a buffer view without checking that the view lies
-  // inside its buffer: those are decoded after loading, once their view is checked.
+  // inside its buffer: those are taken after loading, once their view is checked.
   if (image->bufferView >= 0) return true;
   auto& ctx = *static_cast<ReadContext*>(user);
-  DecodedImage decoded;
   std::string why;
-  if (!decode_image(bytes, size_t(size > 0 ? size : 0), kMaxModelImageSide, decoded, why)) {
+  if (!keep_image(*image, bytes, size_t(size > 0 ? size : 0), why)) {
     if (ctx.problem.empty()) ctx.problem = "image " + std::to_string(index) + ": " + why;
     if (err) *err = why;
     return false;
   }
-  image->width = decoded.width;
-  image->height = decoded.height;
-  image->component = 4;
-  image->bits = 8;
-  image->pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
-  image->image = std::move(decoded.rgba);
   return true;
 }
 
-// A picture stored in a buffer view, decoded once the view is known to lie in its buffer.
-bool decode_view_image(const tinygltf::Model& m, tinygltf::Image& image, std::string& why) {
+// A picture stored in a buffer view, taken once the view is known to lie in its buffer.
+bool take_view_image(const tinygltf::Model& m, tinygltf::Image& image, std::string& why) {
   if (image.bufferView < 0) return true;
   // tinygltf has checked that the view and its buffer exist.
   const tinygltf::BufferView& view = m.bufferViews[size_t(image.bufferView)];
@@ -102,15 +109,7 @@ bool decode_view_image(const tinygltf::Model& m, tinygltf::Image& image, std::st
     why = "buffer view " + std::to_string(image.bufferView) + " reaches past the end of its buffer";
     return false;
   }
-  DecodedImage decoded;
-  if (!decode_image(data.data() + view.byteOffset, view.byteLength, kMaxModelImageSide, decoded, why)) return false;
-  image.width = decoded.width;
-  image.height = decoded.height;
-  image.component = 4;
-  image.bits = 8;
-  image.pixel_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
-  image.image = std::move(decoded.rgba);
-  return true;
+  return keep_image(image, data.data() + view.byteOffset, view.byteLength, why);
 }
 
 uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
@@ -171,7 +170,7 @@ std::shared_ptr<Model> read(const uint8_t* data, size_t size, const std::string&
     return fail(first.empty() ? "it is not a glTF 2.0 file" : "not glTF 2.0: " + first);
   }
   for (size_t i = 0; i < parsed.images.size(); ++i) {
-    if (!decode_view_image(parsed, parsed.images[i], why)) return fail("image " + std::to_string(i) + ": " + why);
+    if (!take_view_image(parsed, parsed.images[i], why)) return fail("image " + std::to_string(i) + ": " + why);
   }
   auto model = std::make_shared<Model>();
   if (!gltf::convert_model(parsed, *model, why)) return fail(why);

@@ -14,7 +14,7 @@
 
 namespace engine {
 
-bool decode_image(const uint8_t* bytes, size_t size, int max_side, DecodedImage& out, std::string& why) {
+bool read_image_size(const uint8_t* bytes, size_t size, int max_side, int& width, int& height, std::string& why) {
   if (!bytes || size == 0 || size > size_t(INT_MAX)) {
     why = "it holds no picture";
     return false;
@@ -29,6 +29,14 @@ bool decode_image(const uint8_t* bytes, size_t size, int max_side, DecodedImage&
           std::to_string(max_side);
     return false;
   }
+  width = w;
+  height = h;
+  return true;
+}
+
+bool decode_image(const uint8_t* bytes, size_t size, int max_side, DecodedImage& out, std::string& why) {
+  int w = 0, h = 0, channels = 0;
+  if (!read_image_size(bytes, size, max_side, w, h, why)) return false;
   unsigned char* data = stbi_load_from_memory(bytes, int(size), &w, &h, &channels, 4);
   if (!data) {
     const char* reason = stbi_failure_reason();

@@ -44,9 +44,12 @@ struct ModelMesh {
   std::vector<float> default_weights;    // 0..1, one per morph target
 };
 
+// A picture as the file holds it: its size is known (and was checked) from the header, its
+// pixels are decoded by decode_image() (image_decode.h) when something draws it. A damaged
+// body is found only then.
 struct ModelImage {
   int width = 0, height = 0;
-  std::vector<uint8_t> rgba;  // width * height * 4, top row first
+  std::vector<uint8_t> png;
 };
 
 enum class AlphaMode : uint8_t { Opaque, Mask, Blend };

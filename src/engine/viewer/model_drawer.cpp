@@ -6,10 +6,12 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/model/gltf_reader.h"
+#include "engine/model/image_decode.h"
 #include "engine/model/model_pose.h"
 #include "engine/render/renderer.h"
 #include "engine/render/skinned_mesh.h"
@@ -148,7 +150,17 @@ void upload(GpuPrimitive& g, const ModelPrimitive& p) {
   }
 }
 
-GLuint upload_texture(const ModelImage& img) {
+// Model pictures are decoded here, at upload, not when the model is read: a headless run never
+// draws them. A picture whose data turns out damaged is said once, as the file and the
+// picture, and drawn plain white (the material's colour alone) rather than stopping the view.
+GLuint upload_texture(const Model& m, size_t index) {
+  DecodedImage img;
+  std::string why;
+  if (!decode_image(m.images[index].png.data(), m.images[index].png.size(), kMaxModelImageSide, img, why)) {
+    log_errorf("{}: image {}: {}", m.path.empty() ? std::string("a model") : m.path, index, why);
+    img.width = img.height = 1;
+    img.rgba = {255, 255, 255, 255};
+  }
   GLuint t = 0;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
@@ -218,7 +230,7 @@ struct ModelDrawer::Impl {
     g.seen = true;
     if (!made) return g;
     g.keep = model;
-    for (const ModelImage& img : m.images) g.textures.push_back(upload_texture(img));
+    for (size_t i = 0; i < m.images.size(); ++i) g.textures.push_back(upload_texture(m, i));
     g.meshes.resize(m.meshes.size());
     for (size_t i = 0; i < m.meshes.size(); ++i) {
       g.meshes[i].resize(m.meshes[i].primitives.size());

@@ -13,6 +13,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/io/temp_folder.h"
+#include "engine/model/image_decode.h"
 #include "engine/model/model_pose.h"
 #include "engine/render/register_render_types.h"
 
@@ -81,7 +82,11 @@ TEST_P(StripFiles, HoldTheStripMirroredIntoEngineSpace) {
   EXPECT_FLOAT_EQ(mat.alpha_cutoff, 0.3f);
   EXPECT_EQ(mat.base_color, glm::vec4(1, 0.5f, 0.25f, 1));
   ASSERT_EQ(mat.base_color_image, 0);
-  const ModelImage& img = m->images[0];
+  // The picture's size is read with the model; its pixels only when decoded.
+  ASSERT_EQ(m->images[0].width, 2);
+  DecodedImage img;
+  std::string why;
+  ASSERT_TRUE(decode_image(m->images[0].png.data(), m->images[0].png.size(), kMaxModelImageSide, img, why)) << why;
   ASSERT_EQ(img.width, 2);
   EXPECT_EQ((std::vector<uint8_t>(img.rgba.begin() + 4, img.rgba.begin() + 8)), (std::vector<uint8_t>{255, 0, 0, 255}));
   EXPECT_EQ(img.rgba[15], 40);
@@ -158,6 +163,33 @@ std::string giant_png() {
   s += std::string("\0\0\x13\x88\0\0\x13\x88\x08\x06\0\0\0", 13);
   s += std::string(4, '\0');  // CRC, not checked by the header probe
   return s;
+}
+
+// A sound header for 2 x 2 pixels over pixel data that is not zlib: only decoding finds it.
+std::string damaged_png() {
+  std::string s = "\x89PNG\r\n\x1a\n";
+  s += std::string("\0\0\0\x0dIHDR", 8);
+  s += std::string("\0\0\0\x02\0\0\0\x02\x08\x06\0\0\0", 13);
+  s += std::string(4, '\0');
+  s += std::string("\0\0\0\x04IDAT\xde\xad\xbe\xef", 12) + std::string(4, '\0');
+  s += std::string("\0\0\0\0IEND", 8) + std::string(4, '\0');
+  return s;
+}
+
+// Reading a model checks a picture's header; a damaged body is found when it is decoded, with
+// its reason (the viewer then logs it against the file and draws the material plain).
+TEST(GltfReader, APictureWithASoundHeaderIsReadAndItsDamageFoundWhenDecoded) {
+  json doc = json::parse(slurp(kData + "strip.gltf"));
+  doc["images"][0] = {{"uri", "data:image/png;base64," + base64(damaged_png())}};
+  std::string error;
+  auto m = from_text(doc.dump(), error);
+  ASSERT_TRUE(m) << error;
+  ASSERT_EQ(m->images.size(), 1u);
+  EXPECT_EQ(m->images[0].width, 2);
+  DecodedImage img;
+  std::string why;
+  EXPECT_FALSE(decode_image(m->images[0].png.data(), m->images[0].png.size(), kMaxModelImageSide, img, why));
+  EXPECT_NE(why.find("its PNG data is damaged"), std::string::npos) << why;
 }
 
 TEST(GltfReader, HostileAndBrokenFilesAreRefusedWithTheirReason) {

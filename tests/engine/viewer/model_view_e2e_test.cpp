@@ -1,11 +1,13 @@
 // The viewer draws a skinned model posed on the GPU: the strip of tests/engine/model/data
 // shot at rest and with its top joint bent 90 degrees differs where the top moved and
-// nowhere below it.
+// nowhere below it. A picture found damaged at upload is logged and the model still drawn.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
@@ -98,6 +100,53 @@ TEST(ModelView, ABentJointMovesThePixelsOfItsLimbAndNoOthers) {
   EXPECT_GT(differing(rest, bent, cx - 35, cy - 2, cx - 10, cy + 2), 50) << "the top segment came here";
   EXPECT_EQ(differing(rest, bent, 0, cy + 8, kWidth, kHeight), 0) << "below the joint nothing moved";
   EXPECT_EQ(differing(rest, bent, cx + 20, 0, kWidth, kHeight), 0) << "right of the strip nothing moved";
+}
+
+TEST(ModelView, APictureDamagedPastItsHeaderIsLoggedWithItsFileAndTheModelStillDrawn) {
+  if (testing_support::XvfbDisplay::find_program().empty()) GTEST_SKIP() << "Xvfb is not installed: no window test";
+  testing_support::XvfbDisplay xvfb;
+  ASSERT_TRUE(xvfb.running()) << xvfb.problem();
+  ::setenv("DISPLAY", xvfb.display().c_str(), 1);
+  ::unsetenv("WAYLAND_DISPLAY");
+  engine::testing::TempFolder content;
+  fs::create_directories(content / "models");
+  // The strip with its picture swapped for a 2 x 2 PNG whose header holds and whose pixel data
+  // is not zlib: the model reads, and only the upload finds the damage.
+  nlohmann::json doc;
+  std::ifstream(GAME_SOURCE_DIR "/tests/engine/model/data/strip.gltf") >> doc;
+  doc["images"][0] = {{"uri",
+                       "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAYAAAAAAAAAAAAABElEQVTerb7vAAAAAAAAAABJRU5EAAAAAA=="}};
+  std::ofstream(content / "models/strip.gltf") << doc.dump();
+  testing_support::TestWorld tw;
+  tw.set_content_dir(content.path().string());
+  Input::install(tw.world());
+  UserInterface::install(tw.world());
+  std::string scene = kScene;
+  scene.replace(scene.find("strip.glb"), 9, "strip.gltf");
+  ASSERT_TRUE(tw.load(scene).empty());
+
+  const std::string shot = (fs::temp_directory_path() / ("model-bad-" + std::to_string(::getpid()) + ".png")).string();
+  ViewerOptions o;
+  o.width = kWidth;
+  o.height = kHeight;
+  o.sound = false;
+  o.screenshot = shot;
+  std::string why;
+  auto viewer = Viewer::open(o, why);
+  ASSERT_TRUE(viewer) << why;
+  ViewerLimits limits;
+  limits.frames = 2;
+  const ViewerResult r = viewer->run(tw.world(), limits);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(tw.log.count("models/strip.gltf: image 0: its PNG data is damaged (bad zlib header)"), 1);
+  RgbaImage img;
+  std::string error;
+  ASSERT_TRUE(read_png(shot, img, error)) << error;
+  std::error_code ec;
+  fs::remove(shot, ec);
+  // The strip stands in the middle of the picture, lit in its material's colour.
+  const uint8_t* mid = pixel(img, kWidth / 2, kHeight / 2 - 20);
+  EXPECT_GT(int(mid[0]), int(mid[2]) + 10) << "the strip's orange is drawn";
 }
 
 }  // namespace
