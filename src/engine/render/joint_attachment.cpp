@@ -15,13 +15,11 @@ void JointAttachment::describe(TypeInfo<JointAttachment>& t) {
 
 bool JointAttachment::resolve(SkinnedMesh& mesh) {
   if (mesh.model() != model_ || joint != resolved_joint_) {
+    if (transform().placement_deferred()) transform().local_position();  // owed under the old joint
     model_ = mesh.model();
     resolved_joint_ = joint;
     node_ = model_->find_node(joint);
     warned_ = false;
-    chain_ = node_chain(*model_, node_);
-    in_chain_.assign(model_->nodes.size(), 0);
-    for (int i : chain_) in_chain_[size_t(i)] = 1;
   }
   if (node_ < 0) {
     if (!warned_) log_warningf("JointAttachment on '{}': {} has no joint '{}'", object().name(), model_->path, joint);
@@ -32,7 +30,18 @@ bool JointAttachment::resolve(SkinnedMesh& mesh) {
 }
 
 JointAttachment::Placement JointAttachment::world_placement(const Transform& t) {
-  return {t.position(), t.rotation(), t.lossy_scale()};
+  // Transform::position, rotation and lossy_scale in one walk up the parents, each with the
+  // same steps in the same order, so the values are the same to the bit.
+  Placement w{t.local_position(), t.local_rotation(), t.local_scale()};
+  for (const Transform* a = t.parent(); a; a = a->parent()) {
+    const Vec3& lp = a->local_position();
+    const Quat& lr = a->local_rotation();
+    const Vec3& ls = a->local_scale();
+    w.position = lp + lr * (ls * w.position);
+    w.rotation = lr * w.rotation;
+    w.scale *= ls;
+  }
+  return w;
 }
 
 void JointAttachment::follow() {
@@ -57,7 +66,11 @@ void JointAttachment::settle_placement() {
   // The placement is rebuilt from what stood when follow() ran, so a read later in the frame
   // (or frames later) sees what an at-once placement would have left; the parent's placement
   // is taken from then as well, as the setters would have used it.
-  const glm::mat4 placement = SkinnedMesh::chain_placement(*model_, chain_, in_chain_, playback_);
+  // The joint's chain is found here, not kept: reads are rare where this matters (headless).
+  const std::vector<int> chain = node_chain(*model_, node_);
+  std::vector<char> in_chain(model_->nodes.size(), 0);
+  for (int i : chain) in_chain[size_t(i)] = 1;
+  const glm::mat4 placement = SkinnedMesh::chain_placement(*model_, chain, in_chain, playback_);
   const glm::mat4 world = glm::translate(glm::mat4(1.0f), mesh_.position) * glm::mat4_cast(mesh_.rotation) *
                           glm::scale(glm::mat4(1.0f), mesh_.scale);
   const glm::mat4 m = world * placement;

@@ -43,12 +43,10 @@ class JointAttachment final : public Component, public DeferredPlacement {
     Vec3 scale{1, 1, 1};
   };
   static Placement world_placement(const Transform& t);
-  std::shared_ptr<Model> model_;  // the model the chain below belongs to
+  std::shared_ptr<Model> model_;  // the model node_ belongs to
   std::string resolved_joint_;
   int node_ = -1;
   bool warned_ = false;
-  std::vector<int> chain_;        // the joint and its parents, the root first
-  std::vector<char> in_chain_;    // one flag per model node
   std::vector<SkinnedMesh::ClipPlayback> playback_;
   Placement mesh_;                // the mesh object's world placement
   Placement parent_;              // this object's parent's, when it has one
