@@ -54,8 +54,9 @@ SceneObject& box(engine::World& world, const std::string& name, Vec3 min, Vec3 m
 }
 
 // What the NPCs wear, as the levels' NPC templates have it: a skinned body per faction played
-// by the NPC animator file, and a pistol held in the right hand (the attached joint is what
-// makes a headless run sample the pose). Missing pieces are set-up errors.
+// by the NPC animator file, and a pistol held in the right hand (placed, and its hand's chain
+// sampled, when something reads it: a shot's tracer, the digest). Missing pieces are set-up
+// errors.
 struct Cast {
   std::shared_ptr<engine::AnimatorParameterSet> animator;
   std::shared_ptr<engine::Model> bodies[2];  // factions 2 (and the patrol's 1) and 3

@@ -183,11 +183,9 @@ const std::vector<int>* Animator::clips_of(Posed& p, const SkinnedMesh& mesh) {
 }
 
 float Animator::clip_length(int state) {
-  for (Posed& p : meshes_) {
-    const SkinnedMesh* mesh = p.mesh.get();
-    const std::vector<int>* clips = mesh ? clips_of(p, *mesh) : nullptr;
-    if (!clips) continue;
-    const int i = (*clips)[size_t(state)];
+  for (const Posed& p : meshes_) {
+    if (!p.live) continue;
+    const int i = p.clips[size_t(state)];
     if (i >= 0) return p.model->clips[size_t(i)].duration;
   }
   return 0.0f;
@@ -235,6 +233,11 @@ void Animator::on_frame() {
     for (SkinnedMesh* m : object().get_components_in_children<SkinnedMesh>(true)) meshes_.push_back({m, nullptr, {}});
     meshes_found_ = true;
   }
+  // Each mesh looked up once a frame, for the states' lengths and the hand-over alike.
+  for (Posed& p : meshes_) {
+    SkinnedMesh* mesh = p.mesh.get();
+    p.live = mesh && clips_of(p, *mesh) ? mesh : nullptr;
+  }
   const AnimatorStates& graph = controller_->states();
   const float dt = world().time().delta;
   for (size_t l = 0; l < plays_.size(); ++l) {
@@ -266,9 +269,9 @@ void Animator::on_frame() {
 void Animator::hand_over() {
   const AnimatorStates& graph = controller_->states();
   for (Posed& p : meshes_) {
-    SkinnedMesh* mesh = p.mesh.get();
-    const std::vector<int>* clips = mesh ? clips_of(p, *mesh) : nullptr;
-    if (!clips) continue;
+    SkinnedMesh* mesh = p.live;
+    if (!mesh) continue;
+    const std::vector<int>* clips = &p.clips;
     const Model& model = *p.model;
     playing_.clear();
     auto add = [&](int state_index, float time, float weight) {

@@ -97,6 +97,7 @@ class Animator final : public Component {
     Ref<SkinnedMesh> mesh;
     const Model* model = nullptr;
     std::vector<int> clips;
+    SkinnedMesh* live = nullptr;  // within on_frame: the mesh, if it is there and has a model
   };
   const std::vector<int>* clips_of(Posed& p, const SkinnedMesh& mesh);
   std::vector<Posed> meshes_;

@@ -24,6 +24,16 @@ void Transform::touch() {
   if (changes_) changes_->raise();
 }
 
+void Transform::settle_now() const {
+  pending_ = 0;  // first: settling writes the placement through the setters
+  for (const auto& c : object().components()) {
+    if (auto* d = dynamic_cast<DeferredPlacement*>(c.get())) {
+      d->settle_placement();
+      return;
+    }
+  }
+}
+
 Signal& Transform::changes() {
   if (!changes_) changes_ = std::make_unique<Signal>();
   return *changes_;
@@ -32,18 +42,21 @@ Signal& Transform::changes() {
 // Setting a placement to what it already is (an NPC's model yaw once it has settled, every
 // frame) is not a move: the caches of world placement and the move notes stay as they are.
 void Transform::set_local_position(const Vec3& p) {
+  settle();
   if (same_bits(p, local_position_)) return;
   local_position_ = p;
   touch();
 }
 
 void Transform::set_local_rotation(const Quat& q) {
+  settle();
   if (same_bits(q, local_rotation_)) return;
   local_rotation_ = q;
   touch();
 }
 
 void Transform::set_local_scale(const Vec3& s) {
+  settle();
   if (same_bits(s, local_scale_)) return;
   local_scale_ = s;
   touch();
@@ -51,29 +64,33 @@ void Transform::set_local_scale(const Vec3& s) {
 
 bool Transform::changed_since(uint64_t epoch) const {
   for (const Transform* t = this; t; t = t->parent_) {
+    t->settle();
     if (t->changed_epoch_ > epoch) return true;
   }
   return false;
 }
 
-Vec3 Transform::local_euler_angles() const { return engine::euler_angles(local_rotation_); }
+Vec3 Transform::local_euler_angles() const { return engine::euler_angles(local_rotation()); }
 void Transform::set_local_euler_angles(const Vec3& degrees) { set_local_rotation(euler(degrees)); }
 
 Quat Transform::rotation() const {
-  Quat q = local_rotation_;
-  for (const Transform* p = parent_; p; p = p->parent_) q = p->local_rotation_ * q;
+  Quat q = local_rotation();
+  for (const Transform* p = parent_; p; p = p->parent_) q = p->local_rotation() * q;
   return q;
 }
 
 Vec3 Transform::lossy_scale() const {
-  Vec3 s = local_scale_;
-  for (const Transform* p = parent_; p; p = p->parent_) s *= p->local_scale_;
+  Vec3 s = local_scale();
+  for (const Transform* p = parent_; p; p = p->parent_) s *= p->local_scale();
   return s;
 }
 
 Vec3 Transform::position() const {
-  Vec3 p = local_position_;
-  for (const Transform* t = parent_; t; t = t->parent_) p = t->local_position_ + t->local_rotation_ * (t->local_scale_ * p);
+  Vec3 p = local_position();
+  for (const Transform* t = parent_; t; t = t->parent_) {
+    t->settle();
+    p = t->local_position_ + t->local_rotation_ * (t->local_scale_ * p);
+  }
   return p;
 }
 
@@ -92,7 +109,7 @@ void Transform::set_forward(const Vec3& direction) {
 }
 
 void Transform::rotate_local(const Vec3& axis, float degrees) {
-  set_local_rotation(glm::normalize(local_rotation_ * angle_axis(degrees, axis)));
+  set_local_rotation(glm::normalize(local_rotation() * angle_axis(degrees, axis)));
 }
 
 void Transform::rotate_world(const Vec3& axis, float degrees) {
@@ -105,7 +122,10 @@ Vec3 Transform::inverse_transform_direction(const Vec3& world_dir) const {
 
 Vec3 Transform::transform_point(const Vec3& local_point) const {
   Vec3 p = local_point;
-  for (const Transform* t = this; t; t = t->parent_) p = t->local_position_ + t->local_rotation_ * (t->local_scale_ * p);
+  for (const Transform* t = this; t; t = t->parent_) {
+    t->settle();
+    p = t->local_position_ + t->local_rotation_ * (t->local_scale_ * p);
+  }
   return p;
 }
 

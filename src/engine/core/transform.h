@@ -10,6 +10,17 @@
 
 namespace engine {
 
+// A component that keeps its object's placement up to date only when someone looks (an
+// attached joint): it marks the transform with Transform::defer_placement, and the first read
+// or write of the transform, or of a child's world placement, has it settled first.
+class DeferredPlacement {
+ public:
+  virtual void settle_placement() = 0;
+
+ protected:
+  ~DeferredPlacement() = default;
+};
+
 class Transform final : public Component {
   GAME_COMPONENT(Transform)
 
@@ -18,9 +29,9 @@ class Transform final : public Component {
   static void describe(TypeInfo<Transform>& t);
 
   // Local placement (relative to the parent).
-  const Vec3& local_position() const { return local_position_; }
-  const Quat& local_rotation() const { return local_rotation_; }
-  const Vec3& local_scale() const { return local_scale_; }
+  const Vec3& local_position() const { settle(); return local_position_; }
+  const Quat& local_rotation() const { settle(); return local_rotation_; }
+  const Vec3& local_scale() const { settle(); return local_scale_; }
   void set_local_position(const Vec3& p);
   void set_local_rotation(const Quat& q);
   void set_local_scale(const Vec3& s);
@@ -68,7 +79,7 @@ class Transform final : public Component {
 
   // The world's transform epoch at this transform's last change of placement or parent.
   // A cache of world placement is stale when this or an ancestor changed after it was made.
-  uint64_t changed_epoch() const { return changed_epoch_; }
+  uint64_t changed_epoch() const { settle(); return changed_epoch_; }
   bool changed_since(uint64_t epoch) const;
   // From now on every change of this transform's placement or parent is also written to the
   // world's move notes (World::noted_moves), so that a spatial index can learn what moved
@@ -78,20 +89,32 @@ class Transform final : public Component {
   // Raised at every change of this transform's own placement or parent (not at its parents'):
   // a routine that holds this transform where it wants it can park on it in between.
   Signal& changes();
+  bool has_change_listeners() const { return changes_ != nullptr; }
+
+  // Marks the placement as owed by a DeferredPlacement component of this object: it is asked
+  // to settle it before the next read or write. Transforms whose moves are watched, or that
+  // someone listens to, should be placed at once instead (their notes go out on change).
+  void defer_placement() { pending_ = 1; }
+  bool placement_deferred() const { return pending_ != 0; }
 
  private:
   friend class World;
   friend class SceneObject;
   std::vector<Transform*> children_;
-  // An epoch counts world changes one by one, so 63 bits never run out.
+  // An epoch counts world changes one by one, so 62 bits never run out.
   Transform* parent_ = nullptr;
-  uint64_t changed_epoch_ : 63 = 0;
+  uint64_t changed_epoch_ : 62 = 0;
   uint64_t watched_ : 1 = 0;
+  mutable uint64_t pending_ : 1 = 0;  // a DeferredPlacement owes the placement
   Vec3 local_position_{0, 0, 0};
   Quat local_rotation_{1, 0, 0, 0};
   Vec3 local_scale_{1, 1, 1};
   std::unique_ptr<Signal> changes_;  // made on first ask
   void touch();
+  void settle() const {
+    if (pending_) [[unlikely]] settle_now();
+  }
+  void settle_now() const;
 };
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // Poses of a model: each node's local placement and each mesh's morph weights, sampled from
-// clips and blended. The animator builds one per frame only for meshes someone looks at (the
-// viewer, an attached joint); headless runs with nothing attached never sample.
+// clips and blended. A mesh builds one only when someone looks at it (the viewer); an attached
+// joint that is read samples its own chain of parents alone, and headless runs sample nothing
+// else.
 #include <glm/mat4x4.hpp>
 
 #include <vector>

@@ -30,11 +30,11 @@ void SkinnedMesh::bind_model() {
   mesh_ = -1;
   playback_.clear();
   pose_stale_ = true;
-  chain_node_ = -1;
-  chain_stale_ = true;
+  pose_ = {};  // the next ask starts from the new model's rest pose
+  node_matrices_.clear();
+  sampled_weights_.clear();
   if (!model_) return;
   mesh_ = mesh_name_.empty() ? (model_->meshes.empty() ? -1 : 0) : model_->find_mesh(mesh_name_);
-  pose_ = rest_pose(*model_);
   if (mesh_ < 0) return;
   // The morph targets are the blend shapes, starting at the model's own weights (0..1 there).
   const ModelMesh& m = model_->meshes[size_t(mesh_)];
@@ -55,7 +55,6 @@ void SkinnedMesh::on_create() {
 void SkinnedMesh::set_playback(const std::vector<ClipPlayback>& playback) {
   playback_.assign(playback.begin(), playback.end());  // in place: this runs every frame
   pose_stale_ = true;
-  chain_stale_ = true;
 }
 
 const ModelPose& SkinnedMesh::pose() {
@@ -98,36 +97,42 @@ const std::vector<glm::mat4>& SkinnedMesh::node_matrices() {
   return node_matrices_;
 }
 
-glm::mat4 SkinnedMesh::chain_placement(int node) {
-  if (chain_node_ != node) {
-    chain_node_ = node;
-    chain_ = node_chain(*model_, node);
-    chain_nodes_.assign(model_->nodes.size(), 0);
-    for (int i : chain_) chain_nodes_[size_t(i)] = 1;
-    chain_stale_ = true;
+glm::mat4 SkinnedMesh::chain_placement(const Model& model, const std::vector<int>& chain,
+                                       const std::vector<char>& in_chain, const std::vector<ClipPlayback>& playback) {
+  // One scratch pose for every mesh: only the chain's nodes are set, from the rest pose, and
+  // read; the rest of it is left over from earlier calls and never looked at.
+  thread_local ModelPose scratch;
+  if (scratch.nodes.size() < model.nodes.size()) scratch.nodes.resize(model.nodes.size());
+  if (scratch.weights.size() < model.meshes.size()) scratch.weights.resize(model.meshes.size());
+  for (size_t m = 0; m < model.meshes.size(); ++m) {
+    const size_t n = model.meshes[m].default_weights.size();
+    if (scratch.weights[m].size() < n) scratch.weights[m].resize(n);
   }
-  if (chain_stale_) {
-    for (int i : chain_) {
-      const ModelNode& n = model_->nodes[size_t(i)];
-      pose_.nodes[size_t(i)] = {n.translation, n.rotation, n.scale};
-    }
-    for (const ClipPlayback& p : playback_) {
-      if (p.clip >= 0 && size_t(p.clip) < model_->clips.size()) {
-        apply_clip(*model_, model_->clips[size_t(p.clip)], p.time, p.weight, pose_, chain_nodes_);
-      }
-    }
-    chain_matrix_ = chain_matrix(pose_, chain_);
-    chain_stale_ = false;
+  for (int i : chain) {
+    const ModelNode& n = model.nodes[size_t(i)];
+    scratch.nodes[size_t(i)] = {n.translation, n.rotation, n.scale};
   }
-  return chain_matrix_;
+  for (const ClipPlayback& p : playback) {
+    if (p.clip >= 0 && size_t(p.clip) < model.clips.size()) {
+      apply_clip(model, model.clips[size_t(p.clip)], p.time, p.weight, scratch, in_chain);
+    }
+  }
+  return chain_matrix(scratch, chain);
 }
 
 glm::mat4 SkinnedMesh::node_world_matrix(int node) {
   if (!model_ || node < 0 || size_t(node) >= model_->nodes.size()) return glm::mat4(1.0f);
-  // The whole pose when it is sampled anyway (the viewer draws this mesh) or when a second
-  // joint is asked for; else the one joint's chain.
-  const bool alone = pose_stale_ && (chain_node_ < 0 || chain_node_ == node);
-  const glm::mat4 placement = alone ? chain_placement(node) : node_matrices()[size_t(node)];
+  // The whole pose when it is sampled anyway (the viewer draws this mesh); else the one
+  // node's chain.
+  glm::mat4 placement;
+  if (pose_stale_) {
+    const std::vector<int> chain = node_chain(*model_, node);
+    std::vector<char> in_chain(model_->nodes.size(), 0);
+    for (int i : chain) in_chain[size_t(i)] = 1;
+    placement = chain_placement(*model_, chain, in_chain, playback_);
+  } else {
+    placement = node_matrices_[size_t(node)];
+  }
   const Transform& t = transform();
   const glm::mat4 world = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation()) *
                           glm::scale(glm::mat4(1.0f), t.lossy_scale());

@@ -5,8 +5,8 @@
 //
 // With a model ({"model": "models/watchman.glb"} and "meshName": "Body") the blend shapes are
 // the mesh's morph targets and an Animator poses its skeleton. The pose is sampled only when
-// something reads it (the viewer, an attached joint): headless runs with nothing attached do
-// no skinning work.
+// something reads it (the viewer, an attached joint that is read): headless runs do no
+// skinning work, and keep no pose, unless a joint's placement is asked for.
 #include <glm/mat4x4.hpp>
 
 #include <memory>
@@ -71,9 +71,13 @@ class SkinnedMesh final : public Component {
   // Every model node's placement relative to this object, for the pose above.
   const std::vector<glm::mat4>& node_matrices();
   // A model node's world placement as a matrix; identity for an unknown node. While the whole
-  // pose is not wanted (headless, one joint attached) only the node's chain of parents is
-  // sampled.
+  // pose is not wanted (headless) only the node's chain of parents is sampled.
   glm::mat4 node_world_matrix(int node);
+  // A node's placement relative to a mesh of `model` under `playback`, sampling only `chain`
+  // (the node and its parents, the root first: node_chain), whose nodes `in_chain` flags. What
+  // an attached joint takes; no mesh's own pose is touched.
+  static glm::mat4 chain_placement(const Model& model, const std::vector<int>& chain,
+                                   const std::vector<char>& in_chain, const std::vector<ClipPlayback>& playback);
 
   void on_create() override;
 
@@ -87,18 +91,11 @@ class SkinnedMesh final : public Component {
   std::string mesh_name_;
   int mesh_ = -1;
   std::vector<ClipPlayback> playback_;
+  // Made on the first ask for the pose (the viewer): headless meshes keep none.
   ModelPose pose_;
   std::vector<glm::mat4> node_matrices_;
   std::vector<float> sampled_weights_;  // the clips' morph weights of this mesh, before the game's
   bool pose_stale_ = true;
-  // One joint's placement sampled alone, for the first node asked for (others take the whole
-  // pose). It samples into pose_, which the whole pose starts afresh from the rest pose anyway.
-  glm::mat4 chain_placement(int node);
-  int chain_node_ = -1;
-  std::vector<int> chain_;         // the node and its parents, the root first
-  std::vector<char> chain_nodes_;  // one flag per model node: in the chain
-  glm::mat4 chain_matrix_{1.0f};
-  bool chain_stale_ = true;
 };
 
 }  // namespace engine

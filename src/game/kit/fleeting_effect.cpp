@@ -31,9 +31,11 @@ float FleetingEffect::strength() const {
 void FleetingEffect::on_start() {
   start_ = world().time().time;
   started_ = true;
-  for (const engine::Light* l : object().get_components_in_children<engine::Light>(true)) {
+  for (engine::Light* l : object().get_components_in_children<engine::Light>(true)) {
+    lights_.emplace_back(l);
     intensities_.push_back(l->intensity);
   }
+  for (engine::Renderer* r : object().get_components_in_children<engine::Renderer>(true)) glowing_.emplace_back(r);
 }
 
 void FleetingEffect::on_frame() {
@@ -45,13 +47,13 @@ void FleetingEffect::on_frame() {
 }
 
 void FleetingEffect::apply(float s) {
-  size_t i = 0;
-  for (engine::Light* l : object().get_components_in_children<engine::Light>(true)) {
-    if (i < intensities_.size()) l->intensity = intensities_[i++] * s;
+  for (size_t i = 0; i < lights_.size(); ++i) {
+    if (engine::Light* l = lights_[i].get()) l->intensity = intensities_[i] * s;
   }
   // Glowing parts dim with the light; their colour's alpha carries the fade.
-  for (engine::Renderer* r : object().get_components_in_children<engine::Renderer>(true)) {
-    if (!r->shared_material()) continue;
+  for (const engine::Ref<engine::Renderer>& ref : glowing_) {
+    engine::Renderer* r = ref.get();
+    if (!r || !r->shared_material()) continue;
     const auto& m = r->material();
     glm::vec4 c = m->color();
     c.w = std::min(c.w, std::max(s, 0.02f));

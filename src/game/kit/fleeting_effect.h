@@ -6,7 +6,13 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/type_registry.h"
+
+namespace engine {
+class Light;
+class Renderer;
+}  // namespace engine
 
 namespace game {
 
@@ -29,7 +35,10 @@ class FleetingEffect : public engine::Component {
  private:
   void apply(float strength);
   double start_ = 0;
-  std::vector<float> intensities_;
+  // What fades, found once at the start: an effect's parts are all there when it is spawned.
+  std::vector<engine::Ref<engine::Light>> lights_;
+  std::vector<float> intensities_;  // one per light, at full strength
+  std::vector<engine::Ref<engine::Renderer>> glowing_;
   bool started_ = false;
 };
 

@@ -16,6 +16,7 @@
 #include "game/kit/damage.h"
 #include "game/kit/grenade.h"
 #include "game/kit/kit_lookup.h"
+#include "game/kit/gun_muzzle.h"
 #include "game/kit/shot_effects.h"
 #include "game/kit/weapon_arms.h"
 
@@ -218,7 +219,8 @@ void Weapon::shoot_ray(engine::SceneObject* shooter) {
 
 void Weapon::show_shot(const Vec3& origin, const Vec3& end, const Vec3* normal, bool flesh) {
   if (!muzzleFlash) return;
-  const Vec3 muzzle = transform().position() + transform().rotation() * muzzleOffset;
+  Vec3 muzzle = transform().position() + transform().rotation() * muzzleOffset;
+  if (engine::SceneObject* gun = held_gun(object())) muzzle = model_muzzle(*gun).value_or(muzzle);
   spawn_muzzle_flash(world(), object(), muzzleOffset, flashSize);
   // The tracer leaves from the muzzle but ends where the sight line did; a shot from the hip
   // would otherwise seem to miss what it hit.

@@ -8,6 +8,7 @@
 #include "engine/physics/physics.h"
 #include "engine/audio/audio_source.h"
 #include "game/kit/damage.h"
+#include "game/kit/gun_muzzle.h"
 #include "game/kit/shot_effects.h"
 #include "game/npc/ai.h"
 
@@ -23,7 +24,8 @@ void NpcAttack::describe(engine::TypeInfo<NpcAttack>& t) {
       .field("hitMask", &NpcAttack::hitMask)
       .field("BlockFire", &NpcAttack::BlockFire)
       .field("fireSnd", &NpcAttack::fireSnd)
-      .field("showShots", &NpcAttack::showShots);
+      .field("showShots", &NpcAttack::showShots)
+      .field("muzzleOffset", &NpcAttack::muzzleOffset);
 }
 
 bool NpcAttack::fire() {
@@ -81,8 +83,20 @@ void NpcAttack::show_shot(const engine::Vec3& eye, const engine::Vec3& end, cons
   if (fireSnd && source && source->active_and_enabled()) source->play_once(fireSnd);
   if (!showShots) return;
   const engine::Vec3 along = engine::normalise(end - eye);
-  spawn_tracer(world(), eye + along * 0.6f, end);
+  spawn_tracer(world(), tracer_start(eye, along), end);
   if (hit && hit->object) spawn_impact(world(), hit->point, hit->normal, find_damageable(*hit->object) != nullptr);
+}
+
+engine::Vec3 NpcAttack::tracer_start(const engine::Vec3& eye, const engine::Vec3& along) {
+  if (!gun_looked_for_) {
+    gun_ = held_gun(object());
+    gun_looked_for_ = true;
+  }
+  engine::SceneObject* gun = gun_.get();
+  if (!gun || !gun->active_in_hierarchy()) return eye + along * 0.6f;
+  if (std::optional<engine::Vec3> muzzle = model_muzzle(*gun)) return *muzzle;
+  const engine::Transform& t = gun->transform();
+  return t.position() + t.rotation() * muzzleOffset;
 }
 
 }  // namespace game

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "engine/core/event_list.h"
+#include "engine/math/vector.h"
+#include "engine/render/joint_attachment.h"
+#include "engine/render/renderer.h"
 
 #include "game/npc/npc_test_level.h"
 
@@ -212,3 +215,31 @@ TEST(NpcAttack, AShotIsDeliveredOnlyUnblockedPacedAndWithAClearLine) {
   EXPECT_TRUE(n.attack->fire());
   EXPECT_EQ(level->kit_player->hitPoints, 80.0f);
 }
+
+namespace {
+
+// An NPC's tracer leaves from the gun in its hand (at the muzzle offset, the gun's model
+// marking no muzzle), not from in front of its eyes.
+TEST(NpcAttack, TheTracerLeavesFromTheHeldGun) {
+  TestWorld tw;
+  auto level = make_level(tw, {0, 0, 10});
+  Npc n = level->npc("Shooter", {0, 0, 0}, [](AI& ai) { ai.StopAI(); });
+  SceneObject& gun = tw.make("Gun", n.object);
+  gun.add_component<engine::JointAttachment>();
+  gun.add_component<engine::Renderer>().model = std::make_shared<engine::Model>();
+  gun.transform().set_local_position({0.3f, 1.1f, 0.2f});
+  tw.run_for(0.5);
+  n.ai->perception.target = &level->player->transform();
+  n.ai->perception.lastVisibleTargetPosition = level->player->transform().position();
+  n.attack->muzzleOffset = {0, 0, 0.25f};
+  ASSERT_TRUE(n.attack->fire());
+  SceneObject* tracer = tw.world().find("Tracer");
+  ASSERT_NE(tracer, nullptr);
+  const Vec3 muzzle = gun.transform().position() + gun.transform().rotation() * Vec3(0, 0, 0.25f);
+  const Vec3 along = tracer->transform().forward();
+  const Vec3 to_middle = tracer->transform().position() - muzzle;
+  EXPECT_GT(glm::dot(to_middle, along), 1.0f);                   // it starts at the muzzle...
+  EXPECT_LT(engine::magnitude(glm::cross(to_middle, along)), 1e-3f);  // ...and runs from it
+}
+
+}  // namespace
