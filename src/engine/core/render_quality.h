@@ -10,6 +10,7 @@ struct RenderQuality {
   bool bloom = true;             // glow around emissive and very bright surfaces
   bool post_effects = true;      // vignette and film grain (the pain vignette always shows)
   float render_scale = 1.0f;     // fraction of the screen's pixels the scene is lit at [Limit: 0.25..1]
+  int texture_anisotropy = 4;    // most texture reads along a surface seen edge-on, 1: plain mipmaps [Limit: 1..16]
 };
 
 }  // namespace engine

@@ -240,9 +240,10 @@ class Reader {
     flag("bloom", out.bloom);
     flag("post_effects", out.post_effects);
     number(r, "render_scale", out.render_scale, 0.25, 1.0, at);
+    whole("texture_anisotropy", out.texture_anisotropy, 1, 16);
     for (auto it = r.begin(); it != r.end(); ++it) {
       static const char* known[] = {"shadow_resolution", "shadow_filter", "shadowed_lights", "point_shadows",
-                                    "bloom", "post_effects", "render_scale"};
+                                    "bloom", "post_effects", "render_scale", "texture_anisotropy"};
       if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }))
         error(json_pointer_join(at, it.key()), "unknown render setting");
     }

@@ -4,6 +4,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -35,6 +36,8 @@ uniform int u_skinned;
 out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
+// The depth pass and the lit pass must place every vertex alike, to the last bit.
+invariant gl_Position;
 void main() {
   mat4 skin = mat4(1.0);
   if (u_skinned != 0) {
@@ -65,6 +68,17 @@ void main() {
   vec3 n = normalize(v_normal);
   if (!gl_FrontFacing) n = -n;
   o_color = vec4(fogged(shade(base.rgb, v_world, n, 0.0) + u_emission, v_world), 1.0);
+}
+)";
+
+// Depth-only views (shadow views, the depth pass) need only the cutoff: no lighting, no fog.
+constexpr const char* kDepthFragment = R"(#version 330 core
+in vec2 v_uv;
+uniform sampler2D u_base;
+uniform vec4 u_color;
+uniform float u_cutoff;  // below 0: opaque
+void main() {
+  if (u_cutoff >= 0.0 && u_color.a * texture(u_base, v_uv).a < u_cutoff) discard;
 }
 )";
 
@@ -198,10 +212,12 @@ glm::mat4 object_matrix(const Transform& t) {
 }  // namespace
 
 struct ModelDrawer::Impl {
-  GLuint program = 0, joint_block = 0, white = 0;
-  struct {
+  struct Uniforms {
     GLint view_projection, model, skinned, base, color, emission, cutoff;
-  } u{};
+  };
+  GLuint program = 0, depth_program = 0, joint_block = 0, white = 0;
+  Uniforms lit{}, depth{};
+  const Uniforms* u = &lit;  // the program in use's
   std::map<const Model*, GpuModel> models;
   std::vector<Vertex> scratch;
   std::vector<PreparedMesh> prepared;
@@ -211,6 +227,7 @@ struct ModelDrawer::Impl {
     if (joint_block) glDeleteBuffers(1, &joint_block);
     if (white) glDeleteTextures(1, &white);
     if (program) glDeleteProgram(program);
+    if (depth_program) glDeleteProgram(depth_program);
   }
   static void release(GpuModel& g) {
     for (auto& mesh : g.meshes) {
@@ -273,8 +290,8 @@ struct ModelDrawer::Impl {
     DrawCounts counts;
     const Model& m = *model;
     GpuModel& g = gpu(model);
-    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(world));
-    glUniform1i(u.skinned, joints ? 1 : 0);
+    glUniformMatrix4fv(u->model, 1, GL_FALSE, glm::value_ptr(world));
+    glUniform1i(u->skinned, joints ? 1 : 0);
     if (joints) {
       glBindBuffer(GL_UNIFORM_BUFFER, joint_block);
       glBufferSubData(GL_UNIFORM_BUFFER, 0, GLsizeiptr(joints->size() * sizeof(glm::mat4)), joints->data());
@@ -294,9 +311,9 @@ struct ModelDrawer::Impl {
       if (prim.material >= 0) mat = m.materials[size_t(prim.material)];
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, mat.base_color_image >= 0 ? g.textures[size_t(mat.base_color_image)] : white);
-      glUniform4fv(u.color, 1, glm::value_ptr(mat.base_color));
-      glUniform3fv(u.emission, 1, glm::value_ptr(mat.emissive));
-      glUniform1f(u.cutoff, mat.alpha_mode == AlphaMode::Mask ? mat.alpha_cutoff : -1.0f);
+      glUniform4fv(u->color, 1, glm::value_ptr(mat.base_color));
+      glUniform3fv(u->emission, 1, glm::value_ptr(mat.emissive));
+      glUniform1f(u->cutoff, mat.alpha_mode == AlphaMode::Mask ? mat.alpha_cutoff : -1.0f);
       if (mat.double_sided) glDisable(GL_CULL_FACE);
       glBindVertexArray(gp.vao);
       glDrawElements(GL_TRIANGLES, gp.count, GL_UNSIGNED_INT, nullptr);
@@ -316,16 +333,18 @@ std::unique_ptr<ModelDrawer> ModelDrawer::create(std::string& error) {
   auto impl = std::make_unique<Impl>();
   impl->program = link_program(kVertex, {"#version 330 core\n", kShadingGlsl, kFragment}, error);
   if (!impl->program) return nullptr;
-  const GLuint p = impl->program;
-  auto& u = impl->u;
-  u.view_projection = glGetUniformLocation(p, "u_view_projection");
-  u.model = glGetUniformLocation(p, "u_model");
-  u.skinned = glGetUniformLocation(p, "u_skinned");
-  u.base = glGetUniformLocation(p, "u_base");
-  u.color = glGetUniformLocation(p, "u_color");
-  u.emission = glGetUniformLocation(p, "u_emission");
-  u.cutoff = glGetUniformLocation(p, "u_cutoff");
-  glUniformBlockBinding(p, glGetUniformBlockIndex(p, "Joints"), 0);
+  impl->depth_program = link_program(kVertex, kDepthFragment, error);
+  if (!impl->depth_program) return nullptr;
+  for (auto [p, u] : {std::pair{impl->program, &impl->lit}, std::pair{impl->depth_program, &impl->depth}}) {
+    u->view_projection = glGetUniformLocation(p, "u_view_projection");
+    u->model = glGetUniformLocation(p, "u_model");
+    u->skinned = glGetUniformLocation(p, "u_skinned");
+    u->base = glGetUniformLocation(p, "u_base");
+    u->color = glGetUniformLocation(p, "u_color");
+    u->emission = glGetUniformLocation(p, "u_emission");
+    u->cutoff = glGetUniformLocation(p, "u_cutoff");
+    glUniformBlockBinding(p, glGetUniformBlockIndex(p, "Joints"), 0);
+  }
   glGenBuffers(1, &impl->joint_block);
   glBindBuffer(GL_UNIFORM_BUFFER, impl->joint_block);
   glBufferData(GL_UNIFORM_BUFFER, GLsizeiptr(kMaxSkinJoints * sizeof(glm::mat4)), nullptr, GL_DYNAMIC_DRAW);
@@ -381,12 +400,11 @@ void ModelDrawer::prepare(World& world) {
 DrawCounts ModelDrawer::draw(const glm::mat4& view_projection, const FrameShading* shading, const Frustum& frustum) {
   Impl& s = *impl_;
   DrawCounts counts;
-  glUseProgram(s.program);
-  glUniformMatrix4fv(s.u.view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
-  // A shadow view only wants depth: no lights, and the atlas being drawn is never read.
-  static const FrameShading kUnlit{};
-  bind_shading(s.program, shading ? *shading : kUnlit, 1);
-  glUniform1i(s.u.base, 0);
+  s.u = shading ? &s.lit : &s.depth;
+  glUseProgram(shading ? s.program : s.depth_program);
+  glUniformMatrix4fv(s.u->view_projection, 1, GL_FALSE, glm::value_ptr(view_projection));
+  if (shading) bind_shading(s.program, *shading, 1);
+  glUniform1i(s.u->base, 0);
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, s.joint_block);
   for (const PreparedMesh& p : s.prepared) {
     if (!frustum.sees(p.bounds)) continue;

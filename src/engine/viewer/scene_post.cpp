@@ -20,13 +20,19 @@ void main() {
 }
 )";
 
-// Keeps what is brighter than white, fading in softly, at half size.
+// Keeps what is brighter than white, fading in softly, at a quarter of the size: four filtered
+// reads a scene texel off the centre take in all 4 x 4 scene pixels under the glow's pixel, so
+// a small lamp does not flicker in and out of the glow as it moves.
 constexpr const char* kBright = R"(#version 330 core
 in vec2 v_uv;
 uniform sampler2D u_scene;
+uniform vec2 u_texel;  // one scene pixel
 out vec4 o_color;
 void main() {
-  vec3 c = texture(u_scene, v_uv).rgb;
+  vec3 c = 0.25 * (texture(u_scene, v_uv + vec2(-u_texel.x, -u_texel.y)).rgb +
+                   texture(u_scene, v_uv + vec2(u_texel.x, -u_texel.y)).rgb +
+                   texture(u_scene, v_uv + vec2(-u_texel.x, u_texel.y)).rgb +
+                   texture(u_scene, v_uv + vec2(u_texel.x, u_texel.y)).rgb);
   float peak = max(c.r, max(c.g, c.b));
   float keep = clamp((peak - 0.8) / 0.6, 0.0, 1.0);
   o_color = vec4(c * keep, 1.0);
@@ -146,12 +152,12 @@ struct Target {
 
 struct ScenePost::Impl {
   GLuint bright = 0, blur = 0, composite = 0, vao = 0;
-  Target scene, half_a, half_b;
+  Target scene, glow_a, glow_b;
 
   ~Impl() {
     scene.release();
-    half_a.release();
-    half_b.release();
+    glow_a.release();
+    glow_b.release();
     for (GLuint p : {bright, blur, composite}) {
       if (p) glDeleteProgram(p);
     }
@@ -183,7 +189,7 @@ std::unique_ptr<ScenePost> ScenePost::create(std::string& error) {
     log_warningf("Viewer: this GL ES cannot render into half-float targets (no EXT_color_buffer_float); "
                  "the scene is drawn with 8 bits a channel, so highlights clip and bloom is weaker");
   }
-  for (Target* t : {&s->scene, &s->half_a, &s->half_b}) t->format = format;
+  for (Target* t : {&s->scene, &s->glow_a, &s->glow_b}) t->format = format;
   glGenVertexArrays(1, &s->vao);
   return std::unique_ptr<ScenePost>(new ScenePost(std::move(s)));
 }
@@ -204,24 +210,27 @@ int ScenePost::finish(GLuint target, int out_width, int out_height, const PostSe
   glBindVertexArray(s.vao);
   glActiveTexture(GL_TEXTURE0);
   if (p.bloom) {
-    const int hw = std::max(s.scene.width / 2, 1), hh = std::max(s.scene.height / 2, 1);
-    s.half_a.ensure(hw, hh, false);
-    s.half_b.ensure(hw, hh, false);
+    // The glow is soft: a quarter of the scene's size holds it, at a quarter of the half-size cost.
+    const int hw = std::max(s.scene.width / 4, 1), hh = std::max(s.scene.height / 4, 1);
+    s.glow_a.ensure(hw, hh, false);
+    s.glow_b.ensure(hw, hh, false);
     glBindTexture(GL_TEXTURE_2D, s.scene.color);
     glUseProgram(s.bright);
     glUniform1i(glGetUniformLocation(s.bright, "u_scene"), 0);
-    s.pass(s.bright, &s.half_a, hw, hh);
+    glUniform2f(glGetUniformLocation(s.bright, "u_texel"), 1.0f / float(s.scene.width), 1.0f / float(s.scene.height));
+    s.pass(s.bright, &s.glow_a, hw, hh);
     glUseProgram(s.blur);
     glUniform1i(glGetUniformLocation(s.blur, "u_image"), 0);
     const GLint step = glGetUniformLocation(s.blur, "u_step");
-    // Two rounds of wider and wider blur make a soft halo rather than a hard rim.
-    for (float spread : {1.0f, 2.5f}) {
+    // Two rounds of wider and wider blur make a soft halo rather than a hard rim; the steps are
+    // in the glow's pixels, each two of the half-size glow it was first drawn at.
+    for (float spread : {0.5f, 1.25f}) {
       glUniform2f(step, spread / float(hw), 0.0f);
-      glBindTexture(GL_TEXTURE_2D, s.half_a.color);
-      s.pass(s.blur, &s.half_b, hw, hh);
+      glBindTexture(GL_TEXTURE_2D, s.glow_a.color);
+      s.pass(s.blur, &s.glow_b, hw, hh);
       glUniform2f(step, 0.0f, spread / float(hh));
-      glBindTexture(GL_TEXTURE_2D, s.half_b.color);
-      s.pass(s.blur, &s.half_a, hw, hh);
+      glBindTexture(GL_TEXTURE_2D, s.glow_b.color);
+      s.pass(s.blur, &s.glow_a, hw, hh);
     }
   }
   glUseProgram(s.composite);
@@ -234,7 +243,7 @@ int ScenePost::finish(GLuint target, int out_width, int out_height, const PostSe
   glUniform1f(glGetUniformLocation(c, "u_frame"), float(p.frame % 1024u));
   glUniform2f(glGetUniformLocation(c, "u_size"), float(out_width), float(std::max(out_height, 1)));
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, p.bloom ? s.half_a.color : s.scene.color);
+  glBindTexture(GL_TEXTURE_2D, p.bloom ? s.glow_a.color : s.scene.color);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, s.scene.color);
   glBindFramebuffer(GL_FRAMEBUFFER, target);

@@ -20,6 +20,7 @@
 #include "engine/viewer/scene_culling.h"
 #include "engine/viewer/scene_digest.h"
 #include "engine/viewer/scene_drawables.h"
+#include "engine/viewer/scene_light_grid.h"
 #include "engine/viewer/scene_lights.h"
 #include "engine/viewer/scene_post.h"
 #include "engine/viewer/scene_shading.h"
@@ -89,22 +90,27 @@ void main() {
   vec3 n = normalize(v_normal);
   if (!gl_FrontFacing) n = -n;
   vec3 face = n;
+  // Each face takes the picture across its two own axes, upright on walls, so a box's size
+  // in metres sets how often it repeats. t and b point along the picture's x and up it.
+  vec3 a = abs(v_axis_normal), s = sign(v_axis_normal);
+  vec3 t = vec3(s.y, 0.0, 0.0), b = vec3(0.0, 0.0, 1.0);
+  if (a.x >= a.y && a.x >= a.z) {
+    t = vec3(0.0, 0.0, s.x);
+    b = vec3(0.0, 1.0, 0.0);
+  } else if (a.z >= a.y) {
+    t = vec3(-s.z, 0.0, 0.0);
+    b = vec3(0.0, 1.0, 0.0);
+  }
+  bool textured = v_tile > 0.0;
+  vec2 uv = vec2(dot(v_surface, t), -dot(v_surface, b)) / (textured ? v_tile : 1.0);
+  // Read outside the branch: a texture read needs the neighbouring pixels' coordinates for its
+  // level of detail, which are defined only where every pixel of the quad reads. A plain shape
+  // reads whatever the units hold and keeps its colour.
+  vec3 base = texture(u_base_map, uv).rgb;
+  vec3 m = texture(u_normal_map, uv).xyz * 2.0 - 1.0;
   vec3 albedo = v_color.rgb;
-  if (v_tile > 0.0) {
-    // Each face takes the picture across its two own axes, upright on walls, so a box's size
-    // in metres sets how often it repeats. t and b point along the picture's x and up it.
-    vec3 a = abs(v_axis_normal), s = sign(v_axis_normal);
-    vec3 t = vec3(s.y, 0.0, 0.0), b = vec3(0.0, 0.0, 1.0);
-    if (a.x >= a.y && a.x >= a.z) {
-      t = vec3(0.0, 0.0, s.x);
-      b = vec3(0.0, 1.0, 0.0);
-    } else if (a.z >= a.y) {
-      t = vec3(-s.z, 0.0, 0.0);
-      b = vec3(0.0, 1.0, 0.0);
-    }
-    vec2 uv = vec2(dot(v_surface, t), -dot(v_surface, b)) / v_tile;
-    albedo *= texture(u_base_map, uv).rgb;
-    vec3 m = texture(u_normal_map, uv).xyz * 2.0 - 1.0;
+  if (textured) {
+    albedo *= base;
     n = normalize(v_turn * t * m.x + v_turn * b * m.y + n * m.z);
   }
   o_color = vec4(fogged(shade_mapped(albedo, v_world, face, n, 0.15) + v_emission, v_world), v_color.a);
@@ -174,6 +180,7 @@ struct SceneRenderer::Impl {
   std::unique_ptr<ModelDrawer> models;  // renderers and skinned meshes that name a model
   ShapeBatches batches;
   ShadowAtlas shadows;
+  LightGrid light_grid;
   std::unique_ptr<ScenePost> post;
   std::unique_ptr<SurfaceTextures> surfaces;
 
@@ -345,6 +352,7 @@ SceneStats SceneRenderer::draw(World& world, const CameraView& view, int width, 
   shading.fog_density = std::max(fog.density, 0.0f);
 
   if (const Assets* assets = world.find_service<Assets>()) s.surfaces->set_root(assets->content_root());
+  s.surfaces->set_anisotropy(quality.texture_anisotropy);
   for (auto& [serial, c] : s.meshes) c.seen = false;
   const std::vector<Drawable> drawables = gather_drawables(world);
   const std::vector<DrawItem> items = s.items_of(world, drawables);
@@ -387,6 +395,7 @@ SceneStats SceneRenderer::draw(World& world, const CameraView& view, int width, 
   glEnable(GL_CULL_FACE);
 
   const Frustum seen(vp);
+  s.light_grid.update(shading, vp, view.position, sw, sh);
   const std::vector<const DrawItem*> opaque = visible_by_mesh(items, seen);
   // Depth first, then light: every pixel is shaded once, by the surface that shows, however
   // many lie behind it. The lighting is most of a frame's cost on a phone's GPU (and on a

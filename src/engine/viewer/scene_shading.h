@@ -3,6 +3,7 @@
 // with their shadows, ambient light and distance fog. Shaders paste kShadingGlsl before their
 // main and call shade(); bind_shading() sets its uniforms on the program in use.
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -30,12 +31,21 @@ struct FrameShading {
   glm::vec3 eye{0, 0, 0};
   glm::vec3 fog_color{0, 0, 0};
   float fog_density = 0;
+  // Which lights reach each part of the view (scene_light_grid.h); 0: none this pass.
+  GLuint light_grid = 0;
+  glm::vec3 grid_forward{0, 0, 1};  // the view's direction
+  float grid_near = 0.3f;           // the near plane's distance along it
+  glm::vec2 grid_per_pixel{0, 0};   // grid columns and rows per pixel of the target
 };
 
 // Pasted into fragment shaders after their #version line.
 extern const char* const kShadingGlsl;
 
-// Sets the shared uniforms on `program` (in use); the atlas goes to texture unit `unit`.
+// The light grid's texture unit: after the atlas (1) and the shapes' pictures (2, 3).
+inline constexpr int kLightGridUnit = 4;
+
+// Sets the shared uniforms on `program` (in use); the atlas goes to texture unit `unit`, the
+// light grid to kLightGridUnit.
 void bind_shading(GLuint program, const FrameShading& s, int unit);
 
 }  // namespace engine

@@ -28,13 +28,26 @@ SurfaceTextures::SurfaceTextures() {
   const uint8_t flat[4] = {128, 128, 255, 255};  // straight out of the surface
   white_ = one_pixel(white);
   flat_ = one_pixel(flat);
-  // Floors seen at a low angle blur to mush with mipmaps alone; a little anisotropy keeps the
-  // planks' grain without costing much.
   if (gl_has_extension("GL_EXT_texture_filter_anisotropic") || gl_has_extension("GL_ARB_texture_filter_anisotropic")) {
     GLfloat most = 1;
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
-    anisotropy_ = std::clamp(float(most), 1.0f, 4.0f);
+    driver_anisotropy_ = std::max(float(most), 1.0f);
   }
+}
+
+// Floors seen at a low angle blur to mush with mipmaps alone; anisotropy keeps the planks'
+// grain, at a cost: on a software renderer it is most of what the pictures cost.
+void SurfaceTextures::set_anisotropy(int most) {
+  const float a = std::clamp(float(most), 1.0f, driver_anisotropy_);
+  if (a == anisotropy_) return;
+  anisotropy_ = a;
+  if (driver_anisotropy_ <= 1) return;
+  for (auto& [path, e] : loaded_) {
+    if (!e.id) continue;
+    glBindTexture(GL_TEXTURE_2D, e.id);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 SurfaceTextures::~SurfaceTextures() {
@@ -77,7 +90,7 @@ GLuint SurfaceTextures::get(std::string_view path, Kind kind) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  if (anisotropy_ > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
+  if (driver_anisotropy_ > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
   glBindTexture(GL_TEXTURE_2D, 0);
   return e.id;
 }

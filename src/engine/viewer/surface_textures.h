@@ -21,6 +21,10 @@ class SurfaceTextures {
   // Pictures are looked for under this folder; a new folder drops what was loaded.
   void set_root(const std::string& content_root);
 
+  // How many reads a texture may take along a surface seen edge-on (the quality level's
+  // `texture_anisotropy`, within what the driver allows); the loaded pictures follow at once.
+  void set_anisotropy(int most);
+
   enum class Kind { BaseColor, Normal };
   // The texture of the picture at `path` (relative to the content folder), or the kind's
   // fallback for an empty path or an unreadable picture.
@@ -35,7 +39,8 @@ class SurfaceTextures {
   std::string root_;
   std::map<std::string, Entry, std::less<>> loaded_;
   GLuint white_ = 0, flat_ = 0;
-  float anisotropy_ = 1;  // what the driver allows, up to 4
+  float driver_anisotropy_ = 1;  // what the driver allows
+  float anisotropy_ = 1;         // what the pictures use
 };
 
 }  // namespace engine

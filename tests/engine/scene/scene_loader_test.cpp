@@ -2,6 +2,7 @@
 // a scene with any problem creates nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -357,4 +358,25 @@ TEST(ProjectSettingsFile, BuildListNamesScenesThatExist) {
   ASSERT_EQ(errors.size(), 2u);  // the missing build list, then the source
   EXPECT_EQ(errors[1].text(),
             "project.json:/input/axes/0/source: an axis source is a text (keys, mouse x, mouse y, mouse wheel)");
+}
+
+TEST(ProjectSettingsFile, TextureAnisotropyIsReadWithinItsRange) {
+  const std::string dir = std::filesystem::temp_directory_path().string();
+  auto level = [](const char* value) {
+    return std::string(R"({"format": 1, "build_list": [], "quality_levels": [{"name": "A", "render": {"texture_anisotropy": )") +
+           value + "}}]}";
+  };
+  ProjectSettings s;
+  LoadErrors errors;
+  parse_project_settings(level("2"), dir, s, errors);
+  ASSERT_EQ(s.quality_levels.size(), 1u);
+  EXPECT_EQ(s.quality_levels[0].render.texture_anisotropy, 2);
+  for (const char* bad : {"0", "17", "\"4\""}) {
+    errors.clear();
+    parse_project_settings(level(bad), dir, s, errors);
+    const bool named = std::any_of(errors.begin(), errors.end(), [](const LoadError& e) {
+      return e.pointer == "/quality_levels/0/render/texture_anisotropy";
+    });
+    EXPECT_TRUE(named) << bad;
+  }
 }
