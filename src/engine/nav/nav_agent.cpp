@@ -120,6 +120,7 @@ std::optional<NavLinkData> NavAgent::current_link() const {
 void NavAgent::reset_path() {
   NavAgentState& st = *state_;
   end_rest();
+  st.corners.valid = false;
   st.has_path = false;
   st.replan = false;
   st.status = NavPathStatus::None;
@@ -203,6 +204,7 @@ void NavAgent::update_filter(Navigation& nav) {
   f.setExcludeFlags(0);
   for (int a = 0; a < kNavAreaCount; ++a) f.setAreaCost(a, nav.area_cost(a));
   state_->filter_dirty = false;
+  state_->corners.valid = false;
   end_rest();
 }
 
@@ -222,6 +224,7 @@ bool NavAgent::place_at(Navigation& nav, const glm::vec3& at) {
     return false;
   }
   st.corridor.reset(ref, nearest);
+  st.corners.valid = false;
   st.pos = to_vec3(nearest);
   st.placed = true;
   logged_ignored_ = false;
@@ -232,6 +235,7 @@ bool NavAgent::place_at(Navigation& nav, const glm::vec3& at) {
 void NavAgent::leave_mesh() {
   NavAgentState& st = *state_;
   end_rest();
+  st.corners.valid = false;
   st.placed = false;
   st.has_path = false;
   st.replan = false;
@@ -259,6 +263,7 @@ bool NavAgent::plan(Navigation& nav) {
   end_rest();
   NavMeshData* m = nav.mesh_data();
   ++nav.path_searches_;
+  st.corners.valid = false;
   if (st.filter_dirty) update_filter(nav);
   st.replan = false;
   st.has_path = false;

@@ -18,13 +18,52 @@
 namespace engine {
 
 namespace {
-constexpr int kMaxCorners = 8;             // corners of the straightened path looked at per step
 constexpr float kLinkReach = 0.1f;         // m; this near a link's start counts as at it
 constexpr float kArriveTolerance = 0.01f;  // m
 constexpr float kMovedByOthers = 1e-3f;    // m; a larger change of the object's position was not ours
 constexpr float kTurnMinSpeed = 0.05f;     // m/s; slower motion does not turn the object
 
+// Corners found afresh while the agent is this near the first (turning there, stopping, getting
+// on a link), so that it meets the corner exactly as a fresh look would.
+constexpr float kCornerNear = 0.25f;  // m
+// How far off the straight line to the first corner the agent may have drifted (rounding, or
+// its velocity still turning) for the corners to be reused.
+constexpr float kOffLine = 1e-3f;  // m
+
 float horizontal_length(const glm::vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+
+bool same_point(const float* a, const float* b) { return same_bits(a[0], b[0]) && same_bits(a[1], b[1]) && same_bits(a[2], b[2]); }
+
+// Whether the corners last found still are the corners from `pos` in `corridor`.
+bool corners_hold(const NavCorners& c, const dtPathCorridor& corridor, const glm::vec3& pos) {
+  if (!c.valid || c.count == 0 || (c.flags[0] & DT_STRAIGHTPATH_OFFMESH_CONNECTION)) return false;
+  if (c.first_poly != corridor.getFirstPoly() || c.last_poly != corridor.getLastPoly() ||
+      c.path_count != corridor.getPathCount() || !same_point(c.target, corridor.getTarget())) {
+    return false;
+  }
+  const float ax = c.from.x, az = c.from.z;
+  const float bx = c.verts[0] - ax, bz = c.verts[2] - az;  // from the first point to the corner
+  const float px = pos.x - ax, pz = pos.z - az;
+  const float len = std::sqrt(bx * bx + bz * bz);
+  if (len <= kCornerNear) return false;
+  const float along = (px * bx + pz * bz) / len;
+  const float off = std::abs(bx * pz - bz * px) / len;
+  return along >= 0 && along < len - kCornerNear && off <= kOffLine;
+}
+// The straightened path's first corners from the agent's point, into st.corners.
+int find_corners(NavAgentState& st, NavMeshData& m) {
+  NavCorners& c = st.corners;
+  if (!corners_hold(c, st.corridor, st.pos)) {
+    c.count = st.corridor.findCorners(c.verts, c.flags, c.polys, kMaxCorners, m.query.get(), &st.filter);
+    c.valid = true;
+    c.first_poly = st.corridor.getFirstPoly();
+    c.last_poly = st.corridor.getLastPoly();
+    c.path_count = st.corridor.getPathCount();
+    std::copy_n(st.corridor.getTarget(), 3, c.target);
+    c.from = st.pos;
+  }
+  return c.count;
+}
 }  // namespace
 
 void NavAgent::step(Navigation& nav, float dt) {
@@ -74,10 +113,10 @@ void NavAgent::move_along_path(Navigation& nav, float dt) {
   NavAgentState& st = *state_;
   end_rest();  // the step has found it not at rest before it came here
   NavMeshData& m = *nav.mesh_data();
-  float cv[kMaxCorners * 3];
-  unsigned char cf[kMaxCorners];
-  dtPolyRef cp[kMaxCorners];
-  const int n = st.corridor.findCorners(cv, cf, cp, kMaxCorners, m.query.get(), &st.filter);
+  const int n = find_corners(st, m);
+  const float* cv = st.corners.verts;
+  const unsigned char* cf = st.corners.flags;
+  const dtPolyRef* cp = st.corners.polys;
   if (n == 0) {
     arrive();
     return;
@@ -144,6 +183,7 @@ void NavAgent::move_along_path(Navigation& nav, float dt) {
 void NavAgent::arrive() {
   NavAgentState& st = *state_;
   end_rest();
+  st.corners.valid = false;
   st.has_path = false;
   st.steer_velocity = st.velocity = glm::vec3(0);
   st.corridor.reset(st.corridor.getFirstPoly(), ptr(st.pos));
@@ -161,6 +201,7 @@ void NavAgent::enter_link(Navigation& nav, uint64_t link_ref, float dt) {
     st.replan = true;
     return;
   }
+  st.corners.valid = false;
   st.on_link = true;
   st.crossing = false;
   st.link = NavLinkData{};
@@ -206,6 +247,7 @@ void NavAgent::step_link(float dt) {
 void NavAgent::finish_link() {
   NavAgentState& st = *state_;
   end_rest();
+  st.corners.valid = false;
   st.on_link = false;
   st.crossing = false;
   st.link = NavLinkData{};

@@ -10,6 +10,22 @@
 namespace engine {
 
 inline constexpr int kAgentMaxPath = 256;  // polygons a path may pass through
+inline constexpr int kMaxCorners = 8;      // corners of the straightened path looked at per step
+
+// The straightened path's first corners as last found, with what they were found from. From any
+// point on the straight line to the first corner the straightened path is the same, so an agent
+// walking that line in the same corridor reuses them instead of pulling the string again.
+struct NavCorners {
+  float verts[kMaxCorners * 3];
+  unsigned char flags[kMaxCorners];
+  dtPolyRef polys[kMaxCorners];
+  int count = 0;
+  bool valid = false;  // cleared by whatever sets the corridor anew
+  dtPolyRef first_poly = 0, last_poly = 0;
+  int path_count = 0;
+  float target[3] = {0, 0, 0};
+  glm::vec3 from{0, 0, 0};  // the agent's point they were found from
+};
 
 // What every step of an agent that is not at rest reads before it does anything (the flags and
 // the last position written) comes first; the corridor and the filter, which only a moving
@@ -31,6 +47,7 @@ struct NavAgentState {
   NavLinkData link;
   dtPathCorridor corridor;
   dtQueryFilter filter;
+  NavCorners corners;
 };
 
 }  // namespace engine
