@@ -127,7 +127,11 @@ void NavAgent::reset_path() {
   st.steer_velocity = glm::vec3(0);
   if (!st.on_link) st.velocity = glm::vec3(0);
   // Off a link the corridor starts at the agent; on one, at the link's far end.
-  if (st.placed) st.corridor.reset(st.corridor.getFirstPoly(), st.corridor.getPos());
+  if (st.placed) {
+    if (Navigation* nav = navigation(); nav && nav->mesh_data()) sync_corridor(st, *nav->mesh_data()->query);
+    st.corridor.reset(st.corridor.getFirstPoly(), st.corridor.getPos());
+  }
+  st.corridor_behind = false;
 }
 
 float NavAgent::remaining_distance() const {
@@ -135,6 +139,7 @@ float NavAgent::remaining_distance() const {
   Navigation* nav = usable() && st.has_path ? navigation() : nullptr;
   NavMeshData* m = nav ? nav->mesh_data() : nullptr;
   if (!m) return 0;
+  sync_corridor(*state_, *m->query);
   float d = 0;
   if (st.on_link) d += glm::length(st.link.end - st.pos);
   constexpr int kMaxPoints = 64;
@@ -224,6 +229,7 @@ bool NavAgent::place_at(Navigation& nav, const glm::vec3& at) {
     return false;
   }
   st.corridor.reset(ref, nearest);
+  st.corridor_behind = false;
   st.corners.valid = false;
   st.pos = to_vec3(nearest);
   st.placed = true;
@@ -236,6 +242,7 @@ void NavAgent::leave_mesh() {
   NavAgentState& st = *state_;
   end_rest();
   st.corners.valid = false;
+  st.corridor_behind = false;
   st.placed = false;
   st.has_path = false;
   st.replan = false;
@@ -264,6 +271,7 @@ bool NavAgent::plan(Navigation& nav) {
   NavMeshData* m = nav.mesh_data();
   ++nav.path_searches_;
   st.corners.valid = false;
+  sync_corridor(st, *m->query);
   if (st.filter_dirty) update_filter(nav);
   st.replan = false;
   st.has_path = false;

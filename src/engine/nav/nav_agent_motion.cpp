@@ -1,4 +1,5 @@
 // The agent's movement in the physics step: along the path corridor, onto and across links.
+#include <DetourCommon.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -54,6 +55,7 @@ bool corners_hold(const NavCorners& c, const dtPathCorridor& corridor, const glm
 int find_corners(NavAgentState& st, NavMeshData& m) {
   NavCorners& c = st.corners;
   if (!corners_hold(c, st.corridor, st.pos)) {
+    sync_corridor(st, *m.query);
     c.count = st.corridor.findCorners(c.verts, c.flags, c.polys, kMaxCorners, m.query.get(), &st.filter);
     c.valid = true;
     c.first_poly = st.corridor.getFirstPoly();
@@ -63,6 +65,29 @@ int find_corners(NavAgentState& st, NavMeshData& m) {
     c.from = st.pos;
   }
   return c.count;
+}
+
+// What the corridor's movePosition gives for a move that ends inside its first polygon (the
+// point itself at the surface's height there; the polygons stay), without its search and
+// merge: `pos` moves and the corridor's point follows when it is read (sync_corridor). False,
+// changing nothing, for a move that leaves the polygon.
+bool move_within_first_poly(NavAgentState& st, NavMeshData& m, const glm::vec3& to) {
+  const dtPolyRef ref = st.corridor.getFirstPoly();
+  const dtMeshTile* tile = nullptr;
+  const dtPoly* poly = nullptr;
+  if (ref == 0 || dtStatusFailed(m.mesh->getTileAndPolyByRef(ref, &tile, &poly))) return false;
+  if (poly->getType() != DT_POLYTYPE_GROUND || !std::isfinite(to.x) || !std::isfinite(to.y) || !std::isfinite(to.z)) {
+    return false;
+  }
+  float verts[DT_VERTS_PER_POLYGON * 3];
+  const int nv = poly->vertCount;
+  for (int i = 0; i < nv; ++i) std::copy_n(&tile->verts[poly->verts[i] * 3], 3, &verts[i * 3]);
+  if (!dtPointInPolygon(ptr(to), verts, nv)) return false;
+  float h = st.pos.y;  // as movePosition: kept where the height is not found
+  m.query->getPolyHeight(ref, ptr(to), &h);
+  st.pos = glm::vec3(to.x, h, to.z);
+  st.corridor_behind = true;
+  return true;
 }
 }  // namespace
 
@@ -167,7 +192,10 @@ void NavAgent::move_along_path(Navigation& nav, float dt) {
   const int old_count = st.corridor.getPathCount();
   const dtPolyRef old_first = st.corridor.getFirstPoly();
   const glm::vec3 wanted_pos = st.pos + move;
-  if (st.corridor.movePosition(ptr(wanted_pos), m.query.get(), &st.filter)) st.pos = to_vec3(st.corridor.getPos());
+  if (!move_within_first_poly(st, m, wanted_pos)) {
+    sync_corridor(st, *m.query);
+    if (st.corridor.movePosition(ptr(wanted_pos), m.query.get(), &st.filter)) st.pos = to_vec3(st.corridor.getPos());
+  }
   st.velocity = (st.pos - old) / dt;
   face_motion(dt);
   write_transform();
@@ -187,6 +215,7 @@ void NavAgent::arrive() {
   st.has_path = false;
   st.steer_velocity = st.velocity = glm::vec3(0);
   st.corridor.reset(st.corridor.getFirstPoly(), ptr(st.pos));
+  st.corridor_behind = false;
 }
 
 void NavAgent::enter_link(Navigation& nav, uint64_t link_ref, float dt) {
@@ -196,6 +225,7 @@ void NavAgent::enter_link(Navigation& nav, uint64_t link_ref, float dt) {
   const auto ref = static_cast<dtPolyRef>(link_ref);
   dtPolyRef refs[2];
   float start[3], end[3];
+  sync_corridor(st, *m.query);
   const dtOffMeshConnection* con = m.mesh->getOffMeshConnectionByRef(ref);
   if (!con || !st.corridor.moveOverOffmeshConnection(ref, refs, start, end, m.query.get())) {
     st.replan = true;

@@ -42,6 +42,9 @@ struct NavAgentState {
   glm::vec3 last_written{0, 0, 0};    // the object position the agent last set
   uint64_t place_epoch = 0;           // transform epoch of the last failed placement
   glm::vec3 pos{0, 0, 0};             // the agent's point on the mesh
+  // The corridor's own point lags `pos`, both in the corridor's first polygon: steps that stay in
+  // that polygon move `pos` alone, and sync_corridor brings the corridor's along before it is read.
+  bool corridor_behind = false;
   glm::vec3 steer_velocity{0, 0, 0};  // what acceleration has built up
   glm::vec3 velocity{0, 0, 0};        // what it actually moved, per second
   NavLinkData link;
@@ -49,5 +52,13 @@ struct NavAgentState {
   dtQueryFilter filter;
   NavCorners corners;
 };
+
+// Brings the corridor's point to the agent's: the move Detour's movePosition makes from the
+// corridor's point to one in the same polygon ends exactly there, at the same height.
+inline void sync_corridor(NavAgentState& st, dtNavMeshQuery& query) {
+  if (!st.corridor_behind) return;
+  st.corridor_behind = false;
+  st.corridor.movePosition(&st.pos.x, &query, &st.filter);
+}
 
 }  // namespace engine
