@@ -27,9 +27,10 @@ constexpr float kBoxMargin = 0.04f;   // Bullet's default, kept inside the box
 constexpr float kBodySkin = 0.005f;   // a thrown body stops this short of what it hits
 // A collider that has moved gets a broadphase box this much larger all round, and keeps it while
 // its shape's box stays inside: an NPC walks 6 cm a frame, past Bullet's own 5 cm margin, and
-// each step out of its box moves its leaf in the tree, the sync's main cost. Queries meet the
-// extra candidates and their narrow phase turns them down; no result depends on the trees' shape.
-constexpr btScalar kMovingMargin = 0.25f;
+// each step out of its box moved its leaf in the tree, the sync's main cost; now it moves every
+// ten frames or so. Queries meet the extra candidates and their narrow phase turns them down;
+// no result depends on the trees' shape.
+constexpr btScalar kMovingMargin = 0.5f;
 
 // Bullet's updateSingleAabb with the larger box for moving colliders.
 void update_broadphase_box(btCollisionWorld& world, btCollisionObject& o) {
@@ -423,8 +424,11 @@ void Physics::sync() {
       for (size_t j = m.notes_read; j < before.size(); ++j) look_under(before[j]);
     }
     for (size_t j = this_frame ? m.notes_read : 0; j < notes.size(); ++j) look_under(notes[j]);
-    std::sort(m.to_check.begin(), m.to_check.end(),
-              [](const PhysicsEntry* a, const PhysicsEntry* b) { return a->order < b->order; });
+    // Movers noted in the order they were made are the usual case: then there is nothing to sort.
+    const auto by_order = [](const PhysicsEntry* a, const PhysicsEntry* b) { return a->order < b->order; };
+    if (!std::is_sorted(m.to_check.begin(), m.to_check.end(), by_order)) {
+      std::sort(m.to_check.begin(), m.to_check.end(), by_order);
+    }
     // update_entry runs no game code, so the list stays as it is.
     for (PhysicsEntry* e : m.to_check) {
       e->queued = false;
