@@ -33,7 +33,9 @@ constexpr float kOffLine = 1e-3f;  // m
 
 float horizontal_length(const glm::vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
-bool same_point(const float* a, const float* b) { return same_bits(a[0], b[0]) && same_bits(a[1], b[1]) && same_bits(a[2], b[2]); }
+bool same_point(const float* a, const float* b) {
+  return same_bits(a[0], b[0]) && same_bits(a[1], b[1]) && same_bits(a[2], b[2]);
+}
 
 // Whether the corners last found still are the corners from `pos` in `corridor`.
 bool corners_hold(const NavCorners& c, const dtPathCorridor& corridor, const glm::vec3& pos) {
@@ -51,6 +53,7 @@ bool corners_hold(const NavCorners& c, const dtPathCorridor& corridor, const glm
   const float off = std::abs(bx * pz - bz * px) / len;
   return along >= 0 && along < len - kCornerNear && off <= kOffLine;
 }
+
 // The straightened path's first corners from the agent's point, into st.corners.
 int find_corners(NavAgentState& st, NavMeshData& m) {
   NavCorners& c = st.corners;
