@@ -607,6 +607,15 @@ void put_counts(Json& j, const std::vector<CountResult>& results) {
   j["shots_per_s"] = column([](const CountResult& r) { return r.shots_per_s; });
   j["path_searches_per_s"] = column([](const CountResult& r) { return r.path_searches_per_s; });
   j["moving_npcs"] = column([](const CountResult& r) { return r.moving_npcs; });
+  // The two passes whose work follows the NPCs on the move, per moving NPC: nothing when none moved.
+  auto per_moving_ns = [](double ms, double moving) -> Json {
+    if (!(moving > 0)) return nullptr;
+    return ms * 1e6 / moving;
+  };
+  j["nav_ns_per_moving_agent"] =
+      column([&](const CountResult& r) { return per_moving_ns(r.navigation, r.moving_npcs); });
+  j["physics_ns_per_moving_npc"] =
+      column([&](const CountResult& r) { return per_moving_ns(r.physics, r.moving_npcs); });
   j["bytes_per_npc_by_count"] = column([](const CountResult& r) { return r.bytes_per_npc; });
   j["alive_at_end"] = column([](const CountResult& r) { return r.alive; });
   j["neighbours_within_30m"] = column([](const CountResult& r) { return r.neighbours; });

@@ -50,9 +50,10 @@ namespace {
 
 // One arena's rows: frame cost, its sections, and what the NPCs did per game second.
 std::string count_rows(const nlohmann::ordered_json& j) {
-  std::string out = fmt::format("{:>6} {:>9} {:>9} {:>9} {:>9} {:>9} {:>9} {:>9} {:>7} {:>10} {:>8} {:>8} {:>7}\n",
-                                "NPCs", "ms/frame", "p99", "physics", "nav", "routines", "comps", "anim", "alive",
-                                "neighbours", "shots/s", "paths/s", "moving");
+  std::string out =
+      fmt::format("{:>6} {:>9} {:>9} {:>9} {:>9} {:>9} {:>9} {:>9} {:>7} {:>10} {:>8} {:>8} {:>7} {:>9} {:>9}\n", "NPCs",
+                  "ms/frame", "p99", "physics", "nav", "routines", "comps", "anim", "alive", "neighbours", "shots/s",
+                  "paths/s", "moving", "nav ns", "phys ns");
   const auto& counts = field(j, "npc_counts");
   const auto& phases = field(j, "phase_ms");
   const auto& setup_errors = j.contains("setup_errors") ? field(j, "setup_errors") : nlohmann::ordered_json::array();
@@ -64,12 +65,18 @@ std::string count_rows(const nlohmann::ordered_json& j) {
     }
     // The animation is a share of the components' time: "anim" is its own pass, timed apart.
     const double anim = phases.contains("animation") && i < phases["animation"].size() ? num(phases["animation"][i]) : 0.0;
-    out += fmt::format("{:>6} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>7} {:>10.1f} {:>8.1f} {:>8.1f} {:>7.0f}\n",
+    // Per moving NPC, in ns; a count where none moved shows a dash.
+    auto per_moving = [&](const char* key) -> std::string {
+      if (!j.contains(key) || i >= j[key].size() || !j[key][i].is_number()) return "-";
+      return fmt::format("{:.0f}", num(j[key][i]));
+    };
+    out += fmt::format("{:>6} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>9.3f} {:>7} {:>10.1f} {:>8.1f} {:>8.1f} {:>7.0f} {:>9} {:>9}\n",
                        counts[i].get<int>(), num(field(j, "ms_per_frame_mean")[i]), num(field(j, "ms_per_frame_p99")[i]),
                        num(phases["physics"][i]), num(phases["navigation"][i]), num(phases["routines"][i]),
                        num(phases["components"][i]), anim, field(j, "alive_at_end")[i].get<int>(),
                        num(field(j, "neighbours_within_30m")[i]), at("shots_per_s", i), at("path_searches_per_s", i),
-                       at("moving_npcs", i));
+                       at("moving_npcs", i), per_moving("nav_ns_per_moving_agent"),
+                       per_moving("physics_ns_per_moving_npc"));
   }
   return out;
 }

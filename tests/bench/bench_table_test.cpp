@@ -55,4 +55,20 @@ TEST(BenchVerdict, EachFailedSetUpIsNamedWithItsFirstProblem) {
   EXPECT_NE(table.find("   100     0.020"), std::string::npos) << table;
 }
 
+TEST(BenchTable, ShowsTheCostPerMovingNpcAndADashWhereNoneMoved) {
+  Json j = figures(Json::array({Json::array(), Json::array()}), Json::array(), Json::array());
+  j["nav_ns_per_moving_agent"] = {612.4, nullptr};
+  j["physics_ns_per_moving_npc"] = {298.6, nullptr};
+  j["setup_errors"] = Json::array({Json::array(), Json::array()});
+  const std::string table = bench::bench_table(j);
+  const size_t row = table.find("   100     0.020");
+  ASSERT_NE(row, std::string::npos) << table;
+  const std::string first = table.substr(row, table.find('\n', row) - row);
+  EXPECT_NE(first.find("      612       299"), std::string::npos) << first;
+  const size_t second_row = table.find(" 20000 ");
+  ASSERT_NE(second_row, std::string::npos) << table;
+  const std::string second = table.substr(second_row, table.find('\n', second_row) - second_row);
+  EXPECT_NE(second.find("        -         -"), std::string::npos) << second;
+}
+
 }  // namespace

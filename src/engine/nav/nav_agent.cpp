@@ -120,13 +120,18 @@ std::optional<NavLinkData> NavAgent::current_link() const {
 void NavAgent::reset_path() {
   NavAgentState& st = *state_;
   end_rest();
+  st.corners.valid = false;
   st.has_path = false;
   st.replan = false;
   st.status = NavPathStatus::None;
   st.steer_velocity = glm::vec3(0);
   if (!st.on_link) st.velocity = glm::vec3(0);
   // Off a link the corridor starts at the agent; on one, at the link's far end.
-  if (st.placed) st.corridor.reset(st.corridor.getFirstPoly(), st.corridor.getPos());
+  if (st.placed) {
+    if (Navigation* nav = navigation(); nav && nav->mesh_data()) sync_corridor(st, *nav->mesh_data()->query);
+    st.corridor.reset(st.corridor.getFirstPoly(), st.corridor.getPos());
+  }
+  st.corridor_behind = false;
 }
 
 float NavAgent::remaining_distance() const {
@@ -134,6 +139,7 @@ float NavAgent::remaining_distance() const {
   Navigation* nav = usable() && st.has_path ? navigation() : nullptr;
   NavMeshData* m = nav ? nav->mesh_data() : nullptr;
   if (!m) return 0;
+  sync_corridor(*state_, *m->query);
   float d = 0;
   if (st.on_link) d += glm::length(st.link.end - st.pos);
   constexpr int kMaxPoints = 64;
@@ -203,6 +209,7 @@ void NavAgent::update_filter(Navigation& nav) {
   f.setExcludeFlags(0);
   for (int a = 0; a < kNavAreaCount; ++a) f.setAreaCost(a, nav.area_cost(a));
   state_->filter_dirty = false;
+  state_->corners.valid = false;
   end_rest();
 }
 
@@ -222,6 +229,8 @@ bool NavAgent::place_at(Navigation& nav, const glm::vec3& at) {
     return false;
   }
   st.corridor.reset(ref, nearest);
+  st.corridor_behind = false;
+  st.corners.valid = false;
   st.pos = to_vec3(nearest);
   st.placed = true;
   logged_ignored_ = false;
@@ -232,6 +241,8 @@ bool NavAgent::place_at(Navigation& nav, const glm::vec3& at) {
 void NavAgent::leave_mesh() {
   NavAgentState& st = *state_;
   end_rest();
+  st.corners.valid = false;
+  st.corridor_behind = false;
   st.placed = false;
   st.has_path = false;
   st.replan = false;
@@ -259,6 +270,8 @@ bool NavAgent::plan(Navigation& nav) {
   end_rest();
   NavMeshData* m = nav.mesh_data();
   ++nav.path_searches_;
+  st.corners.valid = false;
+  sync_corridor(st, *m->query);
   if (st.filter_dirty) update_filter(nav);
   st.replan = false;
   st.has_path = false;

@@ -1,4 +1,5 @@
 // The agent's movement in the physics step: along the path corridor, onto and across links.
+#include <DetourCommon.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -18,13 +19,79 @@
 namespace engine {
 
 namespace {
-constexpr int kMaxCorners = 8;             // corners of the straightened path looked at per step
 constexpr float kLinkReach = 0.1f;         // m; this near a link's start counts as at it
 constexpr float kArriveTolerance = 0.01f;  // m
 constexpr float kMovedByOthers = 1e-3f;    // m; a larger change of the object's position was not ours
 constexpr float kTurnMinSpeed = 0.05f;     // m/s; slower motion does not turn the object
 
+// Corners found afresh while the agent is this near the first (turning there, stopping, getting
+// on a link), so that it meets the corner exactly as a fresh look would.
+constexpr float kCornerNear = 0.25f;  // m
+// How far off the straight line to the first corner the agent may have drifted (rounding, or
+// its velocity still turning) for the corners to be reused.
+constexpr float kOffLine = 1e-3f;  // m
+
 float horizontal_length(const glm::vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+
+bool same_point(const float* a, const float* b) {
+  return same_bits(a[0], b[0]) && same_bits(a[1], b[1]) && same_bits(a[2], b[2]);
+}
+
+// Whether the corners last found still are the corners from `pos` in `corridor`.
+bool corners_hold(const NavCorners& c, const dtPathCorridor& corridor, const glm::vec3& pos) {
+  if (!c.valid || c.count == 0 || (c.flags[0] & DT_STRAIGHTPATH_OFFMESH_CONNECTION)) return false;
+  if (c.first_poly != corridor.getFirstPoly() || c.last_poly != corridor.getLastPoly() ||
+      c.path_count != corridor.getPathCount() || !same_point(c.target, corridor.getTarget())) {
+    return false;
+  }
+  const float ax = c.from.x, az = c.from.z;
+  const float bx = c.verts[0] - ax, bz = c.verts[2] - az;  // from the first point to the corner
+  const float px = pos.x - ax, pz = pos.z - az;
+  const float len = std::sqrt(bx * bx + bz * bz);
+  if (len <= kCornerNear) return false;
+  const float along = (px * bx + pz * bz) / len;
+  const float off = std::abs(bx * pz - bz * px) / len;
+  return along >= 0 && along < len - kCornerNear && off <= kOffLine;
+}
+
+// The straightened path's first corners from the agent's point, into st.corners.
+int find_corners(NavAgentState& st, NavMeshData& m) {
+  NavCorners& c = st.corners;
+  if (!corners_hold(c, st.corridor, st.pos)) {
+    sync_corridor(st, *m.query);
+    c.count = st.corridor.findCorners(c.verts, c.flags, c.polys, kMaxCorners, m.query.get(), &st.filter);
+    c.valid = true;
+    c.first_poly = st.corridor.getFirstPoly();
+    c.last_poly = st.corridor.getLastPoly();
+    c.path_count = st.corridor.getPathCount();
+    std::copy_n(st.corridor.getTarget(), 3, c.target);
+    c.from = st.pos;
+  }
+  return c.count;
+}
+
+// What the corridor's movePosition gives for a move that ends inside its first polygon (the
+// point itself at the surface's height there; the polygons stay), without its search and
+// merge: `pos` moves and the corridor's point follows when it is read (sync_corridor). False,
+// changing nothing, for a move that leaves the polygon.
+bool move_within_first_poly(NavAgentState& st, NavMeshData& m, const glm::vec3& to) {
+  const dtPolyRef ref = st.corridor.getFirstPoly();
+  const dtMeshTile* tile = nullptr;
+  const dtPoly* poly = nullptr;
+  if (ref == 0 || dtStatusFailed(m.mesh->getTileAndPolyByRef(ref, &tile, &poly))) return false;
+  if (poly->getType() != DT_POLYTYPE_GROUND || !std::isfinite(to.x) || !std::isfinite(to.y) || !std::isfinite(to.z)) {
+    return false;
+  }
+  float verts[DT_VERTS_PER_POLYGON * 3];
+  const int nv = poly->vertCount;
+  for (int i = 0; i < nv; ++i) std::copy_n(&tile->verts[poly->verts[i] * 3], 3, &verts[i * 3]);
+  if (!dtPointInPolygon(ptr(to), verts, nv)) return false;
+  float h = st.pos.y;  // as movePosition: kept where the height is not found
+  m.query->getPolyHeight(ref, ptr(to), &h);
+  st.pos = glm::vec3(to.x, h, to.z);
+  st.corridor_behind = true;
+  return true;
+}
 }  // namespace
 
 void NavAgent::step(Navigation& nav, float dt) {
@@ -74,10 +141,10 @@ void NavAgent::move_along_path(Navigation& nav, float dt) {
   NavAgentState& st = *state_;
   end_rest();  // the step has found it not at rest before it came here
   NavMeshData& m = *nav.mesh_data();
-  float cv[kMaxCorners * 3];
-  unsigned char cf[kMaxCorners];
-  dtPolyRef cp[kMaxCorners];
-  const int n = st.corridor.findCorners(cv, cf, cp, kMaxCorners, m.query.get(), &st.filter);
+  const int n = find_corners(st, m);
+  const float* cv = st.corners.verts;
+  const unsigned char* cf = st.corners.flags;
+  const dtPolyRef* cp = st.corners.polys;
   if (n == 0) {
     arrive();
     return;
@@ -128,7 +195,10 @@ void NavAgent::move_along_path(Navigation& nav, float dt) {
   const int old_count = st.corridor.getPathCount();
   const dtPolyRef old_first = st.corridor.getFirstPoly();
   const glm::vec3 wanted_pos = st.pos + move;
-  if (st.corridor.movePosition(ptr(wanted_pos), m.query.get(), &st.filter)) st.pos = to_vec3(st.corridor.getPos());
+  if (!move_within_first_poly(st, m, wanted_pos)) {
+    sync_corridor(st, *m.query);
+    if (st.corridor.movePosition(ptr(wanted_pos), m.query.get(), &st.filter)) st.pos = to_vec3(st.corridor.getPos());
+  }
   st.velocity = (st.pos - old) / dt;
   face_motion(dt);
   write_transform();
@@ -144,9 +214,11 @@ void NavAgent::move_along_path(Navigation& nav, float dt) {
 void NavAgent::arrive() {
   NavAgentState& st = *state_;
   end_rest();
+  st.corners.valid = false;
   st.has_path = false;
   st.steer_velocity = st.velocity = glm::vec3(0);
   st.corridor.reset(st.corridor.getFirstPoly(), ptr(st.pos));
+  st.corridor_behind = false;
 }
 
 void NavAgent::enter_link(Navigation& nav, uint64_t link_ref, float dt) {
@@ -156,11 +228,13 @@ void NavAgent::enter_link(Navigation& nav, uint64_t link_ref, float dt) {
   const auto ref = static_cast<dtPolyRef>(link_ref);
   dtPolyRef refs[2];
   float start[3], end[3];
+  sync_corridor(st, *m.query);
   const dtOffMeshConnection* con = m.mesh->getOffMeshConnectionByRef(ref);
   if (!con || !st.corridor.moveOverOffmeshConnection(ref, refs, start, end, m.query.get())) {
     st.replan = true;
     return;
   }
+  st.corners.valid = false;
   st.on_link = true;
   st.crossing = false;
   st.link = NavLinkData{};
@@ -206,6 +280,7 @@ void NavAgent::step_link(float dt) {
 void NavAgent::finish_link() {
   NavAgentState& st = *state_;
   end_rest();
+  st.corners.valid = false;
   st.on_link = false;
   st.crossing = false;
   st.link = NavLinkData{};

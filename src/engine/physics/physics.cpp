@@ -25,6 +25,40 @@ namespace {
 
 constexpr float kBoxMargin = 0.04f;   // Bullet's default, kept inside the box
 constexpr float kBodySkin = 0.005f;   // a thrown body stops this short of what it hits
+// A collider that has moved gets a broadphase box this much larger all round, and keeps it while
+// its shape's box stays inside: an NPC walks 6 cm a frame, past Bullet's own 5 cm margin, and
+// each step out of its box moved its leaf in the tree, the sync's main cost; now it moves every
+// ten frames or so. Queries meet the extra candidates and their narrow phase turns them down;
+// no result depends on the trees' shape.
+constexpr btScalar kMovingMargin = 0.5f;
+
+// Bullet's updateSingleAabb with the larger box for moving colliders.
+void update_broadphase_box(btCollisionWorld& world, btCollisionObject& o) {
+  btVector3 lo, hi;
+  o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+  const btVector3 contact(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  lo -= contact;
+  hi += contact;
+  if ((hi - lo).length2() >= btScalar(1e12)) {
+    world.updateSingleAabb(&o);  // Bullet's own handling of a collider too large to move
+    return;
+  }
+  btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  const bool inside = proxy->m_aabbMin.x() <= lo.x() && proxy->m_aabbMin.y() <= lo.y() &&
+                      proxy->m_aabbMin.z() <= lo.z() && hi.x() <= proxy->m_aabbMax.x() &&
+                      hi.y() <= proxy->m_aabbMax.y() && hi.z() <= proxy->m_aabbMax.z();
+  if (inside) {
+    // The same box again: Bullet leaves the leaf where it is, and keeps the collider among its
+    // moving ones (otherwise it would file it with the still ones and back at its next move).
+    lo = proxy->m_aabbMin;
+    hi = proxy->m_aabbMax;
+  } else {
+    const btVector3 fat(kMovingMargin, kMovingMargin, kMovingMargin);
+    lo -= fat;
+    hi += fat;
+  }
+  world.getBroadphase()->setAabb(proxy, lo, hi, world.getDispatcher());
+}
 
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool finite(const glm::quat& q) {
@@ -174,7 +208,7 @@ void Physics::Impl::update_entry(PhysicsEntry& e, uint64_t epoch) {
   if (!e.shape) return;
   e.object.setWorldTransform(btTransform(to_bt(glm::normalize(place.rotation)), to_bt(place.position)));
   if (e.in_world) {
-    collision_world.updateSingleAabb(&e.object);
+    update_broadphase_box(collision_world, e.object);
   } else {
     collision_world.addCollisionObject(&e.object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     e.in_world = true;
@@ -390,8 +424,11 @@ void Physics::sync() {
       for (size_t j = m.notes_read; j < before.size(); ++j) look_under(before[j]);
     }
     for (size_t j = this_frame ? m.notes_read : 0; j < notes.size(); ++j) look_under(notes[j]);
-    std::sort(m.to_check.begin(), m.to_check.end(),
-              [](const PhysicsEntry* a, const PhysicsEntry* b) { return a->order < b->order; });
+    // Movers noted in the order they were made are the usual case: then there is nothing to sort.
+    const auto by_order = [](const PhysicsEntry* a, const PhysicsEntry* b) { return a->order < b->order; };
+    if (!std::is_sorted(m.to_check.begin(), m.to_check.end(), by_order)) {
+      std::sort(m.to_check.begin(), m.to_check.end(), by_order);
+    }
     // update_entry runs no game code, so the list stays as it is.
     for (PhysicsEntry* e : m.to_check) {
       e->queued = false;

@@ -65,10 +65,11 @@ class Physics final : public WorldService {
   // ---- queries ----
   // Layers are bits of `mask`. A zero direction, a length <= 0 or a non-finite input gives no
   // hits. Triggers are left out unless ProjectSettings::queries_hit_triggers is set. A ray
-  // that starts inside a convex collider does not hit it.
+  // that starts inside a convex collider does not hit it. Where two colliders are met at the
+  // same distance (or, for a penetration, as deep) the one with the lower serial counts.
   std::optional<RaycastHit> raycast(const glm::vec3& origin, const glm::vec3& direction, float max_distance,
                                     uint32_t mask = kAllLayers);
-  // Every hit, in the order the broadphase reports them: NOT sorted by distance. A mesh
+  // Every hit, nearest first (at one distance, the lower collider serial first). A mesh
   // collider gives one hit per triangle the ray crosses.
   std::vector<RaycastHit> raycast_all(const glm::vec3& origin, const glm::vec3& direction, float max_distance,
                                       uint32_t mask = kAllLayers);

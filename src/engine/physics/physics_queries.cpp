@@ -49,6 +49,19 @@ struct RayHitRecord {
   btVector3 normal;
 };
 
+// Nearer first; at the same distance the lower serial. Results never depend on the order in
+// which Bullet's broadphase trees hand out their candidates (that order follows the trees'
+// shape, which follows when and how far colliders moved).
+bool nearer(float fraction, const PhysicsEntry* e, float best, const PhysicsEntry* best_entry) {
+  if (!best_entry) return true;
+  if (fraction != best) return fraction < best;
+  return e && e->serial < best_entry->serial;
+}
+
+// What Bullet's narrow phase is told is the nearest so far: just past the nearest, so that a hit
+// at the same distance still comes in and the serials decide.
+btScalar admitting_ties(btScalar fraction) { return std::nextafter(fraction, btScalar(2)); }
+
 struct RayHits : btCollisionWorld::RayResultCallback {
   RayHits(Accept a, bool all_hits) : accept(std::move(a)), all(all_hits) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override { return accept(entry_of(proxy)); }
@@ -61,9 +74,9 @@ struct RayHits : btCollisionWorld::RayResultCallback {
       hits.push_back(hit);
       return m_closestHitFraction;  // keep going: every hit is wanted
     }
-    m_closestHitFraction = r.m_hitFraction;
-    hits.assign(1, hit);
-    return r.m_hitFraction;
+    if (hits.empty() || nearer(hit.fraction, hit.entry, hits[0].fraction, hits[0].entry)) hits.assign(1, hit);
+    m_closestHitFraction = admitting_ties(hits[0].fraction);
+    return m_closestHitFraction;
   }
   Accept accept;
   bool all;
@@ -85,16 +98,19 @@ struct SweepClosest : btCollisionWorld::ConvexResultCallback {
     if (n.length2() > 0) n.normalize();
     // A surface the motion leaves or slides along is no obstacle.
     if (obstacles && n.dot(dir) > -1e-3f) return m_closestHitFraction;
-    if (fraction >= m_closestHitFraction && entry) return m_closestHitFraction;
-    m_closestHitFraction = fraction;
-    entry = entry_of(&o);
+    const PhysicsEntry* e = entry_of(&o);
+    if (!nearer(fraction, e, best, entry)) return m_closestHitFraction;
+    best = fraction;
+    m_closestHitFraction = admitting_ties(fraction);
+    entry = e;
     normal = n;
     point = p;
-    return fraction;
+    return m_closestHitFraction;
   }
   Accept accept;
   btVector3 dir;
   bool obstacles;
+  btScalar best = 1;  // the nearest hit's fraction, once `entry` is set
   const PhysicsEntry* entry = nullptr;
   btVector3 normal{0, 0, 0};
   btVector3 point{0, 0, 0};
@@ -114,8 +130,11 @@ struct Contacts : btCollisionWorld::ContactResultCallback {
   void record(const PhysicsEntry* e, float d, const btVector3& towards_probe) {
     if (d >= 0) return;
     if (e) found.push_back(e);
-    if (d < deepest) {
+    // Deeper first; at the same depth the lower serial (a collider's own points come in its
+    // shape's order, which the broadphase does not touch).
+    if (d < deepest || (d == deepest && e && deepest_entry && e->serial < deepest_entry->serial)) {
       deepest = d;
+      deepest_entry = e;
       out = towards_probe;
     }
   }
@@ -123,12 +142,13 @@ struct Contacts : btCollisionWorld::ContactResultCallback {
   const btCollisionObject* self;
   std::vector<const PhysicsEntry*> found;
   float deepest = 0;
+  const PhysicsEntry* deepest_entry = nullptr;
   btVector3 out{0, 0, 0};
 };
 
 // The mover's sweep. Upright boxes, nearly all it meets, are cast here in closed form with
 // Bullet's own stepping (capsule_box.h); any other shape goes on to Bullet's convex cast. The
-// candidates and their order are Bullet's broadphase's either way.
+// candidates are Bullet's broadphase's either way; their order does not matter (`nearer`).
 struct CapsuleSweep : SweepClosest {
   CapsuleSweep(Accept a, const btVector3& direction, const btCapsuleShape& capsule, const btVector3& start,
                const btVector3& end)
@@ -138,7 +158,7 @@ struct CapsuleSweep : SweepClosest {
     if (!accept(e)) return false;
     const auto box = detail::CapsuleBox::of(e->object, shape);
     if (!box) return true;
-    // As Bullet's cast: a hit counts only when nearer than the nearest so far.
+    // As Bullet's cast: a hit counts only when nearer than the nearest so far (or as near).
     if (const auto hit = box->cast(from, to); hit && hit->fraction < m_closestHitFraction) {
       // Bullet asks this through a const callback; the sweep that owns it is not const.
       const_cast<CapsuleSweep*>(this)->record(e->object, hit->fraction, hit->normal, hit->point);
@@ -170,9 +190,9 @@ struct CapsuleContacts : Contacts {
 
 // A mover asks several queries a frame about one small region, and each of Bullet's tree walks
 // costs more than the narrow phase that follows. So the leaves near the region are gathered
-// once, in the order Bullet's walks visit them (its dynamic tree, then its static one; the
-// second child first): a query that tests these with its walk's own leaf test meets the same
-// candidates in the same order. The list serves regions within it until the trees change.
+// once: a query that tests these with its walk's own leaf test meets the same candidates (the
+// queries' results do not depend on their order). The list serves regions within it until the
+// trees change.
 const std::vector<const btDbvtNode*>& Physics::Impl::leaves_near(const btVector3& lo, const btVector3& hi) {
   constexpr btScalar kReach = 1;       // metres gathered beyond the region asked for
   constexpr btScalar kSlack = 1e-3f;   // a region must lie this far inside to be served
@@ -264,6 +284,10 @@ std::vector<RaycastHit> Physics::raycast_all(const glm::vec3& origin, const glm:
   sync();
   RayHits cb(layer_filter(mask, impl_->queries_hit_triggers()), true);
   impl_->collision_world.rayTest(to_bt(in->origin), to_bt(in->origin + in->dir * in->length), cb);
+  // Stable: a mesh's hits at one distance keep its own order.
+  std::stable_sort(cb.hits.begin(), cb.hits.end(), [](const RayHitRecord& a, const RayHitRecord& b) {
+    return a.fraction != b.fraction ? a.fraction < b.fraction : a.entry->serial < b.entry->serial;
+  });
   out.reserve(cb.hits.size());
   for (const RayHitRecord& r : cb.hits) {
     const float d = r.fraction * in->length;
@@ -304,7 +328,7 @@ std::optional<RaycastHit> Physics::sphere_cast(const glm::vec3& origin, float ra
   const btTransform to(btQuaternion::getIdentity(), to_bt(in->origin + in->dir * in->length));
   impl_->collision_world.convexSweepTest(&shape, from, to, cb);
   if (!cb.entry) return std::nullopt;
-  return make_hit(*cb.entry, to_glm(cb.point), cb.normal, cb.m_closestHitFraction * in->length);
+  return make_hit(*cb.entry, to_glm(cb.point), cb.normal, cb.best * in->length);
 }
 
 // ---------------------------------------------------------------- obstacles for movers and bodies
@@ -317,7 +341,7 @@ Accept obstacle_filter(const Physics::Impl& m, const Collider& self, const Compo
 
 std::optional<Physics::SweepHit> to_sweep_hit(const SweepClosest& cb, float length) {
   if (!cb.entry) return std::nullopt;
-  return Physics::SweepHit{cb.m_closestHitFraction * length, to_glm(cb.point), to_glm(cb.normal),
+  return Physics::SweepHit{cb.best * length, to_glm(cb.point), to_glm(cb.normal),
                            cb.entry->collider};
 }
 
@@ -353,7 +377,6 @@ std::optional<Physics::SweepHit> Physics::sweep_capsule(const Collider& self, co
     const btVector3 bounds[2] = {leaf->volume.Mins() - shape_hi, leaf->volume.Maxs() - shape_lo};
     btScalar tmin = 1;
     if (!btRayAabb2(from.getOrigin(), inverse, signs, bounds, tmin, 0, lambda_max)) continue;
-    if (cb.m_closestHitFraction == btScalar(0)) break;  // nothing comes nearer than a touch at the start
     auto* o = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
     if (cb.needsCollision(o->getBroadphaseHandle())) {
       btCollisionWorld::objectQuerySingle(&shape, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb, 0);

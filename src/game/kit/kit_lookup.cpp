@@ -7,7 +7,7 @@ namespace game {
 std::optional<engine::RaycastHit> nearest_hit_outside(engine::Physics& physics, const engine::Vec3& origin,
                                                       const engine::Vec3& direction, float distance, uint32_t mask,
                                                       const std::vector<const engine::Transform*>& skip) {
-  // raycast_all reports hits in broadphase order; a shot or a use wants the nearest.
+  // A shot or a use wants the nearest hit that is not its own.
   std::vector<engine::RaycastHit> hits = physics.raycast_all(origin, direction, distance, mask);
   std::stable_sort(hits.begin(), hits.end(),
                    [](const engine::RaycastHit& a, const engine::RaycastHit& b) { return a.distance < b.distance; });

@@ -75,6 +75,34 @@ TEST(NavAgentScene, WalksBrakesAtTheStoppingDistanceFacingItsWayAndHaltsWhenStop
   EXPECT_GT(agent.transform().forward().x, 0.99f) << "turned to face +x, where it went";
 }
 
+// A walking agent keeps its corners and moves its point ahead of its corridor's between polygon
+// crossings: what it is asked mid-walk must still be measured from where it is, and a new
+// destination must turn it at once.
+TEST(NavAgentScene, AWalkingAgentAnswersFromWhereItIsAndTurnsForANewDestination) {
+  TestWorld tw;
+  nav_test::make_level(tw);
+  NavAgent& agent = add_agent(tw, {-8, 0, -6}, kAllNavAreas);
+  const glm::vec3 goal{8, 0, -6};  // straight along the floor, past the platform's side
+  ASSERT_TRUE(agent.set_destination(goal));
+  for (int i = 0; i < 120; ++i) {
+    tw.frame();
+    const glm::vec3 at = agent.transform().position();
+    ASSERT_NEAR(agent.remaining_distance(), horizontal_distance(at, goal), 1e-3f) << "frame " << i;
+  }
+  const glm::vec3 back{-8, 0, -6};
+  ASSERT_TRUE(agent.set_destination(back));
+  tw.run_for(1.0);
+  EXPECT_LT(agent.velocity().x, -1.0f) << "heads back towards -x";
+  EXPECT_NEAR(agent.remaining_distance(), horizontal_distance(agent.transform().position(), back), 1e-3f);
+  agent.reset_path();
+  const glm::vec3 stood = agent.transform().position();
+  tw.run_for(0.5);
+  EXPECT_LT(horizontal_distance(agent.transform().position(), stood), 1e-4f) << "stands where it was";
+  ASSERT_TRUE(agent.set_destination(goal));
+  tw.run_for(1.0);
+  EXPECT_GT(agent.velocity().x, 1.0f);
+}
+
 // A stopped agent that has come to rest skips its steps until something they read changes;
 // each change must be answered as a step would have answered it.
 TEST(NavAgentScene, AStoppedAgentAtRestAnswersEachChange) {

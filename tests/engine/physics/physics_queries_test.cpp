@@ -1,5 +1,5 @@
-// Ray casts, overlaps and sphere casts: masks, triggers, order, bad input, and the lazy sync
-// of placement.
+// Ray casts, overlaps and sphere casts: masks, triggers, order and ties, bad input, and the
+// lazy sync of placement.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -148,32 +148,75 @@ TEST_F(Corridor, DegenerateRaysFindNothing) {
 }
 
 // Many boxes on one ray, made in a shuffled order: every one is hit once, at its own
-// distance; the nearest hit is the least of them; and the all-hits list comes back in the
-// broadphase's order, which is not by distance (the sight test walks it as it comes).
-TEST(RaycastAll, EveryHitOnceInTheBroadphaseOrderAndTheNearestIsTheNearest) {
+// distance, and the all-hits list comes back nearest first, however the colliders moved before.
+TEST(RaycastAll, EveryHitOnceNearestFirstAndTheNearestIsTheFirst) {
   PhysicsWorld pw;
   const std::vector<int> order{7, 2, 11, 0, 5, 9, 3, 10, 1, 6, 8, 4};
-  for (int i : order) pw.box(fmt::format("box{}", i), {2.0f + 2.0f * float(i), 0, 0}, {1, 1, 1});
-  const auto hits = pw.physics->raycast_all({0, 0, 0}, {1, 0, 0}, 100);
-  ASSERT_EQ(hits.size(), order.size());
+  std::vector<BoxCollider*> boxes;
+  for (int i : order) boxes.push_back(&pw.box(fmt::format("box{}", i), {2.0f + 2.0f * float(i), 0, 0}, {1, 1, 1}));
   std::vector<std::string> expected;
   for (int i = 0; i < int(order.size()); ++i) expected.push_back(fmt::format("box{}", i));
-  EXPECT_THAT(names(hits), UnorderedElementsAreArray(expected));
-  for (const RaycastHit& h : hits) {
-    EXPECT_NEAR(h.distance, x_of(h) - 0.5f, 1e-3f) << name_of(h);
+  for (int round = 0; round < 2; ++round) {
+    const auto hits = pw.physics->raycast_all({0, 0, 0}, {1, 0, 0}, 100);
+    EXPECT_EQ(names(hits), expected) << "round " << round;
+    for (const RaycastHit& h : hits) EXPECT_NEAR(h.distance, x_of(h) - 0.5f, 1e-3f) << name_of(h);
+    auto nearest = pw.physics->raycast({0, 0, 0}, {1, 0, 0}, 100);
+    ASSERT_TRUE(nearest);
+    EXPECT_EQ(name_of(*nearest), "box0");
+    // Send every box away and back, which reshapes the broadphase's trees.
+    for (BoxCollider* b : boxes) {
+      Transform& t = b->transform();
+      const glm::vec3 at = t.position();
+      t.set_position(at + glm::vec3(0, 50, 0));
+      pw.physics->sync();
+      t.set_position(at);
+    }
   }
-  const bool sorted = std::is_sorted(hits.begin(), hits.end(),
-                                     [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
-  EXPECT_FALSE(sorted) << "raycast_all must hand over Bullet's order, not a sorted one";
-  // The same query gives the same order.
-  EXPECT_EQ(names(pw.physics->raycast_all({0, 0, 0}, {1, 0, 0}, 100)), names(hits));
-  auto nearest = pw.physics->raycast({0, 0, 0}, {1, 0, 0}, 100);
-  ASSERT_TRUE(nearest);
-  EXPECT_EQ(name_of(*nearest), "box0");
-  const auto least = std::min_element(hits.begin(), hits.end(), [](const auto& x, const auto& y) {
-    return x.distance < y.distance;
-  });
-  EXPECT_EQ(nearest->collider.get(), least->collider.get());
+}
+
+// Colliders met at the same distance (or as deep) answer by serial, the earlier made first,
+// whichever of them moved last or where they sit in the broadphase's trees.
+TEST(PhysicsQueries, TiesGoToTheEarlierMadeCollider) {
+  for (bool move_first : {false, true}) {
+    PhysicsWorld pw;
+    BoxCollider& first = pw.box("first", {3, 0, 0}, {1, 1, 1});
+    BoxCollider& second = pw.box("second", {3, 0, 0}, {1, 1, 1});
+    BoxCollider& moved = move_first ? first : second;
+    moved.transform().set_position({3, 40, 0});
+    pw.physics->sync();
+    moved.transform().set_position({3, 0, 0});
+    const std::string when = move_first ? "the first moved" : "the second moved";
+    const auto ray = pw.physics->raycast({0, 0, 0}, {1, 0, 0}, 10);
+    ASSERT_TRUE(ray) << when;
+    EXPECT_EQ(name_of(*ray), "first") << when;
+    EXPECT_THAT(names(pw.physics->raycast_all({0, 0, 0}, {1, 0, 0}, 10)), ElementsAre("first", "second")) << when;
+    const auto cast = pw.physics->sphere_cast({0, 0, 0}, 0.5f, {1, 0, 0}, 10);
+    ASSERT_TRUE(cast) << when;
+    EXPECT_EQ(name_of(*cast), "first") << when;
+    // Starting in both: met at distance 0.
+    const auto inside = pw.physics->sphere_cast({2.45f, 0, 0}, 0.1f, {1, 0, 0}, 10);
+    ASSERT_TRUE(inside) << when;
+    EXPECT_EQ(name_of(*inside), "first") << when;
+  }
+}
+
+// A collider that moves by less than its broadphase box's slack, a little at a time, is met
+// where it is and never where it was.
+TEST(PhysicsSync, SmallMovesAreSeenExactly) {
+  PhysicsWorld pw;
+  BoxCollider& b = pw.box("b", {0, 0, 0}, {1, 1, 1});
+  for (int step = 1; step <= 40; ++step) {
+    b.transform().set_position({0.01f * float(step), 0, 0});
+    const float front = 0.01f * float(step) - 0.5f;  // the face the ray from -x meets
+    const auto hit = pw.physics->raycast({-5, 0, 0}, {1, 0, 0}, 10);
+    ASSERT_TRUE(hit) << step;
+    EXPECT_NEAR(hit->distance, 5 + front, 1e-4f) << step;
+    // Just past the back face: nothing; just inside it: the box.
+    const float back = 0.01f * float(step) + 0.5f;
+    EXPECT_THAT(pw.physics->overlap_sphere({back + 0.06f, 0, 0}, 0.05f), IsEmpty()) << step;
+    EXPECT_THAT(names(pw.physics->overlap_sphere({back - 0.02f, 0, 0}, 0.05f)), ElementsAre("b")) << step;
+    EXPECT_FALSE(pw.physics->raycast({back + 0.06f, 3, 0}, {0, -1, 0}, 10)) << step;
+  }
 }
 
 TEST(PhysicsQueries, OverlapSphereListsEachColliderOnceInSerialOrder) {
