@@ -64,19 +64,17 @@ TEST(GameCli, BadArgumentsExitTwo) {
   EXPECT_NE(d.out.find("position"), std::string::npos);
 }
 
-// The README's scene example is what a newcomer copies first: it must load as written.
-TEST(GameCli, TheReadmesSceneExampleValidates) {
-  const std::string readme = read(fs::path(GAME_SOURCE_DIR) / "README.md");
-  const size_t content = readme.find("## Content");
-  ASSERT_NE(content, std::string::npos);
-  const size_t begin = readme.find("```json\n", content);
+// The content guide's scene example is what a newcomer copies first: it must load as written.
+TEST(GameCli, TheContentGuidesSceneExampleValidates) {
+  const std::string guide = read(fs::path(GAME_SOURCE_DIR) / "docs/content.md");
+  const size_t begin = guide.find("```json\n");
   ASSERT_NE(begin, std::string::npos);
   const size_t body = begin + 8;
-  const size_t end = readme.find("```", body);
+  const size_t end = guide.find("```", body);
   ASSERT_NE(end, std::string::npos);
   Temp t;
   const fs::path scene = t.dir / "Example.json";
-  std::ofstream(scene) << readme.substr(body, end - body);
+  std::ofstream(scene) << guide.substr(body, end - body);
   Result r = run_game("validate " + scene.string());
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("1 files checked, 0 problems"), std::string::npos) << r.out;
