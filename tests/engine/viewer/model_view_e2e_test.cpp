@@ -3,10 +3,8 @@
 // nowhere below it. A picture found damaged at upload is logged and the model still drawn.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/scene_object.h"
@@ -17,7 +15,7 @@
 #include "engine/viewer/png_io.h"
 #include "engine/viewer/viewer.h"
 #include "support/test_world.h"
-#include "support/xvfb.h"
+#include "support/window_test.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -48,50 +46,45 @@ int differing(const RgbaImage& a, const RgbaImage& b, int x0, int y0, int x1, in
   return n;
 }
 
-TEST(ModelView, ABentJointMovesThePixelsOfItsLimbAndNoOthers) {
-  if (testing_support::XvfbDisplay::find_program().empty()) GTEST_SKIP() << "Xvfb is not installed: no window test";
-  testing_support::XvfbDisplay xvfb;
-  ASSERT_TRUE(xvfb.running()) << xvfb.problem();
-  ::setenv("DISPLAY", xvfb.display().c_str(), 1);
-  ::unsetenv("WAYLAND_DISPLAY");
-  engine::testing::TempFolder content;
-  fs::create_directories(content / "models");
-  fs::copy_file(GAME_SOURCE_DIR "/tests/engine/model/data/strip.glb", content / "models/strip.glb");
-  testing_support::TestWorld tw;
-  tw.set_content_dir(content.path().string());
-  Input::install(tw.world());
-  UserInterface::install(tw.world());
-  ASSERT_TRUE(tw.load(kScene).empty());
-  SkinnedMesh* mesh = tw.by_id("strip")->get_component<SkinnedMesh>();
-  ASSERT_TRUE(mesh && mesh->model());
-
-  const std::string shot = (fs::temp_directory_path() / ("model-view-" + std::to_string(::getpid()) + ".png")).string();
-  auto take = [&](RgbaImage& out) {
+// A content folder holding the strip model (as `file`) and a world ready to draw, under Xvfb.
+class ModelView : public testing_support::WindowTest {
+ protected:
+  ModelView() : WindowTest(kWidth, kHeight) {}
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (!window_ready()) return;
+    fs::create_directories(content_ / "models");
+    tw_.set_content_dir(content_.path().string());
+    Input::install(tw_.world());
+    UserInterface::install(tw_.world());
+  }
+  RgbaImage draw(int frames, bool flashlight = true) {
     ViewerOptions o;
     o.width = kWidth;
     o.height = kHeight;
     o.sound = false;
-    o.screenshot = shot;
-    o.flashlight = false;  // its shadow of the bent limb would fall on the rest of the strip
-    std::string why;
-    auto viewer = Viewer::open(o, why);
-    ASSERT_TRUE(viewer) << why;
-    ViewerLimits limits;
-    limits.frames = 1;
-    const ViewerResult r = viewer->run(tw.world(), limits);
-    ASSERT_TRUE(r.ok) << r.error;
-    std::string error;
-    ASSERT_TRUE(read_png(shot, out, error)) << error;
-  };
-  RgbaImage rest, bent;
-  take(rest);
+    o.flashlight = flashlight;
+    return testing_support::draw_frames(tw_.world(), o, frames);
+  }
+  engine::testing::TempFolder content_;
+  testing_support::TestWorld tw_;
+};
+
+TEST_F(ModelView, ABentJointMovesThePixelsOfItsLimbAndNoOthers) {
+  if (!window_ready()) return;
+  fs::copy_file(GAME_SOURCE_DIR "/tests/engine/model/data/strip.glb", content_ / "models/strip.glb");
+  ASSERT_TRUE(tw_.load(kScene).empty());
+  SkinnedMesh* mesh = tw_.by_id("strip")->get_component<SkinnedMesh>();
+  ASSERT_TRUE(mesh && mesh->model());
+
+  // No flashlight: its shadow of the bent limb would fall on the rest of the strip.
+  const RgbaImage rest = draw(1, false);
   const int bend = mesh->model()->find_clip("bend");
   ASSERT_GE(bend, 0);
   mesh->set_playback({{bend, 1.0f, 1.0f}});  // the clip's end: 90 degrees
-  take(bent);
-  std::error_code ec;
-  fs::remove(shot, ec);
+  const RgbaImage bent = draw(1, false);
   ASSERT_EQ(rest.width, kWidth);
+  ASSERT_EQ(bent.width, kWidth);
 
   // 1 m is about 39 pixels at 4 m: the top segment stands over the middle column from row 90
   // up to about row 51; bent, it lies level to the left of the middle, around row 90.
@@ -102,48 +95,22 @@ TEST(ModelView, ABentJointMovesThePixelsOfItsLimbAndNoOthers) {
   EXPECT_EQ(differing(rest, bent, cx + 20, 0, kWidth, kHeight), 0) << "right of the strip nothing moved";
 }
 
-TEST(ModelView, APictureDamagedPastItsHeaderIsLoggedWithItsFileAndTheModelStillDrawn) {
-  if (testing_support::XvfbDisplay::find_program().empty()) GTEST_SKIP() << "Xvfb is not installed: no window test";
-  testing_support::XvfbDisplay xvfb;
-  ASSERT_TRUE(xvfb.running()) << xvfb.problem();
-  ::setenv("DISPLAY", xvfb.display().c_str(), 1);
-  ::unsetenv("WAYLAND_DISPLAY");
-  engine::testing::TempFolder content;
-  fs::create_directories(content / "models");
+TEST_F(ModelView, APictureDamagedPastItsHeaderIsLoggedWithItsFileAndTheModelStillDrawn) {
+  if (!window_ready()) return;
   // The strip with its picture swapped for a 2 x 2 PNG whose header holds and whose pixel data
   // is not zlib: the model reads, and only the upload finds the damage.
   nlohmann::json doc;
   std::ifstream(GAME_SOURCE_DIR "/tests/engine/model/data/strip.gltf") >> doc;
   doc["images"][0] = {{"uri",
                        "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAYAAAAAAAAAAAAABElEQVTerb7vAAAAAAAAAABJRU5EAAAAAA=="}};
-  std::ofstream(content / "models/strip.gltf") << doc.dump();
-  testing_support::TestWorld tw;
-  tw.set_content_dir(content.path().string());
-  Input::install(tw.world());
-  UserInterface::install(tw.world());
+  std::ofstream(content_ / "models/strip.gltf") << doc.dump();
   std::string scene = kScene;
   scene.replace(scene.find("strip.glb"), 9, "strip.gltf");
-  ASSERT_TRUE(tw.load(scene).empty());
+  ASSERT_TRUE(tw_.load(scene).empty());
 
-  const std::string shot = (fs::temp_directory_path() / ("model-bad-" + std::to_string(::getpid()) + ".png")).string();
-  ViewerOptions o;
-  o.width = kWidth;
-  o.height = kHeight;
-  o.sound = false;
-  o.screenshot = shot;
-  std::string why;
-  auto viewer = Viewer::open(o, why);
-  ASSERT_TRUE(viewer) << why;
-  ViewerLimits limits;
-  limits.frames = 2;
-  const ViewerResult r = viewer->run(tw.world(), limits);
-  ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(tw.log.count("models/strip.gltf: image 0: its PNG data is damaged (bad zlib header)"), 1);
-  RgbaImage img;
-  std::string error;
-  ASSERT_TRUE(read_png(shot, img, error)) << error;
-  std::error_code ec;
-  fs::remove(shot, ec);
+  const RgbaImage img = draw(2);
+  EXPECT_EQ(tw_.log.count("models/strip.gltf: image 0: its PNG data is damaged (bad zlib header)"), 1);
+  ASSERT_EQ(img.width, kWidth);
   // The strip stands in the middle of the picture, lit in its material's colour.
   const uint8_t* mid = pixel(img, kWidth / 2, kHeight / 2 - 20);
   EXPECT_GT(int(mid[0]), int(mid[2]) + 10) << "the strip's orange is drawn";
