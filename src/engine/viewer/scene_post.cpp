@@ -39,19 +39,20 @@ void main() {
 }
 )";
 
-// Nine-tap Gaussian along one axis.
+// A nine-texel Gaussian along one axis in five reads: each read off the centre falls between
+// two texels where linear filtering blends them in the ratio of their weights.
 constexpr const char* kBlur = R"(#version 330 core
 in vec2 v_uv;
 uniform sampler2D u_image;
 uniform vec2 u_step;
 out vec4 o_color;
 void main() {
-  const float w[5] = float[](0.227, 0.195, 0.122, 0.054, 0.016);
-  vec3 c = texture(u_image, v_uv).rgb * w[0];
-  for (int i = 1; i < 5; ++i) {
-    c += texture(u_image, v_uv + u_step * float(i)).rgb * w[i];
-    c += texture(u_image, v_uv - u_step * float(i)).rgb * w[i];
-  }
+  // Texels 1 and 2 weigh 0.195 and 0.122, texels 3 and 4 0.054 and 0.016.
+  const float w1 = 0.317, w2 = 0.070;
+  const float d1 = 1.3849, d2 = 3.2286;
+  vec3 c = texture(u_image, v_uv).rgb * 0.227;
+  c += (texture(u_image, v_uv + u_step * d1).rgb + texture(u_image, v_uv - u_step * d1).rgb) * w1;
+  c += (texture(u_image, v_uv + u_step * d2).rgb + texture(u_image, v_uv - u_step * d2).rgb) * w2;
   o_color = vec4(c, 1.0);
 }
 )";
@@ -93,6 +94,13 @@ vec3 tone_map(vec3 c) {
   o /= max(1.0, max(o.r, max(o.g, o.b)));
   return mix(o, vec3(1.0), smoothstep(0.85, 1.0, t));
 }
+// The screen's curve, x^0.8, as a fit of square roots within a third of an 8-bit step on
+// 0..1: pow() is a logarithm and an exponential for each channel of every pixel.
+vec3 screen_curve(vec3 c) {
+  c = clamp(c, 0.0, 1.0);
+  vec3 r = sqrt(c);
+  return 0.734 * r * sqrt(r) + c * (0.29 - 0.024 * c);
+}
 void main() {
   vec3 c = texture(u_scene, v_uv).rgb;
   if (u_bloom_on != 0) c += texture(u_bloom, v_uv).rgb * 0.9;
@@ -106,10 +114,13 @@ void main() {
     float g = hash(uvec2(gl_FragCoord.xy), uint(u_frame)) - 0.5;
     c += g * 0.025 * (1.0 - 0.7 * clamp(dot(c, vec3(0.333)), 0.0, 1.0));
   }
-  // Pain: a pulse of red closing in from the edges as the player is hurt.
-  float edge = smoothstep(0.75 - 0.45 * u_hurt, 1.05, r + 0.1) * u_hurt;
-  c = mix(c, vec3(0.45, 0.0, 0.0) + c * vec3(0.4, 0.05, 0.05), clamp(edge, 0.0, 0.85));
-  o_color = vec4(pow(max(c, vec3(0.0)), vec3(1.0 / 1.25)), 1.0);
+  // Pain: a pulse of red closing in from the edges as the player is hurt. The test is the
+  // same for the whole screen, so an unhurt player's frame skips it.
+  if (u_hurt > 0.0) {
+    float edge = smoothstep(0.75 - 0.45 * u_hurt, 1.05, r + 0.1) * u_hurt;
+    c = mix(c, vec3(0.45, 0.0, 0.0) + c * vec3(0.4, 0.05, 0.05), clamp(edge, 0.0, 0.85));
+  }
+  o_color = vec4(screen_curve(c), 1.0);
 }
 )";
 

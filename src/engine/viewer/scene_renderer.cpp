@@ -111,7 +111,7 @@ void main() {
   vec3 albedo = v_color.rgb;
   if (textured) {
     albedo *= base;
-    n = normalize(v_turn * t * m.x + v_turn * b * m.y + n * m.z);
+    n = normalize(v_turn * (t * m.x + b * m.y) + n * m.z);
   }
   o_color = vec4(fogged(shade_mapped(albedo, v_world, face, n, 0.15) + v_emission, v_world), v_color.a);
 }

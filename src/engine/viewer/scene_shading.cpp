@@ -1,7 +1,9 @@
 #include "engine/viewer/scene_shading.h"
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <array>
 #include <cmath>
 
 #include "engine/viewer/scene_light_grid.h"
@@ -14,8 +16,9 @@ const int kMaxShadowViews = 16;
 uniform vec3 u_ambient;
 uniform vec3 u_eye;
 uniform vec4 u_light_position[kMaxLights];
-uniform vec4 u_light_direction[kMaxLights];
-uniform vec4 u_light_color[kMaxLights];
+uniform vec4 u_light_direction[kMaxLights];  // unit axis; w: 1 / reach squared
+uniform vec4 u_light_color[kMaxLights];      // w: a spot's cone edge, as a cosine
+uniform float u_light_cone_scale[kMaxLights];  // 1 / the width of a spot's soft edge, in cosine
 uniform int u_light_shadow[kMaxLights];
 uniform mat4 u_shadow_matrix[kMaxShadowViews];
 uniform sampler2DShadow u_shadow_atlas;
@@ -83,17 +86,17 @@ int light_total(uvec2 lights) { return int((lights.y >> 8) & 255u); }
 float light_reach(int i, vec3 world, out vec3 l) {
   float kind = u_light_position[i].w;
   if (kind > 1.5) {
-    l = -normalize(u_light_direction[i].xyz);
+    l = -u_light_direction[i].xyz;
     return 1.0;
   }
   vec3 d = u_light_position[i].xyz - world;
-  float dist = length(d);
-  l = d / max(dist, 1e-4);
-  float k = clamp(1.0 - (dist * dist) / (u_light_direction[i].w * u_light_direction[i].w), 0.0, 1.0);
+  float dist2 = dot(d, d);
+  l = d * inversesqrt(max(dist2, 1e-8));
+  float k = clamp(1.0 - dist2 * u_light_direction[i].w, 0.0, 1.0);
   float reach = k * k;
   if (kind > 0.5) {
-    float edge = u_light_color[i].w;
-    reach *= smoothstep(edge, mix(edge, 1.0, 0.25), dot(-l, normalize(u_light_direction[i].xyz)));
+    float e = clamp((dot(-l, u_light_direction[i].xyz) - u_light_color[i].w) * u_light_cone_scale[i], 0.0, 1.0);
+    reach *= e * e * (3.0 - 2.0 * e);
   }
   return reach;
 }
@@ -157,7 +160,21 @@ void bind_shading(GLuint p, const FrameShading& s, int unit) {
   glUniform3fv(at("u_ambient"), 1, glm::value_ptr(s.ambient));
   glUniform3fv(at("u_eye"), 1, glm::value_ptr(s.eye));
   glUniform4fv(at("u_light_position"), kMaxViewerLights, glm::value_ptr(s.position[0]));
-  glUniform4fv(at("u_light_direction"), kMaxViewerLights, glm::value_ptr(s.direction[0]));
+  // What the shader would work out per pixel is worked out once here: the unit axis, the
+  // reach's inverse square and the spot edge's scale (its soft edge is the outer quarter of the
+  // cone's cosine range).
+  std::array<glm::vec4, kMaxViewerLights> direction{};
+  std::array<float, kMaxViewerLights> cone_scale{};
+  for (size_t i = 0; i < direction.size(); ++i) {
+    const glm::vec3 axis(s.direction[i]);
+    const float range = s.direction[i].w;
+    const float length = glm::length(axis);
+    direction[i] = glm::vec4(length > 0.0f ? axis / length : axis, range > 0.0f ? 1.0f / (range * range) : 1e30f);
+    const float width = 0.25f * (1.0f - s.color[i].w);
+    cone_scale[i] = width > 1e-6f ? 1.0f / width : 1e6f;
+  }
+  glUniform4fv(at("u_light_direction"), kMaxViewerLights, glm::value_ptr(direction[0]));
+  glUniform1fv(at("u_light_cone_scale"), kMaxViewerLights, cone_scale.data());
   glUniform4fv(at("u_light_color"), kMaxViewerLights, glm::value_ptr(s.color[0]));
   glUniform1iv(at("u_light_shadow"), kMaxViewerLights, s.shadow_view.data());
   glUniformMatrix4fv(at("u_shadow_matrix"), kMaxShadowViews, GL_FALSE, glm::value_ptr(s.shadow_matrix[0]));
