@@ -200,6 +200,7 @@ Arena build_arena(engine::World& world, const ArenaOptions& options) {
 
   const Cast cast = load_cast(world, a.setup_errors);
   const auto anims = cast.animator ? cast.animator : game::npc_animator_parameters();
+  if (options.before_npcs) options.before_npcs();
   for (int i = 0; i < npcs; ++i) {
     const int r = i / per_route;
     const Vec3 around = footprints.clear(route_centres[size_t(r)] + Vec3(rng.range_f(-6, 6), 0, rng.range_f(-6, 6)));

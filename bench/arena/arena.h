@@ -9,6 +9,7 @@
 // The player cannot die here (its hit points are huge), so a run never leaves the level.
 // Everything is drawn from the seed: the same options build the same level.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ struct ArenaOptions {
   float side = 0;               // m; the floor's side when above 0, else from area_per_npc and min_side
   // Everyone on the player's side (faction 1): they patrol and perceive, and nobody fights.
   bool patrol_only = false;
+  // Called once the level stands (floor, navmesh, player, manager, routes, the shared cast) and
+  // just before the first NPC is made: what is measured from here on is the NPCs' own.
+  std::function<void()> before_npcs;
 };
 
 // The blocks' footprints, one cell of the floor's 12 m grid to a block at most. Points are kept

@@ -251,7 +251,10 @@ void start_count(const BenchOptions& options, int npcs, bool patrol, CountRun& r
     ao.patrol_only = patrol;
     if (npcs >= options.wide_floor_from) ao.side = options.wide_floor_side;
     run.patrol = patrol;
-    const size_t heap_before = heap_in_use();
+    // The level's own heap (the floor's navmesh grows with its side, not with the NPCs) is left
+    // out of the bytes per NPC.
+    size_t heap_before = heap_in_use();
+    ao.before_npcs = [&heap_before] { heap_before = heap_in_use(); };
     run.arena = build_arena(world, ao);
     for (game::AI* ai : run.arena.npcs) run.npcs.emplace_back(ai);
     r.side = run.arena.side;

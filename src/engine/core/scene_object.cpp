@@ -36,6 +36,11 @@ void SceneObject::set_active(bool active) {
   world_->refresh_active(*this);
 }
 
+void SceneObject::set_name(std::string name) {
+  name_ = std::move(name);
+  world_->note_object_may_qualify();  // a renamed object may now answer a look-up by name
+}
+
 void SceneObject::mirror_live() {
   const bool live = active_in_hierarchy_ && !destroy_pending_;
   for (const auto& c : components_) c->object_live_ = live;

@@ -24,7 +24,7 @@ class SceneObject : public Anchored {
   uint64_t instance_id() const { return instance_id_; }
 
   const std::string& name() const { return name_; }
-  void set_name(std::string name) { name_ = std::move(name); }
+  void set_name(std::string name);
   // The id the object had in its scene or template file (empty for objects made by code).
   const std::string& file_id() const { return file_id_; }
   void set_file_id(std::string id) { file_id_ = std::move(id); }

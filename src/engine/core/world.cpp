@@ -30,6 +30,7 @@ SceneObject& World::make_object(std::string name, bool lifecycle_ready) {
   o.lifecycle_ready_ = lifecycle_ready;
   o.active_in_hierarchy_ = lifecycle_ready;  // a loader's objects come alive in run_creation
   o.mirror_live();
+  note_object_may_qualify();
   objects_.push_back(std::move(obj));
   auto t = std::make_unique<Transform>();
   o.transform_ = t.get();
@@ -58,6 +59,7 @@ void World::run_creation(const std::vector<SceneObject*>& objects) {
     o->active_in_hierarchy_ = o->active_self_ && !o->hidden_ && (!p || p->object().active_in_hierarchy_);
     o->mirror_live();
   }
+  note_object_may_qualify();
   for (SceneObject* o : objects) {
     if (!o->active_in_hierarchy_ || o->destroy_pending_) continue;
     std::vector<Component*> comps;
@@ -90,6 +92,7 @@ void World::discard_unstarted(const std::vector<SceneObject*>& objects) {
     auto found = find_owned(*o);
     if (found != objects_.end()) objects_.erase(found);
   }
+  note_object_may_qualify();
   std::erase(components_, nullptr);
   for (size_t i = 0; i < components_.size(); ++i) components_[i]->world_index_ = uint32_t(i);
 }
@@ -206,6 +209,7 @@ void World::refresh_active(SceneObject& o) {
   if (now == o.active_in_hierarchy_) return;
   o.active_in_hierarchy_ = now;
   o.mirror_live();
+  if (now) note_object_may_qualify();
   if (now) {
     activate(o);
   } else {
@@ -251,10 +255,25 @@ void World::set_survives_loads(SceneObject& object) {
 }
 
 SceneObject* World::find(std::string_view name) const {
-  for (const auto& o : objects_) {
-    if (o->active_in_hierarchy_ && !o->destroy_pending_ && !o->hidden_ && o->name_ == name) return o.get();
+  const auto qualifies = [&](const SceneObject& o) {
+    return o.active_in_hierarchy_ && !o.destroy_pending_ && !o.hidden_ && o.name_ == name;
+  };
+  auto known = found_names_.find(name);
+  if (known != found_names_.end() && known->second.epoch == find_epoch_ &&
+      (!known->second.object || qualifies(*known->second.object))) {
+    return known->second.object;
   }
-  return nullptr;
+  SceneObject* found = nullptr;
+  for (const auto& o : objects_) {
+    if (qualifies(*o)) {
+      found = o.get();
+      break;
+    }
+  }
+  // Names looked up are few and fixed in practice; a caller inventing names must not grow this.
+  if (known == found_names_.end() && found_names_.size() >= 256) found_names_.clear();
+  found_names_.insert_or_assign(std::string(name), FoundName{found, find_epoch_});
+  return found;
 }
 
 SceneObject* World::find_with_tag(std::string_view tag) const {
@@ -356,6 +375,7 @@ void World::remove_object(SceneObject& o) {
   scheduler_.sweep();  // coroutine frames go before the components they belong to
   auto it = find_owned(o);
   if (it != objects_.end()) it->reset();
+  note_object_may_qualify();
 }
 
 void World::process_destroys() {

@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,7 +113,8 @@ class World {
 
   void set_survives_loads(SceneObject& object);
 
-  // Active, live, visible objects only.
+  // Active, live, visible objects only; the first in creation order. Repeated look-ups of a
+  // name cost no scan until an object is made, renamed, activated or removed.
   SceneObject* find(std::string_view name) const;
   SceneObject* find_with_tag(std::string_view tag) const;
   std::vector<SceneObject*> find_all_with_tag(std::string_view tag) const;
@@ -221,6 +223,16 @@ class World {
   bool removing_ = false;
   bool unloading_ = false;  // a scene unload marks objects without the destroy-requested hook
   uint64_t transform_epoch_ = 0;
+  // find's answers by name. An object can only start to qualify for a name by being made,
+  // renamed or activated, and a pointer only dangles after a removal: those bump the epoch.
+  // Losing qualification (a destroy, a deactivation, hiding) is caught by checking the answer.
+  struct FoundName {
+    SceneObject* object = nullptr;
+    uint64_t epoch = 0;
+  };
+  void note_object_may_qualify() { ++find_epoch_; }
+  uint64_t find_epoch_ = 1;
+  mutable std::map<std::string, FoundName, std::less<>> found_names_;
   std::vector<const Transform*> noted_moves_;
   std::vector<const Transform*> previous_moves_;
   uint64_t notes_generation_ = 0;

@@ -164,6 +164,37 @@ TEST_F(WorldTest, DestructionHappensAtTheEndOfTheFrameAndIsIdempotent) {
   EXPECT_FALSE(hooks);
 }
 
+TEST_F(WorldTest, LookUpByNameFollowsEveryChangeBetweenLookUps) {
+  // Each look-up is asked twice in a row and after every kind of change, so that an answer
+  // remembered from an earlier look-up can never stand for a world that changed since.
+  EXPECT_EQ(tw->find("m"), nullptr);
+  EXPECT_EQ(tw->find("m"), nullptr);
+  SceneObject& later = tw.make("m");  // made after a look-up that found nothing
+  EXPECT_EQ(tw->find("m"), &later);
+  SceneObject& other = tw.make("x");
+  other.set_name("m");  // renamed into the name: the earlier-made one still wins
+  EXPECT_EQ(tw->find("m"), &later);
+  later.set_active(false);
+  EXPECT_EQ(tw->find("m"), &other);
+  later.set_active(true);  // back in, and earlier in creation order
+  EXPECT_EQ(tw->find("m"), &later);
+  later.set_name("gone");
+  EXPECT_EQ(tw->find("m"), &other);
+  EXPECT_EQ(tw->find("gone"), &later);
+  SceneObject& parent = tw.make("p");
+  later.transform().set_parent(&parent.transform(), false);
+  parent.set_active(false);  // inactive through its parent
+  EXPECT_EQ(tw->find("gone"), nullptr);
+  parent.set_active(true);
+  EXPECT_EQ(tw->find("gone"), &later);
+  tw->destroy(other);  // pending: no longer found, though still readable
+  EXPECT_EQ(tw->find("m"), nullptr);
+  tw.frame();
+  EXPECT_EQ(tw->find("m"), nullptr);
+  SceneObject& again = tw.make("m");  // made after a removal
+  EXPECT_EQ(tw->find("m"), &again);
+}
+
 TEST_F(WorldTest, ComponentLookUpsFollowAddsDestructionsAndRemovals) {
   SceneObject& o = tw.make("o");
   EXPECT_EQ(o.get_component<Hooks>(), nullptr);  // asked before there is one
