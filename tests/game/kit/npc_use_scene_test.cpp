@@ -33,8 +33,7 @@ TEST(NpcUse, AnNpcAnswersTheQuestionAsTheUseThenGoes) {
       ai.combat.factionNum = c.faction;
       ai.orders.followOnUse = c.follow_on_use;
     });
-    tw.run_for(0.2);
-    tw.run_until(double(n.ai->setup.spawnTime) + 1.1);
+    past_spawn(tw, n);
     n.ai->set_enabled(c.enabled);
     SceneObject& part = tw.make("Arm", n.object);  // a body part asks for the NPC it belongs to
     EXPECT_EQ(game::npc_answers_use(part), c.answers);

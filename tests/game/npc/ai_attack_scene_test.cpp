@@ -14,11 +14,6 @@ using testing_support::TestWorld;
 
 namespace {
 
-void past_spawn(TestWorld& tw, const Npc& n) {
-  tw.run_for(0.2);
-  tw.run_until(double(n.ai->setup.spawnTime) + 1.1);
-}
-
 // A closed room around (10, 0, 10), seen into by nobody outside.
 void room(Level& l) {
   l.box("RoomN", {6, 0, 13.5f}, {14, 3, 14.5f});

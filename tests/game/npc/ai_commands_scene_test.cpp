@@ -18,11 +18,6 @@ using testing_support::TestWorld;
 
 namespace {
 
-void past_spawn(TestWorld& tw, const Npc& n) {
-  tw.run_for(0.2);
-  tw.run_until(double(n.ai->setup.spawnTime) + 1.1);
-}
-
 float yaw_towards(const Npc& n, Vec3 point) {
   const Vec3 d = point - n.position();
   return engine::angle_between(Vec3(d.x, 0, d.z), n.object->transform().forward());

@@ -14,11 +14,8 @@ namespace {
 // A wall across z = -5 between an NPC at the origin and a player at z = -10.
 void wall_behind(Level& l) { l.box("Wall", {-8, 0, -5.3f}, {8, 3, -4.7f}); }
 
-// Runs until the NPC's first second of blindness after spawning is over.
-void past_spawn(TestWorld& tw, const Npc& n) {
-  tw.run_for(0.2);
-  tw.run_until(double(n.ai->setup.spawnTime) + 1.3);
-}
+// Past the NPC's first second of blindness after spawning, with a margin.
+void past_blindness(TestWorld& tw, const Npc& n) { past_spawn(tw, n, 1.3); }
 
 }  // namespace
 
@@ -41,7 +38,7 @@ TEST(AiPerception, AnUnsilencedShotIsHeardThroughAWallAndFromBehind) {
     TestWorld tw;
     auto level = make_level(tw, {0, 0, c.player_z}, wall_behind);
     Npc n = level->npc("Guard", {0, 0, 0}, [](AI& ai) { ai.combat.factionNum = 2; });
-    past_spawn(tw, n);
+    past_blindness(tw, n);
     ASSERT_FALSE(n.ai->perception.targetVisible) << "behind a wall and behind its back";
     if (c.just_dropped) level->walker->dropTime = level->now() - 1;
     level->shoot(c.silenced);
@@ -79,7 +76,7 @@ TEST(AiPerception, ACalmNpcDoesNotSeeAPlayerBehindItUnlessSprinting) {
     auto level = make_level(tw, {0, 0, c.player_z});
     Npc n = level->npc("Guard", {0, 0, 0}, [](AI& ai) { ai.combat.factionNum = 2; });
     level->walker->sprintActive = c.sprinting;
-    past_spawn(tw, n);
+    past_blindness(tw, n);
     if (c.hit_recently) n.ai->combat.attackedTime = level->now();
     bool ever_seen = false;
     for (int i = 0; i < 60; ++i) {
@@ -104,7 +101,7 @@ TEST(AiPerception, AnAlertNpcTargetsTheLeanPointOfALeaningPlayerUntilTheLeanEnds
     ai.combat.factionNum = 2;
     ai.combat.shootRange = 5;  // not shooting: this is about whom it looks at
   });
-  past_spawn(tw, n);
+  past_blindness(tw, n);
   n.ai->combat.attackedTime = level->now();  // hit a moment ago
   level->walker->leanAmt = -0.6f;
   tw.run_for(0.7);
@@ -130,7 +127,7 @@ TEST(AiPerception, ACalmNpcIgnoresTheLeanAndAPlayerWithinTwoMetresIsSeenAtThePla
       ai.combat.shootRange = 1;
     });
     level->walker->leanAmt = 1.0f;
-    past_spawn(tw, n);
+    past_blindness(tw, n);
     if (distance < 2) n.ai->combat.attackedTime = level->now();
     tw.run_for(0.7);
     EXPECT_EQ(n.ai->perception.target.get(), &level->player->transform());
@@ -141,7 +138,7 @@ TEST(AiPerception, AFriendlyNpcThePlayerNeverAttackedIgnoresThePlayerEntirely) {
   TestWorld tw;
   auto level = make_level(tw, {0, 0, 5});
   Npc n = level->npc("Friend", {0, 0, 0});  // faction 1
-  past_spawn(tw, n);
+  past_blindness(tw, n);
   level->walker->leanAmt = 1.0f;
   level->shoot();
   tw.run_for(1.0);
@@ -183,7 +180,7 @@ TEST(AiPerception, ADeadTargetIsDropped) {
     ai.combat.factionNum = 1;
     ai.combat.shootRange = 1;
   });
-  past_spawn(tw, a);
+  past_blindness(tw, a);
   ASSERT_EQ(a.ai->perception.TargetAIComponent.get(), b.ai);
   b.ai->set_enabled(false);  // as the damage receiver does on death
   a.ai->perception.heardTarget = true;
@@ -202,7 +199,7 @@ TEST(AiPerception, AFightingNpcOutOfSightIsHeardAndSearchedFor) {
     ai.combat.factionNum = 1;
     ai.StopAI();
   });
-  past_spawn(tw, a);
+  past_blindness(tw, a);
   ASSERT_EQ(a.ai->perception.TargetAIComponent.get(), b.ai);
   ASSERT_FALSE(a.ai->perception.heardTarget) << "not fighting: not heard";
   b.ai->combat.attackTime = level->now() + 2;

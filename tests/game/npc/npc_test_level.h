@@ -178,6 +178,12 @@ inline std::unique_ptr<Level> make_level(testing_support::TestWorld& tw, Vec3 pl
   return level;
 }
 
+// Runs the world until `after` seconds past the NPC's spawn (its first second is blind).
+inline void past_spawn(testing_support::TestWorld& tw, const Npc& n, double after = 1.1) {
+  tw.run_for(0.2);
+  tw.run_until(double(n.ai->setup.spawnTime) + after);
+}
+
 inline float flat_distance(Vec3 a, Vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 
 }  // namespace npc_test
